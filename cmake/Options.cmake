@@ -1,0 +1,25 @@
+# Compiler settings every target of the project shares.
+add_library(gg_options INTERFACE)
+target_compile_features(gg_options INTERFACE cxx_std_20)
+target_compile_options(gg_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
+  # The battle must give the same result natively and in the browser:
+  # no fused multiply-add contraction and no fast-math anywhere.
+  -ffp-contract=off -fno-fast-math)
+
+if(GG_WASM)
+  target_compile_options(gg_options INTERFACE -fexceptions)
+  target_link_options(gg_options INTERFACE -fexceptions)
+else()
+  find_program(GG_CCACHE ccache)
+  if(GG_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${GG_CCACHE} CACHE STRING "" FORCE)
+  endif()
+  find_package(Threads REQUIRED)
+endif()
+
+if(GG_SANITIZE)
+  target_compile_options(gg_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(gg_options INTERFACE -fsanitize=address,undefined)
+endif()

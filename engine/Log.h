@@ -1,0 +1,26 @@
+#pragma once
+// The debug log: lines the game writes for developers, never shown to the player.
+// Every line is kept in order so tests and tools can read them back; a host may
+// also forward each line as it is written (console, file).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Debug {
+public:
+    using Listener = std::function<void(const std::string&)>;
+
+    static void Log(std::string_view line);
+    // Every line written since the last Clear, oldest first.
+    static const std::vector<std::string>& Lines();
+    static void Clear();
+    // Replaces the host's forwarder (nullptr: keep lines only).
+    static void SetListener(Listener listener);
+    // Bounds the kept lines (oldest dropped first); 0 means no bound.
+    static void SetCapacity(std::size_t maxLines);
+};
+
+}  // namespace eng
