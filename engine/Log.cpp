@@ -8,6 +8,7 @@ struct LogState {
     std::vector<std::string> lines;
     Debug::Listener listener;
     std::size_t capacity = 0;
+    std::vector<std::string> warnings;
 };
 LogState& State() {
     static LogState state;
@@ -19,15 +20,38 @@ void Debug::Log(std::string_view line) {
     LogState& s = State();
     if (s.capacity != 0 && s.lines.size() >= s.capacity) {
         s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(
-                                                            s.lines.size() - s.capacity + 1));
+                                                             s.lines.size() - s.capacity + 1));
     }
     s.lines.emplace_back(line);
     if (s.listener) s.listener(s.lines.back());
 }
 
-const std::vector<std::string>& Debug::Lines() { return State().lines; }
-void Debug::Clear() { State().lines.clear(); }
-void Debug::SetListener(Listener listener) { State().listener = std::move(listener); }
-void Debug::SetCapacity(std::size_t maxLines) { State().capacity = maxLines; }
+const std::vector<std::string>& Debug::Lines() {
+    return State().lines;
+}
+void Debug::Clear() {
+    State().lines.clear();
+}
+void Debug::SetListener(Listener listener) {
+    State().listener = std::move(listener);
+}
+void Debug::SetCapacity(std::size_t maxLines) {
+    State().capacity = maxLines;
+}
+
+void Debug::LogWarning(std::string_view line) {
+    LogState& s = State();
+    // Warnings are bounded so a warning raised every frame cannot grow without end.
+    constexpr std::size_t kMaxWarnings = 10000;
+    if (s.warnings.size() >= kMaxWarnings) s.warnings.erase(s.warnings.begin());
+    s.warnings.emplace_back(line);
+    if (s.listener) s.listener("warning: " + s.warnings.back());
+}
+const std::vector<std::string>& Debug::Warnings() {
+    return State().warnings;
+}
+void Debug::ClearWarnings() {
+    State().warnings.clear();
+}
 
 }  // namespace eng

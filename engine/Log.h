@@ -21,6 +21,14 @@ public:
     static void SetListener(Listener listener);
     // Bounds the kept lines (oldest dropped first); 0 means no bound.
     static void SetCapacity(std::size_t maxLines);
+
+    // The engine's own warnings (missing assets, unknown animation parameters,
+    // errors caught in game callbacks). Kept apart from the game's lines so that
+    // tests of the game's log are not disturbed; also forwarded to the listener
+    // with the prefix "warning: ".
+    static void LogWarning(std::string_view line);
+    static const std::vector<std::string>& Warnings();
+    static void ClearWarnings();
 };
 
 }  // namespace eng

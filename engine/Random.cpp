@@ -29,7 +29,9 @@ int Random::Range(int a, int b) {
     return static_cast<int>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>(NextU32() >> 8u) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(NextU32() >> 8u) * (1.0f / 16777216.0f);
+}
 
 Random& GameRandom() {
     static Random random(1);

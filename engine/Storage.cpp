@@ -14,8 +14,12 @@ Installed& Current() {
 }
 }  // namespace
 
-KeyValueStore& Platform::Storage() { return *Current().storage; }
-CredentialStore& Platform::Credentials() { return *Current().credentials; }
+KeyValueStore& Platform::Storage() {
+    return *Current().storage;
+}
+CredentialStore& Platform::Credentials() {
+    return *Current().credentials;
+}
 void Platform::Install(KeyValueStore* storage, CredentialStore* credentials) {
     Installed& c = Current();
     c.storage = storage ? storage : &c.memoryStorage;

@@ -1,0 +1,19 @@
+#pragma once
+// An axis-aligned box by centre and half extents.
+#include "engine/Vector3.h"
+
+namespace eng {
+
+struct Bounds {
+    Vector3 center{};
+    Vector3 extents{};  // half the size along each axis
+
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+    Vector3 size() const { return extents * 2.0f; }
+    // Touching faces count as overlapping.
+    bool Intersects(const Bounds& o) const;
+    bool Contains(const Vector3& p) const;
+};
+
+}  // namespace eng

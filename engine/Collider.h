@@ -1,0 +1,65 @@
+#pragma once
+// Box volumes. A volume takes part in contacts, overlap queries and ray casts
+// while its component is enabled and its object active. Contacts are reported
+// between two volumes when at least one of them is a trigger (no rigid bodies).
+#include "engine/Bounds.h"
+#include "engine/Component.h"
+#include "engine/Vector3.h"
+
+namespace eng {
+
+class Collider : public Component {
+public:
+    Collider() = default;
+    Collider(const Collider& other);
+    ~Collider() override;
+
+    bool isTrigger = true;
+
+    // The volume in world space (axis-aligned; the object's rotation is ignored).
+    virtual Bounds bounds() const = 0;
+
+    // Engine bookkeeping for the broadphase.
+    struct GridState {
+        int minCx = 0, minCz = 0, maxCx = -1, maxCz = -1;  // covered cells; empty when max < min
+        bool registered = false;
+        bool dirty = true;
+        bool large = false;
+        unsigned long long stamp = 0;
+        Bounds cached{};
+    };
+    GridState& grid() { return grid_; }
+
+protected:
+    void MarkDirty();
+
+private:
+    GridState grid_;
+};
+
+// A box with a centre and size in the object's local units, scaled by the object's
+// world scale.
+class BoxCollider : public Collider {
+public:
+    BoxCollider() = default;
+    BoxCollider(const Vector3& center, const Vector3& size) : center_(center), size_(size) {}
+
+    const Vector3& center() const { return center_; }
+    void SetCenter(const Vector3& c) {
+        center_ = c;
+        MarkDirty();
+    }
+    const Vector3& size() const { return size_; }
+    void SetSize(const Vector3& s) {
+        size_ = s;
+        MarkDirty();
+    }
+
+    Bounds bounds() const override;
+
+private:
+    Vector3 center_{};
+    Vector3 size_{1, 1, 1};
+};
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+// One frame's picture as a flat list: world items (renderers), then interface
+// items (images and texts in draw order). Hosts draw it; tests read it.
+#include <string>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Quaternion.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
+
+namespace eng {
+
+class Engine;
+
+struct DrawItem {
+    enum class Kind { WorldSprite, UIImage, UIText };
+    Kind kind = Kind::WorldSprite;
+    std::string objectName;
+    std::string descriptor;  // sprite / model asset path
+    std::vector<std::string> materials;
+    Color color{};
+    // World items: position, rotation, size (scaled), and screen point + depth
+    // through the main camera (depth < 0: behind it).
+    Vector3 position{};
+    Quaternion rotation{};
+    Vector3 size{1, 1, 1};
+    // UI items: the rect in screen pixels (origin bottom left).
+    Vector2 screenPosition{};
+    Vector2 screenSize{};
+    float depth = 0;
+    int order = 0;  // draw order among items of its kind (back to front)
+    // Images
+    float fillAmount = 1;
+    int fillMethod = 0;
+    // Texts
+    std::string text;
+    float fontSize = 0;
+    int alignment = 0;
+};
+
+class DrawList {
+public:
+    void Build(Engine& engine);
+    const std::vector<DrawItem>& items() const { return items_; }
+    // The first item drawn for an object name; nullptr if none.
+    const DrawItem* FindByName(const std::string& name) const;
+    long long frame() const { return frame_; }
+
+private:
+    std::vector<DrawItem> items_;
+    long long frame_ = -1;
+};
+
+}  // namespace eng

@@ -1,0 +1,223 @@
+#pragma once
+// The engine: owns the running scene's objects, steps fixed 60 Hz frames and
+// holds the subsystems (time, input, physics, assets, audio, screen, draw list).
+//
+// One Engine is "current" at a time (the latest constructed one that is still
+// alive); the static helpers (GameObject::Find, Time, Input, Physics, Destroy ...)
+// talk to it.
+//
+// Step() runs one frame in this order:
+//   1. time: deltaTime = 1/60 * timeScale
+//   2. input: queued pointer events are applied; UI pointer events are delivered
+//   3. Start of components that have not started (creation order)
+//   4. Update, then LateUpdate, of active and enabled components (creation order)
+//   5. timed sequences
+//   6. trigger contacts (exit / enter / stay, one pass in pair order)
+//   7. animators advance; clip events are delivered
+//   8. audio bookkeeping; delayed destroys count down
+//   9. end of frame: OnDestroy of destroyed objects and components, then they are freed
+//  10. background scene loads advance; a pending scene switch happens
+//  11. the draw list is rebuilt (when enabled)
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Quaternion.h"
+#include "engine/Scene.h"
+#include "engine/Sequence.h"
+#include "engine/Time.h"
+#include "engine/Vector3.h"
+
+namespace eng {
+
+class Assets;
+class Audio;
+class DrawList;
+class EventSystem;
+class Input;
+class Physics;
+class Screen;
+class SequenceRunner;
+
+struct EngineConfig {
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    // Frames a background load takes to reach 0.9 (a real loader's work).
+    int asyncLoadFrames = 3;
+    // Physics broadphase: square cells on the x/z plane over a bounded area;
+    // volumes outside it fall into the border cells (still exact, just slower).
+    float physicsCellSize = 2.0f;
+    float physicsMinX = -32, physicsMaxX = 32, physicsMinZ = -32, physicsMaxZ = 32;
+    bool buildDrawListEachFrame = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    // The running engine; throws std::logic_error when there is none.
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // --- scenes ---
+    void RegisterScene(std::string name, SceneBuilder builder);
+    bool HasScene(std::string_view name) const;
+    // Switches at the end of the current frame (or at once before the first frame
+    // and between frames, via LoadSceneNow). false for an unknown scene.
+    bool LoadScene(std::string_view name);
+    // Builds the scene immediately (tests and hosts, between frames).
+    bool LoadSceneNow(std::string_view name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    Scene& scene() { return *scene_; }
+    void AddSceneLoadedListener(std::function<void(Scene&)> listener);
+
+    // --- objects ---
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // An interface element: its transform is a RectTransform.
+    GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
+    // A copy of an object tree with its components (see Component::OnCloned); the
+    // copy keeps the original's active flag. parent nullptr: a root object.
+    GameObject* Instantiate(const GameObject& original, const Vector3& position,
+                            const Quaternion& rotation, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // A new object tree from the template factory of an asset path; nullptr (and a
+    // warning) when the asset has no template.
+    GameObject* Instantiate(std::string_view assetPath, const Vector3& position = {},
+                            const Quaternion& rotation = {}, Transform* parent = nullptr);
+
+    // Destroyed at the end of this frame, or once delay seconds of scaled time passed.
+    void Destroy(GameObject* object, float delay = 0);
+    void Destroy(Component* component, float delay = 0);
+    // The object (a root; a child is first detached) survives scene changes.
+    void DontDestroyOnLoad(GameObject* object);
+    // The first-instance-wins rule of holders: if another live object already
+    // survives under this key, destroys `object` and returns false; otherwise
+    // makes it survive under the key and returns true. Call it from Awake.
+    bool KeepFirstInstance(GameObject* object, std::string_view key);
+    GameObject* FirstInstance(std::string_view key) const;
+
+    // Lookups among active, not destroyed objects, in creation order.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    // Includes inactive objects.
+    GameObject* FindIncludingInactive(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        for (GameObject* o : objects()) {
+            if (!o->activeInHierarchy()) continue;
+            if (T* c = o->GetComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    // Every live object (not destroyed), in creation order.
+    std::vector<GameObject*> objects() const;
+
+    // --- frames ---
+    void Step();
+    void Run(int frames);
+    // Steps until pred() is true or maxFrames passed; true when pred() held.
+    bool RunUntil(const std::function<bool()>& pred, int maxFrames);
+
+    // --- sequences ---
+    // owner nullptr: the sequence belongs to the scene and ends at a scene change.
+    Sequence StartSequence(Component* owner = nullptr);
+    void StopSequences(Component* owner);
+
+    // --- subsystems ---
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    Input& input() { return *input_; }
+    EventSystem& eventSystem() { return *eventSystem_; }
+    Physics& physics() { return *physics_; }
+    Assets& assets() { return *assets_; }
+    Audio& audio() { return *audio_; }
+    Screen& screen() { return *screen_; }
+    // The draw list of the last frame (built on demand when not rebuilt each frame).
+    const DrawList& drawList();
+    const EngineConfig& config() const { return config_; }
+    SequenceRunner& sequences() { return *sequences_; }
+
+    // Engine bookkeeping used by components and transforms.
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object, bool nowActive);
+    void OnTransformChanged(GameObject& object);
+    bool inBuild() const { return buildDepth_ > 0; }
+
+    // Exceptions thrown by game callbacks are caught per call, written as a
+    // warning (Debug::Warnings) and counted here; the frame goes on.
+    int callbackErrors() const { return callbackErrors_; }
+    // Runs a game callback with that protection.
+    void Guard(const char* what, const std::function<void()>& fn);
+
+private:
+    class BuildScope;
+    struct DelayedDestroy {
+        Ref<Object> target;
+        bool isComponent;
+        double remaining;
+    };
+
+    GameObject* NewObject(std::string name, Transform* parent, bool rect);
+    GameObject* CloneTree(const GameObject& original, Transform* parent, CloneMap& map);
+    void AwakePending();
+    void AwakeIfReady(Component& c);
+    void MarkDestroy(GameObject& object);
+    void MarkDestroy(Component& component);
+    void StartPending();
+    void UpdateComponents();
+    void EndOfFrame();
+    void AdvanceLoads();
+    void SwitchScene(const std::string& name);
+    void FreeDestroyed();
+
+    EngineConfig config_;
+    TimeState time_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<DrawList> drawList_;
+    std::unique_ptr<SequenceRunner> sequences_;
+    std::unique_ptr<Scene> scene_;
+
+    std::map<std::string, SceneBuilder, std::less<>> builders_;
+    std::vector<std::function<void(Scene&)>> sceneLoadedListeners_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> components_;                // creation order
+    std::vector<Component*> pendingAwake_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayed_;
+    std::map<std::string, Ref<GameObject>, std::less<>> firstInstances_;
+    std::vector<std::shared_ptr<AsyncOperation>> loads_;
+    std::string pendingScene_;
+    long long componentOrder_ = 0;
+    int buildDepth_ = 0;
+    int callbackErrors_ = 0;
+    bool drawListFresh_ = false;
+    Engine* previous_ = nullptr;
+};
+
+// Shortcuts to the current engine.
+GameObject* Instantiate(const GameObject& original, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject* Instantiate(std::string_view assetPath, const Vector3& position = {},
+                        const Quaternion& rotation = {}, Transform* parent = nullptr);
+void Destroy(GameObject* object, float delay = 0);
+void Destroy(Component* component, float delay = 0);
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+#pragma once
+// The primary pointer (a touch or the main mouse button) and the device's
+// orientation. Hosts, tests and the simulator inject pointer events; they are
+// applied at the start of the next frame, and each frame applies at most one press
+// or release (moves before it included), so a press and a release injected
+// together are seen on two consecutive frames, as real input would be.
+#include <deque>
+#include <string>
+
+#include "engine/Vector2.h"
+
+namespace eng {
+
+enum class DeviceOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    FaceUp,
+    FaceDown
+};
+
+class Input {
+public:
+    // --- injection (screen pixels, origin bottom left) ---
+    void PointerDown(float x, float y);
+    void PointerMove(float x, float y);
+    void PointerUp(float x, float y);
+    void SetDeviceOrientation(DeviceOrientation o) { deviceOrientation_ = o; }
+    // Text typed into the focused input field, applied with the next frame.
+    void TypeText(std::string text);
+    bool hasQueuedEvents() const { return !queue_.empty(); }
+
+    // --- this frame ---
+    bool pointerWentDown() const { return down_; }
+    bool pointerHeld() const { return held_; }
+    bool pointerWentUp() const { return up_; }
+    bool pointerMoved() const { return moved_; }
+    Vector2 pointerPosition() const { return position_; }
+    Vector2 pointerDelta() const { return delta_; }
+    DeviceOrientation deviceOrientation() const { return deviceOrientation_; }
+    std::string TakeTypedText();
+
+    // --- static access to the running engine (button 0 is the primary pointer) ---
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    static Vector2 mousePosition();
+    static int touchCount();
+    static DeviceOrientation GetDeviceOrientation();
+
+    // Engine: applies the queued events of one frame.
+    void BeginFrame();
+
+private:
+    enum class Kind { Down, Move, Up };
+    struct Event {
+        Kind kind;
+        Vector2 position;
+    };
+    std::deque<Event> queue_;
+    std::string typed_;
+    bool down_ = false, held_ = false, up_ = false, moved_ = false;
+    Vector2 position_{};
+    Vector2 delta_{};
+    DeviceOrientation deviceOrientation_ = DeviceOrientation::LandscapeLeft;
+};
+
+}  // namespace eng

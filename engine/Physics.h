@@ -1,0 +1,81 @@
+#pragma once
+// Queries and contacts of the box volumes of the running scene. A uniform grid on
+// the x/z plane keeps overlap queries and ray casts near constant in cost as the
+// number of volumes grows; only volumes that moved are re-filed.
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Bounds.h"
+#include "engine/Vector3.h"
+
+namespace eng {
+
+class Collider;
+class Engine;
+class GameObject;
+struct EngineConfig;
+
+struct Ray {
+    Vector3 origin{};
+    Vector3 direction{0, 0, 1};  // unit length
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;  // nullptr when the board plane was hit
+    Vector3 point{};
+    Vector3 normal{};
+    float distance = 0;
+    GameObject* gameObject() const;
+};
+
+struct QueryFilter {
+    unsigned layerMask = ~0u;
+    // Only volumes whose object has this tag; empty: any.
+    std::string tag;
+    bool includeTriggers = true;
+};
+
+class Physics {
+public:
+    explicit Physics(const EngineConfig& config);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    // Volumes overlapping the box (touching counts), ordered by creation of the
+    // volume components. Appends to out after clearing it; returns the count.
+    int OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& out,
+                   const QueryFilter& filter = {});
+    std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                      const QueryFilter& filter = {});
+
+    // The first volume along the ray, or the board plane y = groundPlaneY when it
+    // comes first (RaycastHit::collider is nullptr then). A ray starting inside a
+    // volume hits it at distance 0.
+    bool Raycast(const Ray& ray, RaycastHit& hit,
+                 float maxDistance = std::numeric_limits<float>::infinity(),
+                 const QueryFilter& filter = {});
+    bool raycastGroundPlane = true;
+    float groundPlaneY = 0;
+
+    // Live (registered) volumes, enabled or not.
+    int colliderCount() const;
+
+    // Engine bookkeeping.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void MarkDirty(Collider& c);
+    // Works out this frame's contacts and calls the trigger hooks.
+    void StepContacts(Engine& engine);
+    // Forgets contacts that involve c (it was freed).
+    void Forget(Collider& c);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
