@@ -14,7 +14,7 @@ Utils::CellTable& Utils::SetCheckBoardIndex(CellTable& cells) {
     for (int row = 0; row < BoardRows; ++row) {
         for (int col = 0; col < BoardColumns; ++col) {
             cells[static_cast<std::size_t>(row * BoardColumns + col)] =
-                Vector3(static_cast<float>(row - 2), 0.0f, static_cast<float>(col - 4));
+                Vector3{static_cast<float>(row - 2), 0.0f, static_cast<float>(col - 4)};
         }
     }
     return cells;
@@ -58,12 +58,12 @@ int Utils::Round(double value) {
 }
 
 Vector3 Utils::NormalizePosToGrid(const Vector3& pos, float size) {
-    if (!(size > 0.0f) || !std::isfinite(size)) return Vector3(pos.x, CHESS_Y, pos.z);
+    if (!(size > 0.0f) || !std::isfinite(size)) return Vector3{pos.x, CHESS_Y, pos.z};
     const auto snap = [size](float v) {
         const float cells = v / size;
         return static_cast<float>(RoundToEven(static_cast<double>(cells))) * size;
     };
-    return Vector3(snap(pos.x), CHESS_Y, snap(pos.z));
+    return Vector3{snap(pos.x), CHESS_Y, snap(pos.z)};
 }
 
 bool Utils::Probability(float value) {

@@ -41,7 +41,7 @@ TEST(UtilsTest, Constants) {
 
 TEST(UtilsTest, CellTableHoldsTheFiftyCentres) {
     Utils::CellTable cells;
-    cells.fill(Vector3(9.0f, 9.0f, 9.0f));
+    cells.fill(Vector3{9.0f, 9.0f, 9.0f});
     Utils::CellTable& returned = Utils::SetCheckBoardIndex(cells);
     EXPECT_EQ(&returned, &cells);
     ASSERT_EQ(cells.size(), 50u);
@@ -143,20 +143,20 @@ TEST(UtilsTest, GridSnapRoundsHalvesToEvenAndLiftsToPieceHeight) {
 }
 
 TEST(UtilsTest, PositionsWithinTheToleranceAreTheSame) {
-    const Vector3 centre(-1.0f, 0.15f, -2.0f);
+    const Vector3 centre{-1.0f, 0.15f, -2.0f};
     EXPECT_TRUE(Utils::SamePosition(centre, centre));
-    EXPECT_TRUE(Utils::SamePosition(centre, centre + Vector3(0.000005f, 0.0f, 0.0f)));
-    EXPECT_FALSE(Utils::SamePosition(centre, centre + Vector3(0.0f, 0.0f, 0.00002f)));
-    EXPECT_FALSE(Utils::SamePosition(centre, centre + Vector3(0.0f, 0.15f, 0.0f)));
+    EXPECT_TRUE(Utils::SamePosition(centre, centre + Vector3{0.000005f, 0.0f, 0.0f}));
+    EXPECT_FALSE(Utils::SamePosition(centre, centre + Vector3{0.0f, 0.0f, 0.00002f}));
+    EXPECT_FALSE(Utils::SamePosition(centre, centre + Vector3{0.0f, 0.15f, 0.0f}));
 
     Utils::CellTable cells;
     Utils::SetCheckBoardIndex(cells);
-    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3(-1.0f, 0.0f, -2.0f)), 12);
+    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3{-1.0f, 0.0f, -2.0f}), 12);
     // Pieces stand at CHESS_Y: they are compared with centres on the board plane
     // by callers that drop y. A point between cells matches nothing.
-    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3(-1.5f, 0.0f, -2.0f)), -1);
-    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3(-1.0f, 0.0f, -2.001f)), -1);
-    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3(3.0f, 0.0f, 0.0f)), -1);
+    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3{-1.5f, 0.0f, -2.0f}), -1);
+    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3{-1.0f, 0.0f, -2.001f}), -1);
+    EXPECT_EQ(Utils::FindBoardIndex(cells, Vector3{3.0f, 0.0f, 0.0f}), -1);
 }
 
 // The roll succeeds exactly for the draws 1..Round(value * 100).
