@@ -1,0 +1,88 @@
+#include "FunctionLayer.h"
+
+#include "core/ApiError.h"
+#include "storage/SqlConnection.h"
+
+namespace gg::server {
+
+using nlohmann::json;
+
+namespace {
+
+struct NeedsWrite {};
+
+}  // namespace
+
+FunctionLayer::FunctionLayer(Storage& storage, const GameContent& content, const Clock& clock,
+                             const ReceiptVerifier& store)
+    : storage_(storage), content_(content), clock_(clock), store_(store) {
+    RegisterProgressFunctions(table_);
+    RegisterHubFunctions(table_);
+    RegisterTeamFunctions(table_);
+}
+
+std::vector<std::string> FunctionLayer::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, spec] : table_) names.push_back(name);
+    return names;
+}
+
+json FunctionLayer::Call(const std::string& playerId, const std::string& name,
+                         const json& params) const {
+    const auto it = table_.find(name);
+    if (it == table_.end()) {
+        throw NotFound("UnknownFunction", "This action is not available.",
+                       "there is no cloud function named \"" + name + "\"");
+    }
+    if (!params.is_object()) {
+        throw InvalidParameter("the parameters of " + name + " must be a JSON object");
+    }
+    try {
+        switch (it->second.access) {
+            case Access::Read:
+                return Run(it->second, playerId, params, false);
+            case Access::Write:
+                return Run(it->second, playerId, params, true);
+            case Access::ReadMaybeWrite:
+                try {
+                    return Run(it->second, playerId, params, false);
+                } catch (const NeedsWrite&) {
+                    return Run(it->second, playerId, params, true);
+                }
+        }
+    } catch (const json::exception& e) {
+        // A stored document that does not read as expected: refuse, change nothing.
+        throw ApiError(500, "InternalError", "Something went wrong. Please try again.",
+                       name + ": " + e.what());
+    } catch (const StorageFailure& e) {
+        throw ApiError(503, "StorageUnavailable", "The server is busy. Please try again.",
+                       name + ": " + e.what());
+    }
+    return json();
+}
+
+json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, const json& params,
+                        bool write) const {
+    auto tx = storage_.Begin(write);
+    const auto text = tx->LoadPlayer(playerId);
+    if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
+    json state = json::parse(*text);
+    const json before = state;
+    const int64_t now = clock_.Now();
+    FunctionContext context{
+        content_, *tx, playerId, state,
+        params,   now, store_,   !write && spec.access == Access::ReadMaybeWrite};
+    json result = spec.run(context);
+    if (state != before) {
+        if (!write) {
+            if (spec.access == Access::ReadMaybeWrite) throw NeedsWrite{};
+            // A read-only function's look at the state (stamina counted up) is not stored.
+        } else {
+            tx->SavePlayer(playerId, state.dump(), now);
+        }
+    }
+    tx->Commit();
+    return result;
+}
+
+}  // namespace gg::server

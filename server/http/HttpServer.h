@@ -1,0 +1,52 @@
+#pragma once
+
+#include "functions/Accounts.h"
+#include "functions/FunctionLayer.h"
+#include "http/Metrics.h"
+
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace gg::server {
+
+struct HttpServerOptions {
+    std::string webRoot;  // static files served at "/"; empty: none
+    int threads = 32;
+    size_t maxBodyBytes = 1 << 20;
+};
+
+// The HTTP face of the service: sign-in, links, display name, title data, the cloud
+// functions, health, metrics and the web folder.
+class HttpServer {
+public:
+    HttpServer(Accounts& accounts, FunctionLayer& functions, Storage& storage,
+               HttpServerOptions options);
+    ~HttpServer();
+
+    // Binds host:port (port 0: any free port). Returns the bound port, or -1.
+    int Bind(const std::string& host, int port);
+    // Serves until Stop; returns false when serving failed.
+    bool Serve();
+    void Stop();
+    int Port() const { return port_; }
+
+private:
+    void Routes();
+
+    Accounts& accounts_;
+    FunctionLayer& functions_;
+    Storage& storage_;
+    HttpServerOptions options_;
+    Metrics metrics_;
+    std::unique_ptr<httplib::Server> server_;
+    int port_ = -1;
+};
+
+// The deepest nesting of arrays and objects in a JSON text (strings skipped).
+int JsonNestingDepth(const std::string& text);
+
+}  // namespace gg::server

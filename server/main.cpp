@@ -1,0 +1,130 @@
+// gemguard-server: the game's backend service.
+//   gemguard-server [--db sqlite:PATH | --db postgresql://...] [--port N] [--host ADDR]
+//                   [--content DIR] [--web DIR] [--config FILE] [--threads N]
+#include "core/Clock.h"
+#include "core/Config.h"
+#include "core/Content.h"
+#include "core/Identity.h"
+#include "functions/Accounts.h"
+#include "functions/FunctionLayer.h"
+#include "http/HttpServer.h"
+#include "storage/Storage.h"
+
+#include <pthread.h>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Options {
+    std::string db = "sqlite:data/gemguard.db";
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string content = GG_SERVER_DEFAULT_CONTENT;
+    std::string web = "web";
+    std::string config = GG_SERVER_DEFAULT_CONFIG;
+    int threads = 32;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: gemguard-server [--db sqlite:PATH|postgresql://...] [--port N] "
+                 "[--host ADDR] [--content DIR] [--web DIR] [--config FILE] [--threads N]\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") return false;
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "gemguard-server: %s needs a value\n", flag.c_str());
+            return false;
+        }
+        const std::string value = argv[++i];
+        try {
+            if (flag == "--db")
+                options.db = value;
+            else if (flag == "--host")
+                options.host = value;
+            else if (flag == "--port")
+                options.port = std::stoi(value);
+            else if (flag == "--content")
+                options.content = value;
+            else if (flag == "--web")
+                options.web = value;
+            else if (flag == "--config")
+                options.config = value;
+            else if (flag == "--threads")
+                options.threads = std::stoi(value);
+            else {
+                std::fprintf(stderr, "gemguard-server: unknown option %s\n", flag.c_str());
+                return false;
+            }
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "gemguard-server: %s: not a number: %s\n", flag.c_str(),
+                         value.c_str());
+            return false;
+        }
+    }
+    return options.port >= 0 && options.port <= 65535 && options.threads > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    // SIGTERM and SIGINT are taken by one waiting thread, which stops the server cleanly.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        const auto config = gg::server::LoadServerConfig(options.config);
+        const auto content = gg::server::LoadGameContent(options.content);
+        auto storage = gg::server::OpenStorage(options.db);
+        gg::server::SystemClock clock;
+        gg::server::DevIdentityProvider identities(config.identityKey);
+        gg::server::DevStore store(config.storeKey);
+        gg::server::Accounts accounts(*storage, content, config, clock, identities);
+        gg::server::FunctionLayer functions(*storage, content, clock, store);
+        gg::server::HttpServerOptions httpOptions;
+        if (std::filesystem::is_directory(options.web)) httpOptions.webRoot = options.web;
+        httpOptions.threads = options.threads;
+        gg::server::HttpServer server(accounts, functions, *storage, httpOptions);
+        const int port = server.Bind(options.host, options.port);
+        if (port < 0) {
+            std::fprintf(stderr, "gemguard-server: cannot listen on %s:%d\n", options.host.c_str(),
+                         options.port);
+            return 1;
+        }
+        std::thread stopper([&server, signals] {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            server.Stop();
+        });
+        std::printf("gemguard-server: listening on http://%s:%d (database %s, schema %d)\n",
+                    options.host.c_str(), port, storage->EngineName().c_str(),
+                    storage->SchemaVersion());
+        std::fflush(stdout);
+        const bool served = server.Serve();
+        // Serve also returns when listening fails; wake the waiting thread in that case.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        std::printf("gemguard-server: stopped\n");
+        return served ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gemguard-server: %s\n", e.what());
+        return 1;
+    }
+}

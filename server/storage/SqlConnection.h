@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace gg::server {
+
+using SqlValue = std::variant<std::nullptr_t, int64_t, std::string>;
+using SqlRow = std::vector<std::optional<std::string>>;
+
+struct SqlResult {
+    std::vector<SqlRow> rows;
+    int64_t affected = 0;
+};
+
+// One database connection. Statements use $1, $2, ... placeholders; values are always bound,
+// never pasted into the text.
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+    virtual void Execute(const std::string& sql) = 0;
+    virtual SqlResult Query(const std::string& sql, const std::vector<SqlValue>& params) = 0;
+    virtual bool IsPostgres() const = 0;
+    // False once the connection is known to be broken; the pool then drops it.
+    virtual bool Healthy() const = 0;
+};
+
+class StorageFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace gg::server
