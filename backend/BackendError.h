@@ -1,0 +1,27 @@
+#pragma once
+// What a failed backend call reports to its failure callback: a short message
+// for the player (shown in the message dialog) and a full report for the log.
+#include <string>
+
+namespace gg {
+
+struct BackendError {
+    // HTTP status of the answer; 0 when the server could not be reached or the
+    // client refused the call before sending it.
+    int httpStatus = 0;
+    // Stable code for programs, e.g. "InvalidParameter", "NotAuthenticated",
+    // "ConnectionError", "NotLoggedIn", "InvalidResponse".
+    std::string error;
+    // Short text for the player.
+    std::string errorMessage;
+    // Everything known about the failure, for the log. Never holds a credential.
+    std::string errorDetails;
+    // The request's path, e.g. "/api/cloud/makeGrantPlayerData".
+    std::string path;
+
+    const std::string& ErrorMessage() const { return errorMessage; }
+    // One line for the log: path, status, code, message and details.
+    std::string GenerateErrorReport() const;
+};
+
+}  // namespace gg

@@ -1,0 +1,32 @@
+#pragma once
+// The player-facing texts of the menu screens, in Traditional Chinese and
+// English, read from content/ui/texts.json:
+//   { "texts": { "<key>": { "TW": "...", "EN": "..." }, ... } }
+// A key that is missing gives the key itself, so a gap shows on screen
+// instead of an empty label.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace gg {
+
+struct UiText {
+    std::string TW;
+    std::string EN;
+};
+
+class UiTexts {
+public:
+    // Replaces the loaded texts; false (and error set, texts unchanged) for a
+    // file that cannot be read or is not of the form above.
+    static bool LoadFile(const std::string& path, std::string* error = nullptr);
+    static bool LoadText(std::string_view json, std::string* error = nullptr);
+    static bool Has(std::string_view key);
+    static UiText Get(std::string_view key);
+    static std::string Get(std::string_view key, bool english);
+
+private:
+    static std::map<std::string, UiText, std::less<>>& table();
+};
+
+}  // namespace gg
