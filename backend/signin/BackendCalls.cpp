@@ -28,9 +28,13 @@ BackendCalls* installed = nullptr;
 
 }  // namespace
 
-BackendCalls& BackendCalls::Current() { return installed ? *installed : Fallback(); }
+BackendCalls& BackendCalls::Current() {
+    return installed ? *installed : Fallback();
+}
 
-void BackendCalls::Install(BackendCalls* backend) { installed = backend; }
+void BackendCalls::Install(BackendCalls* backend) {
+    installed = backend;
+}
 
 std::string ResultText(const nlohmann::json& result) {
     if (result.is_string()) return result.get<std::string>();

@@ -30,9 +30,8 @@ public:
                                    Failure fail) = 0;
     virtual void UpdateDisplayName(const std::string& displayName, Done ok, Failure fail) = 0;
     // params is a JSON object (empty for functions without parameters).
-    virtual void ExecuteCloudFunction(const std::string& functionName,
-                                      const nlohmann::json& params, Result ok,
-                                      Failure fail) = 0;
+    virtual void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& params,
+                                      Result ok, Failure fail) = 0;
 
     static BackendCalls& Current();
     // nullptr: back to the stand-in that refuses every call.

@@ -22,6 +22,8 @@ SaveManager* SettingsStoreOf(const eng::GameObject& object) {
     return FindSettingsStore();
 }
 
-bool SettingsWantEnglish(const SaveManager* store) { return store && store->state.IsEnglish(); }
+bool SettingsWantEnglish(const SaveManager* store) {
+    return store && store->state.IsEnglish();
+}
 
 }  // namespace gg

@@ -52,7 +52,9 @@ bool UiTexts::LoadText(std::string_view json, std::string* error) {
     return true;
 }
 
-bool UiTexts::Has(std::string_view key) { return table().find(key) != table().end(); }
+bool UiTexts::Has(std::string_view key) {
+    return table().find(key) != table().end();
+}
 
 UiText UiTexts::Get(std::string_view key) {
     auto it = table().find(key);
