@@ -22,6 +22,10 @@ enum class LevelValidation {
 // Never throws. Malformed JSON, a root that is not an object, or a field of the
 // wrong type gives an error that names the field's path, e.g.
 // "chessDataRoot[3].hpMax: expected an array of integers, got a string".
+// Missing keys and nulls keep the defaults; unknown keys are ignored. Int fields
+// take JSON integers in the 32-bit range only: a number with a fraction or an
+// exponent (even 3.0) is an error, "expected an integer, got 3.0". Float fields
+// take integers and fractions within the float range.
 LevelParseResult ParseLevelDocument(std::string_view json,
                                     LevelValidation validation = LevelValidation::Playable);
 
