@@ -8,6 +8,7 @@
 #include "battle/ChessUI.h"
 #include "battle/IndexController.h"
 #include "core/ChessUtils.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "units/ChessController.h"
@@ -157,7 +158,13 @@ eng::GameObject* BattleManager::SetChess(int index, int dataIndex) {
     if (d.chessType >= 0 && d.chessType <= 6) {
         model = engine().Instantiate("Chess/Prefab/Character" + std::to_string(d.chessType));
     } else {
-        model = engine().Instantiate("Chess/Prefab/" + d.id, {}, eng::Quaternion::Euler(0, -90, 0));
+        // A tower's model is named by its id; a tower without its own model
+        // uses the common model of its kind.
+        std::string path = "Chess/Prefab/" + d.id;
+        if (!engine().assets().HasTemplate(path)) {
+            path = "Chess/Prefab/" + ChessUtils::Name(static_cast<ChessType>(d.chessType));
+        }
+        model = engine().Instantiate(path, {}, eng::Quaternion::Euler(0, -90, 0));
     }
     if (model) {
         model->SetActive(true);

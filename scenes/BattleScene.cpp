@@ -1,0 +1,245 @@
+#include "scenes/BattleScene.h"
+
+#include <string>
+
+#include "battle/BattleManager.h"
+#include "battle/BattleMusicController.h"
+#include "battle/ChessUI.h"
+#include "core/Utils.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Collider.h"
+#include "engine/Image.h"
+#include "engine/PointerEvents.h"
+#include "engine/RectTransform.h"
+#include "engine/Renderer.h"
+#include "engine/Text.h"
+#include "scenes/BattleTemplates.h"
+#include "units/BornEnemyController.h"
+#include "units/StatusTextController.h"
+
+namespace gg {
+
+namespace {
+
+// Interface layout on a 1920 x 1080 design canvas (origin bottom left).
+struct Layout {
+    static constexpr float CardY = 90, CardSize = 150, FirstCardX = 360, CardStep = 150;
+    static constexpr eng::Vector2 Recall{150, 90}, Skill{1770, 90}, Pause{80, 1000},
+        Resume{200, 1000}, Zoom{1840, 1000}, Name{960, 900}, Time{960, 1000};
+};
+
+eng::GameObject* UI(eng::Scene& s, const std::string& name, eng::GameObject* parent,
+                    eng::Vector2 at, eng::Vector2 size) {
+    eng::GameObject* o = s.CreateUIObject(name, &parent->transform());
+    o->rectTransform()->SetRect({0, 0}, at, size);
+    return o;
+}
+
+eng::Image* AddImage(eng::GameObject* o, const std::string& sprite, bool takesHits = true) {
+    auto* image = o->AddComponent<eng::Image>(sprite);
+    image->raycastTarget = takesHits;
+    return image;
+}
+
+eng::Text* AddText(eng::GameObject* o, const std::string& text, float size) {
+    auto* t = o->AddComponent<eng::Text>(text);
+    t->fontSize = size;
+    return t;
+}
+
+eng::GameObject* World(eng::Scene& s, const std::string& name, eng::Vector3 at,
+                       const std::string& sprite, eng::Vector3 size) {
+    eng::GameObject* o = s.CreateGameObject(name);
+    o->transform().SetPosition(at);
+    if (!sprite.empty()) {
+        auto* r = o->AddComponent<eng::MeshRenderer>(sprite);
+        r->size = size;
+    }
+    return o;
+}
+
+eng::GameObject* StatusTemplate(eng::Scene& s, eng::GameObject* ui, const std::string& name,
+                                const std::string& text) {
+    eng::GameObject* o = UI(s, name, ui, {0, 0}, {200, 60});
+    AddText(o, text, 36);
+    o->AddComponent<StatusTextController>();
+    o->SetActive(false);
+    return o;
+}
+
+}  // namespace
+
+void BuildBattleScene(eng::Scene& s) {
+    // --- world ---
+    World(s, "Board", {0, 0, 0.5f}, "Battle/Board", {5, 0.02f, 10});
+    for (int m = 0; m < 12; ++m) {
+        World(s, "Map" + std::to_string(m), {0, -0.01f, 0.5f}, "Battle/Map/Map" + std::to_string(m),
+              {7, 0.01f, 12})
+            ->SetActive(false);
+    }
+    eng::GameObject* gems[3];
+    for (int lane = 0; lane < 3; ++lane) {
+        const float x = static_cast<float>(lane - 2);
+        eng::GameObject* gem = World(s, "Gem" + std::to_string(lane + 1),
+                                     {x, Utils::CHESS_Y, -5.3f}, "Battle/Gem", {0.6f, 0.6f, 0.4f});
+        gem->SetTag("EnemyTarget");
+        gem->SetLayer(BattleLayers::Gem);
+        gem->AddComponent<eng::BoxCollider>(eng::Vector3{}, eng::Vector3{0.8f, 1.0f, 0.4f});
+        gems[lane] = gem;
+    }
+    for (int lane = 0; lane < 3; ++lane) {
+        const float x = static_cast<float>(lane - 2);
+        eng::GameObject* spawner =
+            World(s, "BornEnemy" + std::to_string(lane + 1), {x, Utils::CHESS_Y, 6.0f}, "", {});
+        auto* born = spawner->AddComponent<BornEnemyController>();
+        born->row = lane + 1;
+        born->enemyTarget = gems[lane];
+    }
+
+    // --- camera and the battle controller ---
+    eng::GameObject* cam = s.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({2.31f, 5.24f, 0});
+    cam->transform().SetRotation(eng::Quaternion::Euler(62, -90, 0));
+    cam->AddComponent<eng::Camera>();
+    cam->AddComponent<eng::AudioSource>();
+    eng::GameObject* music = s.CreateGameObject("BattleMusic", &cam->transform());
+    auto* musicSource = music->AddComponent<eng::AudioSource>("Music/Battle");
+    musicSource->loop = true;
+    musicSource->playOnAwake = true;
+    auto* musicHolder = cam->AddComponent<BattleMusicController>();
+    musicHolder->battles.push_back(musicSource);
+    eng::GameObject* voice = s.CreateGameObject("SkillHumanAudio", &cam->transform());
+    eng::GameObject* effectSound = s.CreateGameObject("SkillAudio", &cam->transform());
+    auto* battle = cam->AddComponent<BattleManager>();
+    battle->mainCamera = cam;
+    battle->skillHumanAudio = voice->AddComponent<eng::AudioSource>();
+    battle->skillAudio = effectSound->AddComponent<eng::AudioSource>();
+    for (int m = 0; m < 12; ++m) {
+        battle->battleMap.push_back(
+            eng::Ref<eng::GameObject>(s.engine().FindIncludingInactive("Map" + std::to_string(m))));
+    }
+    eng::GameObject* snow = World(s, "Snow", {0, 2, 0.5f}, "Effect/Snow", {5, 2, 10});
+    snow->SetActive(false);
+    battle->snow = snow;
+
+    // --- interface ---
+    eng::GameObject* ui = s.CreateUIObject("BattleUI");
+    ui->AddComponent<eng::Canvas>();
+    ui->rectTransform()->Stretch();
+
+    eng::GameObject* name = UI(s, "Name", ui, Layout::Name, {900, 120});
+    AddText(name, "", 64);
+    eng::GameObject* clock = UI(s, "TimeText", ui, Layout::Time, {400, 90});
+    AddText(clock, "", 56);
+
+    for (int i = 0; i < 9; ++i) {
+        eng::GameObject* card =
+            UI(s, "ChessUI" + std::to_string(i), ui,
+               {Layout::FirstCardX + Layout::CardStep * static_cast<float>(i), Layout::CardY},
+               {Layout::CardSize - 10, Layout::CardSize});
+        AddImage(card, "Battle/UI/CardFrame");
+        card->AddComponent<ChessUI>();
+        card->AddComponent<eng::PointerEvents>();
+        battle->chessUiArray[static_cast<std::size_t>(i)] = card;
+    }
+
+    eng::GameObject* recall = UI(s, "ResetButton", ui, Layout::Recall, {140, 140});
+    AddImage(recall, "Battle/UI/Reset");
+    recall->AddComponent<eng::PointerEvents>();
+    eng::GameObject* recallCd = UI(s, "ResetCD", recall, {70, 70}, {140, 140});
+    auto* recallFill = AddImage(recallCd, "Battle/UI/CoolDown", false);
+    recallFill->type = eng::Image::Type::Filled;
+    recallFill->SetFillAmount(0);
+
+    eng::GameObject* skillButton = UI(s, "SkillButton", ui, Layout::Skill, {160, 160});
+    AddImage(skillButton, "");
+    skillButton->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->UseSkill(); });
+    eng::GameObject* skillCd = UI(s, "SkillCD", skillButton, {80, 80}, {160, 160});
+    auto* skillFill = AddImage(skillCd, "Battle/UI/CoolDown", false);
+    skillFill->type = eng::Image::Type::Filled;
+    skillFill->SetFillAmount(0);
+    skillButton->SetActive(false);
+    battle->skillBtn = skillButton;
+    battle->skillCDImg = skillCd;
+    eng::GameObject* banner = UI(s, "SkillName", ui, {960, 700}, {800, 140});
+    AddImage(banner, "Battle/UI/SkillBanner", false);
+    banner->AddComponent<eng::Animator>("Battle/Animator/Banner");
+    eng::GameObject* bannerText = UI(s, "SkillNameText", banner, {400, 70}, {760, 120});
+    battle->skillName = banner;
+    battle->skillNameText = AddText(bannerText, "", 56);
+    const char* icons[3] = {"Heart", "Star", "Diamond"};
+    eng::Ref<eng::GameObject>* iconFields[3] = {&battle->heartObject, &battle->starObject,
+                                                &battle->diamondObject};
+    for (int k = 0; k < 3; ++k) {
+        eng::GameObject* icon = UI(s, std::string(icons[k]) + "Object", ui, {960, 560}, {160, 160});
+        AddImage(icon, std::string("Battle/UI/") + icons[k], false);
+        icon->AddComponent<eng::Animator>("Battle/Animator/Banner");
+        *iconFields[k] = icon;
+    }
+
+    eng::GameObject* pause = UI(s, "PauseButton", ui, Layout::Pause, {100, 100});
+    AddImage(pause, "Battle/UI/Pause");
+    pause->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->PauseGame(); });
+    eng::GameObject* resume = UI(s, "ResumeButton", ui, Layout::Resume, {100, 100});
+    AddImage(resume, "Battle/UI/Resume");
+    resume->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->ResumeGame(); });
+    eng::GameObject* zoom = UI(s, "ZoomButton", ui, Layout::Zoom, {100, 100});
+    AddImage(zoom, "Battle/UI/Zoom");
+    zoom->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->SetZoom(); });
+
+    const char* formations[6] = {"AttackDownFormation", "AddHpFormation", "AddAttackFormation",
+                                 "CriticalFormation",   "FireFormation",  "ThunderFormation"};
+    eng::Ref<eng::GameObject>* formationFields[6] = {
+        &battle->AttackDownFormation, &battle->AddHpFormation, &battle->AddAttackFormation,
+        &battle->CriticalFormation,   &battle->FireFormation,  &battle->ThunderFormation};
+    for (int k = 0; k < 6; ++k) {
+        eng::GameObject* effect = UI(s, formations[k], ui, {960, 200}, {1920, 160});
+        AddImage(effect, std::string("Battle/UI/") + formations[k], false);
+        effect->SetActive(false);
+        *formationFields[k] = effect;
+    }
+
+    eng::GameObject* mask = UI(s, "MaskBlack", ui, {960, 540}, {1920, 1080});
+    AddImage(mask, "Battle/UI/MaskBlack", false);
+    mask->SetActive(false);
+    battle->maskBlack = mask;
+    eng::GameObject* win = UI(s, "WinGroup", ui, {960, 540}, {900, 500});
+    AddImage(win, "Battle/UI/Win", false);
+    win->SetActive(false);
+    battle->winGroup = win;
+    eng::GameObject* lose = UI(s, "LoseGroup", ui, {960, 540}, {900, 500});
+    AddImage(lose, "Battle/UI/Lose", false);
+    lose->SetActive(false);
+    battle->loseGroup = lose;
+    eng::GameObject* rank = UI(s, "RankGroup", ui, {960, 540}, {900, 500});
+    AddImage(rank, "Battle/UI/Rank", false);
+    eng::GameObject* rankTextObject = UI(s, "RankText", rank, {450, 250}, {600, 120});
+    battle->rankText = AddText(rankTextObject, "", 72);
+    rank->SetActive(false);
+    battle->rankGroup = rank;
+    eng::GameObject* reward = UI(s, "RewardButton", ui, {960, 300}, {300, 100});
+    AddImage(reward, "Battle/UI/Reward");
+    reward->SetActive(false);
+    battle->rewardBtn = reward;
+
+    eng::GameObject* finger = UI(s, "ClickFinger", ui, {0, 0}, {120, 120});
+    AddImage(finger, "Battle/UI/Finger", false);
+    finger->SetActive(false);
+
+    battle->weakUI = StatusTemplate(s, ui, "WeakText", "Weak");
+    battle->resistUI = StatusTemplate(s, ui, "ResistText", "Resist");
+    battle->criticalUI = StatusTemplate(s, ui, "CriticalText", "Critical");
+}
+
+void RegisterBattleScenes(eng::Engine& engine) {
+    RegisterBattleTemplates(engine.assets());
+    engine.RegisterScene(std::string(Utils::battleScene), BuildBattleScene);
+    engine.RegisterScene(std::string(Utils::rankScene), BuildBattleScene);
+}
+
+}  // namespace gg

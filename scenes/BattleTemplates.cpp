@@ -1,0 +1,228 @@
+#include "scenes/BattleTemplates.h"
+
+#include <string>
+
+#include "battle/IndexController.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Renderer.h"
+#include "units/AnimationEvent.h"
+#include "units/Arrow.h"
+#include "units/BombController.h"
+#include "units/Bullet.h"
+#include "units/ChessController.h"
+#include "units/DestroyAfter.h"
+#include "units/EnemyBombController.h"
+#include "units/EnemyController.h"
+#include "units/LongWeapon.h"
+#include "units/WeaponMesh.h"
+
+namespace gg {
+
+namespace {
+
+using nlohmann::json;
+
+eng::Vector3 Vec(const json& j, const char* key, eng::Vector3 fallback) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
+    for (const auto& v : *it) {
+        if (!v.is_number()) return fallback;
+    }
+    return eng::Vector3{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+std::string Str(const json& j, const char* key, const std::string& fallback = {}) {
+    const auto it = j.find(key);
+    return (it != j.end() && it->is_string()) ? it->get<std::string>() : fallback;
+}
+
+float Num(const json& j, const char* key, float fallback) {
+    const auto it = j.find(key);
+    return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
+}
+
+std::vector<std::string> Strings(const json& j, const char* key) {
+    std::vector<std::string> out;
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_array()) return out;
+    for (const auto& v : *it) {
+        if (v.is_string()) out.push_back(v.get<std::string>());
+    }
+    return out;
+}
+
+const json& Obj(const json& j, const char* key) {
+    static const json empty = json::object();
+    const auto it = j.find(key);
+    return (it != j.end() && it->is_object()) ? *it : empty;
+}
+
+// A child (or root when parent is null) with an optional look and box.
+eng::GameObject* Part(eng::Engine& e, const std::string& name, eng::GameObject* parent,
+                      const json& d) {
+    eng::GameObject* o = e.CreateGameObject(name, parent ? &parent->transform() : nullptr);
+    o->transform().SetLocalPosition(Vec(d, "position", {}));
+    const std::string sprite = Str(d, "sprite");
+    if (!sprite.empty()) {
+        auto* r = o->AddComponent<eng::MeshRenderer>(sprite);
+        r->size = Vec(d, "size", eng::Vector3{1, 1, 1});
+        r->materials = Strings(d, "materials");
+    }
+    if (d.contains("box")) {
+        const json& box = Obj(d, "box");
+        auto* c = o->AddComponent<eng::BoxCollider>(Vec(box, "center", {}),
+                                                    Vec(box, "size", eng::Vector3{1, 1, 1}));
+        c->isTrigger = true;
+    }
+    const std::string tag = Str(d, "tag");
+    if (!tag.empty()) o->SetTag(tag);
+    if (d.contains("layer") && d["layer"].is_number_integer()) o->SetLayer(d["layer"].get<int>());
+    if (d.contains("active") && d["active"].is_boolean()) o->SetActive(d["active"].get<bool>());
+    return o;
+}
+
+eng::GameObject* PieceHolder(eng::Engine& e, const eng::TemplateDescriptor& t) {
+    const json& d = t.data;
+    eng::GameObject* root = Part(e, "Chess2", nullptr, d);
+    root->SetTag("Chess");
+    root->SetLayer(BattleLayers::Piece);
+    root->AddComponent<eng::AudioSource>(Str(d, "sound"));
+    auto* piece = root->AddComponent<ChessController>();
+    const json& parts = Obj(d, "parts");
+    piece->rock = Part(e, "rock", root, Obj(parts, "rock"));
+    piece->broken = Part(e, "broken", root, Obj(parts, "broken"));
+    piece->broken->SetActive(false);
+    for (int s = 0; s < 5; ++s) {
+        const std::string name = "Star" + std::to_string(s + 1);
+        eng::GameObject* star = Part(e, name, root, Obj(parts, name.c_str()));
+        star->SetActive(false);
+        piece->starObjects[static_cast<std::size_t>(s)] = star;
+    }
+    piece->powerUp = Part(e, "powerUp", root, Obj(parts, "powerUp"));
+    piece->invincible = Part(e, "invincible", root, Obj(parts, "invincible"));
+    piece->AddHp = Part(e, "AddHp", root, Obj(parts, "AddHp"));
+    piece->powerUp->SetActive(false);
+    piece->invincible->SetActive(false);
+    piece->AddHp->SetActive(false);
+    return root;
+}
+
+eng::GameObject* PieceModel(eng::Engine& e, const eng::TemplateDescriptor& t) {
+    const json& d = t.data;
+    eng::GameObject* root = e.CreateGameObject(Str(d, "name", "Character"));
+    eng::GameObject* body = Part(e, "character", root, d);
+    body->AddComponent<eng::Animator>(Str(d, "controller", "Chess/Animator/Piece"));
+    body->AddComponent<eng::AudioSource>(Str(d, "sound"));
+    body->AddComponent<AnimationEvent>();
+    const json& look = Obj(d, "weaponLook");
+    if (!look.empty()) {
+        eng::GameObject* weapon = Part(e, "weapon", body, Obj(look, "part"));
+        auto* mesh = weapon->AddComponent<WeaponMesh>();
+        if (auto* r = weapon->GetComponent<eng::MeshRenderer>()) mesh->meshRenderer = r;
+        mesh->waterWeaponMaterials = Strings(look, "water");
+        mesh->fireWeaponMaterials = Strings(look, "fire");
+        eng::GameObject* thunder = Part(e, "thunder", weapon, Obj(look, "thunder"));
+        thunder->SetActive(false);
+        mesh->thunder = thunder;
+    }
+    const std::string weaponKind = Str(d, "weapon");
+    if (weaponKind == "arrow" || weaponKind == "bullet") {
+        auto* holder = body->AddComponent<LongWeapon>();
+        const json& shot = Obj(d, "projectile");
+        eng::GameObject* p = Part(e, weaponKind, body, shot);
+        p->SetLayer(BattleLayers::Projectile);
+        if (weaponKind == "arrow") {
+            auto* a = p->AddComponent<Arrow>();
+            eng::GameObject* end = Part(e, "FinalTarget", body, Obj(d, "endPoint"));
+            end->SetTag("FinalTarget");
+            end->SetLayer(BattleLayers::Projectile);
+            a->finalTarget = end;
+            holder->arrow = p;
+        } else {
+            p->AddComponent<eng::AudioSource>(Str(shot, "sound"));
+            auto* b = p->AddComponent<Bullet>();
+            eng::GameObject* waypoint = Part(e, "Target", body, Obj(d, "waypoint"));
+            waypoint->SetTag("Target");
+            waypoint->SetLayer(BattleLayers::Projectile);
+            b->moveTarget = waypoint;
+            holder->bullet = p;
+        }
+        p->SetActive(false);
+    }
+    return root;
+}
+
+eng::GameObject* Enemy(eng::Engine& e, const eng::TemplateDescriptor& t) {
+    const json& d = t.data;
+    eng::GameObject* root = e.CreateGameObject(Str(d, "name", "Enemy"));
+    root->SetTag("Enemy");
+    root->SetLayer(BattleLayers::Enemy);
+    const json& box = Obj(d, "box");
+    root->AddComponent<eng::BoxCollider>(Vec(box, "center", {}),
+                                         Vec(box, "size", eng::Vector3{0.6f, 1.0f, 0.6f}));
+    root->AddComponent<eng::Animator>(Str(d, "controller", "Enemy/Animator/Enemy"));
+    root->AddComponent<eng::AudioSource>(Str(d, "sound"));
+    auto* enemy = root->AddComponent<EnemyController>();
+    const json& materials = Obj(d, "materials");
+    eng::GameObject* head = Part(e, "head", root, Obj(d, "head"));
+    eng::GameObject* body = Part(e, "body", root, Obj(d, "body"));
+    enemy->headMeshRenderer = head->GetComponent<eng::MeshRenderer>();
+    enemy->bodyMeshRenderer = body->GetComponent<eng::MeshRenderer>();
+    enemy->normalHeadMaterials = Strings(Obj(materials, "normal"), "head");
+    enemy->normalBodyMaterials = Strings(Obj(materials, "normal"), "body");
+    enemy->waterHeadMaterials = Strings(Obj(materials, "water"), "head");
+    enemy->waterBodyMaterials = Strings(Obj(materials, "water"), "body");
+    enemy->fireHeadMaterials = Strings(Obj(materials, "fire"), "head");
+    enemy->fireBodyMaterials = Strings(Obj(materials, "fire"), "body");
+    if (d.contains("bomb")) {
+        const json& b = Obj(d, "bomb");
+        eng::GameObject* bomb = Part(e, "bomb", root, b);
+        bomb->SetLayer(BattleLayers::Projectile);
+        auto* c = bomb->AddComponent<EnemyBombController>();
+        c->activeSeconds = Num(b, "seconds", 0.25f);
+        bomb->SetActive(false);
+        enemy->bomb = bomb;
+        enemy->enemyBomb = c;
+    }
+    if (d.contains("bossAttackArea")) {
+        eng::GameObject* area = Part(e, "bossAttackArea", root, Obj(d, "bossAttackArea"));
+        area->SetActive(false);
+        enemy->bossAttackArea = area;
+    }
+    const std::string die = Str(d, "dieSound");
+    if (!die.empty()) {
+        eng::GameObject* cry = e.CreateGameObject("audioDie", &root->transform());
+        enemy->audioDie = cry->AddComponent<eng::AudioSource>(die);
+    }
+    return root;
+}
+
+// Effects, fields, detectors and blast cells: a look, a box, a tag and a behaviour.
+eng::GameObject* Effect(eng::Engine& e, const eng::TemplateDescriptor& t) {
+    const json& d = t.data;
+    eng::GameObject* root = Part(e, Str(d, "name", "Effect"), nullptr, d);
+    for (const auto& [name, child] : Obj(d, "children").items()) Part(e, name, root, child);
+    const std::string behaviour = Str(d, "behaviour");
+    if (behaviour == "IndexController") {
+        root->AddComponent<IndexController>();
+    } else if (behaviour == "BombController") {
+        root->AddComponent<BombController>();
+    }
+    const float lifetime = Num(d, "lifetime", 0.0f);
+    if (lifetime > 0.0f) root->AddComponent<DestroyAfter>(lifetime);
+    return root;
+}
+
+}  // namespace
+
+void RegisterBattleTemplates(eng::Assets& assets) {
+    assets.RegisterTemplateKind("gg.pieceHolder", PieceHolder);
+    assets.RegisterTemplateKind("gg.pieceModel", PieceModel);
+    assets.RegisterTemplateKind("gg.enemy", Enemy);
+    assets.RegisterTemplateKind("gg.effect", Effect);
+}
+
+}  // namespace gg

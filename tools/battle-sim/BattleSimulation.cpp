@@ -1,0 +1,203 @@
+#include "tools/battle-sim/BattleSimulation.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "battle/BattleManager.h"
+#include "battle/CheckpointManager.h"
+#include "core/ChessUtils.h"
+#include "core/Utils.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "level/LevelDocument.h"
+#include "scenes/BattleScene.h"
+#include "tools/battle-sim/GesturePlayer.h"
+#include "units/ChessController.h"
+
+#ifndef GG_SOURCE_DIR
+#define GG_SOURCE_DIR "."
+#endif
+
+namespace gg::sim {
+
+struct BattleSimulation::Player {
+    explicit Player(std::vector<Gesture> g) : gestures(std::move(g)) {}
+    GesturePlayer gestures;
+};
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return false;
+    text = s.str();
+    return true;
+}
+
+}  // namespace
+
+bool LoadLevelFile(const std::string& path, CheckPointBase& level, std::string& error) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        error = "cannot read level file " + path;
+        return false;
+    }
+    LevelParseResult parsed = ParseLevelDocument(text, LevelValidation::Playable);
+    if (!parsed.level) {
+        error = "invalid level " + path + ": " + parsed.error;
+        return false;
+    }
+    const int type = parsed.level->battleType;
+    if (type < 0 || type > 2) {
+        error = "invalid level " + path + ": battleType must be 0, 1 or 2";
+        return false;
+    }
+    level = std::move(*parsed.level);
+    return true;
+}
+
+bool LoadScriptFile(const std::string& path, std::vector<Gesture>& gestures, std::string& error) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        error = "cannot read script file " + path;
+        return false;
+    }
+    std::string why;
+    if (!ParseGestureScript(text, gestures, why)) {
+        error = "invalid script " + path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+BattleSimulation::BattleSimulation(SimSetup setup) : setup_(std::move(setup)) {}
+
+BattleSimulation::~BattleSimulation() = default;
+
+bool BattleSimulation::Start(std::string& error) {
+    eng::Debug::Clear();
+    eng::Debug::SetCapacity(setup_.keepLog ? 0 : 1);
+    engine_ = std::make_unique<eng::Engine>();
+    const std::string dir = setup_.contentDir.empty()
+                                ? std::string(GG_SOURCE_DIR) + "/content/battle"
+                                : setup_.contentDir;
+    const eng::AssetLoadReport report = engine_->assets().LoadDirectory(dir);
+    if (!report.ok() || report.filesLoaded == 0) {
+        error = "cannot load the battle's assets from " + dir +
+                (report.errors.empty() ? std::string() : ": " + report.errors.front());
+        return false;
+    }
+    RegisterBattleScenes(*engine_);
+    CheckpointManager* holder = CheckpointManager::Ensure(*engine_);
+    engine_->DontDestroyOnLoad(&holder->gameObject());
+    holder->checkPointBase = setup_.level;
+    holder->checkpoint = setup_.levelId;
+    holder->RoundTime = setup_.roundTime;
+    holder->battleSeed = setup_.seed;
+    const bool rank = setup_.level.battleType == static_cast<int>(BattleType::Rank);
+    const std::string scene(rank ? Utils::rankScene : Utils::battleScene);
+    if (!engine_->LoadSceneNow(scene)) {
+        error = "cannot open the scene " + scene;
+        return false;
+    }
+    player_ = std::make_unique<Player>(setup_.gestures);
+    started_ = true;
+    return true;
+}
+
+BattleManager* BattleSimulation::battle() const {
+    if (!engine_) return nullptr;
+    eng::GameObject* camera = engine_->FindWithTag("MainCamera");
+    return camera ? camera->GetComponent<BattleManager>() : nullptr;
+}
+
+bool BattleSimulation::finished() const {
+    const BattleManager* b = battle();
+    if (!started_ || !b) return true;
+    if (b->isWin || b->isLose) return true;
+    if (static_cast<double>(b->timer) > setup_.seconds) return true;
+    // Paused with nothing left to resume it: the clock would never move again.
+    if (engine_->time().timeScale <= 0.0f && player_->gestures.done()) return true;
+    // A hard stop far beyond any battle length (the clock can stand still).
+    const double limit = setup_.seconds * 60.0 * 4.0 + 60.0 * 600.0;
+    return static_cast<double>(frames_) > limit;
+}
+
+bool BattleSimulation::Step() {
+    if (finished()) return false;
+    player_->gestures.BeforeFrame(*engine_, *battle());
+    engine_->Step();
+    ++frames_;
+    return !finished();
+}
+
+SimResult BattleSimulation::Run() {
+    while (Step()) {
+    }
+    return Result();
+}
+
+SimResult BattleSimulation::Result() const {
+    SimResult r;
+    const BattleManager* b = battle();
+    if (!b) {
+        r.result = "timeout";
+        return r;
+    }
+    r.result = b->isWin ? "win" : (b->isLose ? "lose" : "timeout");
+    r.clock = static_cast<double>(b->timer);
+    r.frames = frames_;
+    if (b->battleType == static_cast<int>(BattleType::Rank)) {
+        r.score = Utils::Round(static_cast<double>(b->timer));
+    }
+    r.spawned = b->enemiesSpawned;
+    r.killed = b->enemiesKilled;
+    const auto& data = setup_.level.chessDataRoot;
+    const std::size_t count = data.size() < 9 ? data.size() : 9;
+    for (std::size_t d = 0; d < count; ++d) {
+        PieceReport p;
+        p.dataIndex = static_cast<int>(d);
+        const ChessData& c = data[d];
+        const std::size_t level = c.level >= 1 ? static_cast<std::size_t>(c.level - 1) : 0;
+        p.hpMax = level < c.hpMax.size() ? c.hpMax[level] : 0;
+        r.pieces.push_back(p);
+    }
+    std::vector<eng::GameObject*> pieces;
+    engine_->FindGameObjectsWithTag("Chess", pieces);
+    for (eng::GameObject* o : pieces) {
+        const ChessController* piece = o->GetComponent<ChessController>();
+        if (!piece || piece->dataIndex < 0 || piece->dataIndex >= static_cast<int>(count)) continue;
+        PieceReport& p = r.pieces[static_cast<std::size_t>(piece->dataIndex)];
+        p.hp = piece->hp;
+        p.hpMax = piece->hpMax;
+        p.cell = Utils::DeNormalizeIndex(piece->checkboardIndex);
+    }
+    if (setup_.keepLog) r.log = eng::Debug::Lines();
+    return r;
+}
+
+std::string ResultToJson(const SimResult& r, bool withLog) {
+    nlohmann::ordered_json j;
+    j["result"] = r.result;
+    j["clock"] = r.clock;
+    j["frames"] = r.frames;
+    j["score"] = r.score;
+    j["spawned"] = r.spawned;
+    j["killed"] = r.killed;
+    nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
+    for (const PieceReport& p : r.pieces) {
+        pieces.push_back(
+            {{"dataIndex", p.dataIndex}, {"hp", p.hp}, {"hpMax", p.hpMax}, {"cell", p.cell}});
+    }
+    j["pieces"] = pieces;
+    if (withLog) j["log"] = r.log;
+    return j.dump();
+}
+
+}  // namespace gg::sim

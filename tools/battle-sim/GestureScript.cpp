@@ -1,0 +1,148 @@
+#include "tools/battle-sim/GestureScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace gg::sim {
+
+namespace {
+
+struct KindName {
+    const char* name;
+    Gesture::Kind kind;
+};
+
+constexpr KindName kKinds[] = {
+    {"tap", Gesture::Kind::Tap},     {"move", Gesture::Kind::Move},
+    {"place", Gesture::Kind::Place}, {"recall", Gesture::Kind::Recall},
+    {"skill", Gesture::Kind::Skill}, {"charge", Gesture::Kind::Charge},
+    {"pause", Gesture::Kind::Pause}, {"resume", Gesture::Kind::Resume},
+};
+
+// Reads a whole number field in [lo, hi]; false with a reason otherwise.
+bool ReadIndex(const nlohmann::json& g, const char* key, int lo, int hi, int& out,
+               std::string& why) {
+    const auto it = g.find(key);
+    if (it == g.end()) {
+        why = std::string("missing \"") + key + "\"";
+        return false;
+    }
+    if (!it->is_number_integer()) {
+        why = std::string("\"") + key + "\" must be a whole number";
+        return false;
+    }
+    const auto v = it->get<long long>();
+    if (v < lo || v > hi) {
+        why = std::string("\"") + key + "\" must be in " + std::to_string(lo) + ".." +
+              std::to_string(hi);
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ReadSeconds(const nlohmann::json& g, const char* key, bool required, double& out,
+                 std::string& why) {
+    const auto it = g.find(key);
+    if (it == g.end()) {
+        if (!required) return true;
+        why = std::string("missing \"") + key + "\"";
+        return false;
+    }
+    if (!it->is_number()) {
+        why = std::string("\"") + key + "\" must be a number";
+        return false;
+    }
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || v < 0.0 || v > 1.0e7) {
+        why = std::string("\"") + key + "\" must be a number of seconds from 0";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ReadGesture(const nlohmann::json& g, Gesture& out, std::string& why) {
+    if (!g.is_object()) {
+        why = "a gesture must be an object";
+        return false;
+    }
+    const auto doIt = g.find("do");
+    if (doIt == g.end() || !doIt->is_string()) {
+        why = "missing \"do\"";
+        return false;
+    }
+    const std::string name = doIt->get<std::string>();
+    bool known = false;
+    for (const auto& k : kKinds) {
+        if (name == k.name) {
+            out.kind = k.kind;
+            known = true;
+        }
+    }
+    if (!known) {
+        why = "unknown gesture \"" + name + "\"";
+        return false;
+    }
+    if (!ReadSeconds(g, "t", true, out.t, why)) return false;
+    switch (out.kind) {
+        case Gesture::Kind::Tap:
+        case Gesture::Kind::Recall:
+            return ReadIndex(g, "cell", 0, 24, out.cell, why);
+        case Gesture::Kind::Move:
+            return ReadIndex(g, "from", 0, 24, out.from, why) &&
+                   ReadIndex(g, "to", 0, 24, out.to, why);
+        case Gesture::Kind::Place:
+            return ReadIndex(g, "card", 0, 8, out.card, why) &&
+                   ReadIndex(g, "cell", 0, 24, out.cell, why);
+        case Gesture::Kind::Charge:
+            return ReadIndex(g, "card", 0, 8, out.card, why) &&
+                   ReadSeconds(g, "seconds", true, out.seconds, why);
+        case Gesture::Kind::Skill:
+        case Gesture::Kind::Pause:
+        case Gesture::Kind::Resume:
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* GestureName(Gesture::Kind kind) {
+    for (const auto& k : kKinds) {
+        if (k.kind == kind) return k.name;
+    }
+    return "?";
+}
+
+bool ParseGestureScript(const std::string& text, std::vector<Gesture>& gestures,
+                        std::string& error) {
+    gestures.clear();
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "script is not valid JSON";
+        return false;
+    }
+    if (!doc.is_array()) {
+        error = "script must be a JSON array of gestures";
+        return false;
+    }
+    std::vector<Gesture> parsed;
+    parsed.reserve(doc.size());
+    for (std::size_t i = 0; i < doc.size(); ++i) {
+        Gesture g;
+        std::string why;
+        if (!ReadGesture(doc[i], g, why)) {
+            error = "gesture " + std::to_string(i) + ": " + why;
+            return false;
+        }
+        parsed.push_back(g);
+    }
+    std::stable_sort(parsed.begin(), parsed.end(),
+                     [](const Gesture& a, const Gesture& b) { return a.t < b.t; });
+    gestures = std::move(parsed);
+    return true;
+}
+
+}  // namespace gg::sim
