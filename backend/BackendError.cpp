@@ -3,13 +3,14 @@
 namespace gg {
 
 std::string BackendError::GenerateErrorReport() const {
-    std::string report = path.empty() ? std::string("request") : path;
-    report += " failed: ";
-    if (httpStatus != 0) report += "HTTP " + std::to_string(httpStatus) + " ";
-    report += error.empty() ? std::string("UnknownError") : error;
-    if (!errorMessage.empty()) report += " (" + errorMessage + ")";
-    if (!errorDetails.empty()) report += ": " + errorDetails;
-    return report;
+    if (!report.empty()) return report;
+    std::string line = path.empty() ? std::string("request") : path;
+    line += " failed: ";
+    if (httpStatus != 0) line += "HTTP " + std::to_string(httpStatus) + " ";
+    line += error.empty() ? std::string("UnknownError") : error;
+    if (!errorMessage.empty()) line += " (" + errorMessage + ")";
+    if (!errorDetails.empty()) line += ": " + errorDetails;
+    return line;
 }
 
 }  // namespace gg

@@ -18,9 +18,12 @@ struct BackendError {
     std::string errorDetails;
     // The request's path, e.g. "/api/cloud/makeGrantPlayerData".
     std::string path;
+    // The full report for the log, one line: path, status, code, message and
+    // details (filled by the backend client; see GenerateErrorReport).
+    std::string report;
 
     const std::string& ErrorMessage() const { return errorMessage; }
-    // One line for the log: path, status, code, message and details.
+    // `report` when set, else the same line built from the fields above.
     std::string GenerateErrorReport() const;
 };
 

@@ -1,0 +1,178 @@
+// The backend client over real HTTP against the real gemguard-server program
+// (fresh SQLite file, free loopback port): answers come from the worker thread
+// but every callback runs on the thread that pumps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServerProcess.h"
+#include "backend/BackendService.h"
+#include "backend/CloudFunctions.h"
+#include "backend/HttpTransport.h"
+#include "level/LevelDocument.h"
+
+namespace gg {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Pumps the way a host does between frames until pred holds (or 10 s pass).
+bool PumpUntil(BackendService& service, const std::function<bool()>& pred) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        service.Pump();
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new testing::ServerProcess(); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server->started()) << server->error(); }
+
+    std::unique_ptr<BackendService> Client() {
+        return std::make_unique<BackendService>(std::make_unique<HttpTransport>(server->baseUrl()));
+    }
+
+    void Login(BackendService& service, const std::string& id) {
+        bool done = false;
+        service.LoginWithCustomID(
+            id, true, [&](const LoginResult&) { done = true; },
+            [&](const BackendError& e) {
+                done = true;
+                ADD_FAILURE() << e.GenerateErrorReport();
+            });
+        ASSERT_TRUE(PumpUntil(service, [&] { return done; }));
+        ASSERT_TRUE(service.IsLoggedIn());
+    }
+
+    static testing::ServerProcess* server;
+};
+
+testing::ServerProcess* HttpServerTest::server = nullptr;
+
+TEST_F(HttpServerTest, AnswersRunOnThePumpingThreadOnlyWhenPumped) {
+    auto service = Client();
+    Login(*service, "http-visitor");
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> ranOn;
+    std::string level;
+    service->ExecuteCloudFunction(
+        "makeGetCheckpointData", CloudParameter(cloud::GetCheckpointData{"1-1"}), true,
+        [&](const CloudFunctionResult& r) {
+            ranOn.push_back(std::this_thread::get_id());
+            level = r.ResultText();
+        },
+        [&](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
+    // The worker gets the answer meanwhile; without a pump nothing runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(ranOn.empty());
+    EXPECT_EQ(service->Pending(), 1);
+    ASSERT_TRUE(PumpUntil(*service, [&] { return !ranOn.empty(); }));
+    EXPECT_EQ(ranOn, std::vector<std::thread::id>{mainThread});
+    LevelParseResult parsed = ParseLevelDocument(level);
+    EXPECT_TRUE(parsed.level) << parsed.error;
+}
+
+TEST_F(HttpServerTest, RequestsAreAnsweredInTheOrderSent) {
+    auto service = Client();
+    Login(*service, "http-order");
+    std::vector<std::string> order;
+    const char* names[] = {"makeGrantPlayerData", "makeGetAdsData", "makeCheckPlayerName",
+                           "makeGetPlayerCheckPointBasic", "makeGrantPlayerTeamData"};
+    for (const char* name : names) {
+        service->ExecuteCloudFunction(
+            name, nlohmann::ordered_json::object(), true,
+            [&](const CloudFunctionResult& r) { order.push_back(r.functionName); },
+            [&](const BackendError& e) { order.push_back("error " + e.GenerateErrorReport()); });
+    }
+    ASSERT_TRUE(PumpUntil(*service, [&] { return order.size() == 5; }));
+    EXPECT_EQ(order, std::vector<std::string>(std::begin(names), std::end(names)));
+}
+
+TEST_F(HttpServerTest, ServerRefusalsKeepTheirStatusCodeAndMessage) {
+    auto service = Client();
+    Login(*service, "http-refusals");
+    BackendError error;
+    bool failed = false;
+    service->ExecuteCloudFunction(
+        "makeNoSuchFunction", nlohmann::ordered_json::object(), true,
+        [](const CloudFunctionResult&) {},
+        [&](const BackendError& e) {
+            error = e;
+            failed = true;
+        });
+    ASSERT_TRUE(PumpUntil(*service, [&] { return failed; }));
+    EXPECT_EQ(error.httpStatus, 404);
+    EXPECT_FALSE(error.errorMessage.empty());
+
+    // A session the server does not know: straight through the transport.
+    HttpTransport raw(server->baseUrl());
+    TransportResponse got;
+    bool answered = false;
+    std::mutex m;
+    raw.Send({"/api/cloud/makeGrantPlayerData", "{}", "not-a-ticket"}, [&](TransportResponse r) {
+        std::lock_guard<std::mutex> lock(m);
+        got = std::move(r);
+        answered = true;
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            if (answered || Clock::now() > deadline) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    nlohmann::ordered_json body;
+    BackendError unauthenticated;
+    ASSERT_FALSE(ReadBackendAnswer("/api/cloud/makeGrantPlayerData", got, body, unauthenticated));
+    EXPECT_EQ(unauthenticated.httpStatus, 401);
+    EXPECT_FALSE(unauthenticated.errorMessage.empty());
+    EXPECT_EQ(unauthenticated.GenerateErrorReport().find("not-a-ticket"), std::string::npos);
+}
+
+TEST_F(HttpServerTest, ClosingTheClientWithRequestsInFlightDropsThem) {
+    auto service = Client();
+    Login(*service, "http-closing");
+    int ran = 0;
+    for (int i = 0; i < 20; ++i) {
+        service->ExecuteCloudFunction(
+            "makeGrantPlayerData", nlohmann::ordered_json::object(), true,
+            [&](const CloudFunctionResult&) { ++ran; }, [&](const BackendError&) { ++ran; });
+    }
+    service.reset();  // joins the worker; no callback runs
+    EXPECT_EQ(ran, 0);
+}
+
+// Last: stops the shared server.
+TEST_F(HttpServerTest, ZZ_AServerThatIsGoneIsAConnectionError) {
+    const std::string url = server->baseUrl();
+    EXPECT_TRUE(server->Stop());
+    BackendService service(std::make_unique<HttpTransport>(url));
+    BackendError error;
+    bool failed = false;
+    service.LoginWithCustomID("x", true, nullptr, [&](const BackendError& e) {
+        error = e;
+        failed = true;
+    });
+    ASSERT_TRUE(PumpUntil(service, [&] { return failed; }));
+    EXPECT_EQ(error.httpStatus, 0);
+    EXPECT_EQ(error.error, "ConnectionError");
+    EXPECT_FALSE(error.errorMessage.empty());
+}
+
+}  // namespace
+}  // namespace gg
