@@ -15,7 +15,10 @@ public:
 
 private:
     static void Refuse(const Failure& fail, const std::string& what = "log-in") {
-        if (fail) fail({"No connection to the game service.", "no backend installed for " + what});
+        if (fail) {
+            fail(MakeBackendError("No connection to the game service.",
+                                  "no backend installed for " + what));
+        }
     }
 };
 
@@ -34,6 +37,13 @@ BackendCalls& BackendCalls::Current() {
 
 void BackendCalls::Install(BackendCalls* backend) {
     installed = backend;
+}
+
+BackendError MakeBackendError(std::string errorMessage, std::string report) {
+    BackendError e;
+    e.errorMessage = std::move(errorMessage);
+    e.report = std::move(report);
+    return e;
 }
 
 std::string ResultText(const nlohmann::json& result) {

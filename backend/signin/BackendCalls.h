@@ -10,13 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendError.h"
+
 namespace gg {
 
-// A failed call: a short message for the player and a full report for the log.
-struct BackendError {
-    std::string errorMessage;
-    std::string report;
-};
+// A failed call of the menu screens' own making (not from the service).
+BackendError MakeBackendError(std::string errorMessage, std::string report);
 
 class BackendCalls {
 public:

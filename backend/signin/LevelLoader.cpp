@@ -17,3 +17,17 @@ LevelLoader* LevelLoader::Find() {
 }
 
 }  // namespace gg
+
+#include "backend/signin/RewardedAds.h"
+
+namespace gg {
+
+RewardedAds* RewardedAds::On(eng::GameObject* object) {
+    if (!object) return nullptr;
+    for (eng::Component* c : object->components()) {
+        if (auto* ads = dynamic_cast<RewardedAds*>(c)) return ads;
+    }
+    return nullptr;
+}
+
+}  // namespace gg

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend/signin/AdsData.h"
+#include "level/LevelRecords.h"
 
 namespace eng {
 class GameObject;
@@ -20,8 +21,9 @@ public:
     virtual void GetCheckpointData(const std::string& checkpoint) = 0;
     // The ranked level.
     virtual void GetRankData() = 0;
-    // The current level id ("1-3", "0", "Rank").
+    // The current level id ("1-3", "0", "Rank") and its document.
     virtual std::string GetCheckpoint() const = 0;
+    virtual const CheckPointBase& GetLevelDocument() const = 0;
     virtual void SetRoundTime(int roundTime) = 0;
     virtual void SetAdsData(const AdsData& ads) = 0;
     virtual AdsData GetAdsData() const = 0;

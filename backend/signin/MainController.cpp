@@ -6,6 +6,7 @@
 #include "backend/signin/DialogController.h"
 #include "backend/signin/Guid.h"
 #include "backend/signin/LevelLoader.h"
+#include "backend/signin/ReadResult.h"
 #include "backend/signin/Settings.h"
 #include "backend/signin/SoundsController.h"
 #include "backend/signin/TextLength.h"
@@ -72,8 +73,8 @@ void MainController::Start() {
     } else if (s.loginWithFacebook) {
         // The stored token cannot be sent without the social library: the
         // log-in fails as a refused token would, and the flag stays set.
-        OnLoginError({UiTexts::Get("signin.socialUnavailable", English()),
-                      "no social network sign-in on this device"});
+        OnLoginError(MakeBackendError(UiTexts::Get("signin.socialUnavailable", English()),
+                                      "no social network sign-in on this device"));
     } else if (s.loginWithGoogle) {
         LoginWithGoogle();
     } else if (s.loginWithApple) {
@@ -266,12 +267,10 @@ void MainController::OnGetPlayerCheckPointSuccess(const nlohmann::json& result) 
     ShowLoading(false);
     eng::Debug::Log("OnGetPlayerCheckPointSuccess : " + ResultText(result));
     PlayerCheckpoint record;
-    try {
-        ReadJsonRecord(
-            result.is_string() ? nlohmann::json::parse(result.get<std::string>()) : result, record);
-    } catch (const std::exception& e) {
-        ShowError({UiTexts::Get("common.badAnswer", English()),
-                   std::string("PlayerCheckpoint: ") + e.what()});
+    std::string why;
+    if (!ReadResult(result, record, why)) {
+        ShowError(MakeBackendError(UiTexts::Get("common.badAnswer", English()),
+                                   "PlayerCheckpoint: " + why));
         return;
     }
     if (record.isTutorial) {
