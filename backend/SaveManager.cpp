@@ -106,10 +106,9 @@ void SaveManager::Load() {
     const std::optional<std::string> stored =
         storage.HasKey(kSaveKey) ? storage.GetString(kSaveKey) : std::nullopt;
     if (!stored) {
+        // First start: the defaults, saved at once (which also clears credentials
+        // left behind by an earlier installation).
         state = SaveState{};
-        for (const Credential& c : kCredentials) {
-            state.*c.field = credentials.Get(c.key).value_or("");
-        }
         Save();
         return;
     }

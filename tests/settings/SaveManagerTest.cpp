@@ -20,11 +20,13 @@ std::string WithElement(std::string xml, const std::string& name, const std::str
 
 TEST_F(SaveManagerTest, FirstStartWritesTheDefaultsAtOnce) {
     ASSERT_FALSE(storage.HasKey("save"));
+    credentials.Set("facebookCode", "left by an earlier installation");
     SaveManager manager;
     manager.Awake();
     EXPECT_EQ(SaveManager::Instance, &manager);
     EXPECT_EQ(manager.state, SaveState{});
     EXPECT_EQ(Stored(), Helper::Serialize(SaveState{}));
+    EXPECT_FALSE(credentials.Get("facebookCode").has_value());
     EXPECT_TRUE(eng::Debug::Lines().empty());
 }
 
