@@ -109,6 +109,8 @@ private:
     bool ConditionsHold(const AnimatorTransition& t, bool& usesTrigger);
     void RaiseEvents(float from, float to, bool includeFrom);
     void Warn(std::string_view what, std::string_view name) const;
+    void Guarded(const char* what, const std::function<void()>& fn);
+    std::string gameObjectPtrName() const;
     ParamValue* Param(std::string_view name, AnimatorParameterType type);
     const ParamValue* Param(std::string_view name, AnimatorParameterType type) const;
 
@@ -119,6 +121,7 @@ private:
     const AnimatorState* state_ = nullptr;
     float stateTime_ = 0;  // seconds in the current state (not wrapped)
     bool justEntered_ = false;
+    long long epoch_ = 0;  // changes with every state entered
     mutable std::vector<std::string> warned_;
 };
 

@@ -11,7 +11,7 @@ struct Bounds {
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }
     Vector3 size() const { return extents * 2.0f; }
-    // Touching faces count as overlapping.
+    // Boxes that only touch (faces or edges) do not overlap.
     bool Intersects(const Bounds& o) const;
     bool Contains(const Vector3& p) const;
 };

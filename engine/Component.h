@@ -56,6 +56,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
+    // False only for a component not (yet) attached to an object.
+    bool hasGameObject() const { return gameObject_ != nullptr; }
     Transform& transform() const;
     Engine& engine() const;
     const std::string& name() const;
@@ -99,6 +101,7 @@ public:
         bool started = false;
         bool destroying = false;
         bool enabledCalled = false;
+        bool destroyCalled = false;
         long long order = 0;  // creation order of components
         Cloner cloner = nullptr;
     };

@@ -35,6 +35,7 @@
 
 namespace eng {
 
+class Animator;
 class Assets;
 class Audio;
 class DrawList;
@@ -54,6 +55,9 @@ struct EngineConfig {
     float physicsCellSize = 2.0f;
     float physicsMinX = -32, physicsMaxX = 32, physicsMinZ = -32, physicsMaxZ = 32;
     bool buildDrawListEachFrame = false;
+    // Assets shared between engines (tests build many engines on one registry);
+    // nullptr: the engine makes its own empty registry.
+    std::shared_ptr<Assets> assets;
 };
 
 class Engine {
@@ -162,9 +166,10 @@ public:
 private:
     class BuildScope;
     struct DelayedDestroy {
-        Ref<Object> target;
-        bool isComponent;
+        Ref<GameObject> object;
+        Ref<Component> component;
         double remaining;
+        long long requestedFrame;  // frames after this one count
     };
 
     GameObject* NewObject(std::string name, Transform* parent, bool rect);
@@ -178,14 +183,16 @@ private:
     void EndOfFrame();
     void AdvanceLoads();
     void SwitchScene(const std::string& name);
+    void RunDestroyCallbacks();
     void FreeDestroyed();
+    void DestroyCallbacks(Component& c);
 
     EngineConfig config_;
     TimeState time_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<Physics> physics_;
-    std::unique_ptr<Assets> assets_;
+    std::shared_ptr<Assets> assets_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<DrawList> drawList_;
@@ -196,6 +203,7 @@ private:
     std::vector<std::function<void(Scene&)>> sceneLoadedListeners_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
+    std::vector<Animator*> animators_;                  // creation order
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -48,8 +48,8 @@ public:
     // Destroy was called (the object is freed at the end of the frame). Such an
     // object gets no more calls and lookups no longer find it.
     bool isDestroying() const { return destroying_; }
-    // Survives scene changes (see Engine::DontDestroyOnLoad).
-    bool survivesSceneChange() const { return persistent_; }
+    // Survives scene changes (its root was given to Engine::DontDestroyOnLoad).
+    bool survivesSceneChange() const;
 
     // Adds a component built from args. Components must be copy-constructible to
     // be copied by Instantiate (others are left out of copies, with a warning).

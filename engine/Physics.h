@@ -45,7 +45,7 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
-    // Volumes overlapping the box (touching counts), ordered by creation of the
+    // Volumes overlapping the box (merely touching does not count), ordered by creation of the
     // volume components. Appends to out after clearing it; returns the count.
     int OverlapBox(const Vector3& center, const Vector3& halfExtents, std::vector<Collider*>& out,
                    const QueryFilter& filter = {});

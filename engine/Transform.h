@@ -80,6 +80,7 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Engine;
     void DetachFromParent();
 
     GameObject* owner_;

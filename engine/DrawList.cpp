@@ -1,0 +1,104 @@
+#include "engine/DrawList.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Renderer.h"
+#include "engine/Text.h"
+#include "engine/UITree.h"
+
+namespace eng {
+
+void DrawList::Build(Engine& engine) {
+    items_.clear();
+    frame_ = engine.time().frameCount;
+    Camera* cam = nullptr;
+    for (GameObject* o : engine.FindGameObjectsWithTag("MainCamera")) {
+        if ((cam = o->GetComponent<Camera>())) break;
+    }
+    if (!cam) {
+        for (GameObject* o : engine.objects()) {
+            if (o->activeInHierarchy() && (cam = o->GetComponent<Camera>())) break;
+        }
+    }
+
+    // World: renderers, far to near, then by sorting order; creation order breaks ties.
+    std::vector<DrawItem> world;
+    for (GameObject* o : engine.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (Renderer* r : o->GetComponents<Renderer>()) {
+            if (!r->enabled() || !r->visible) continue;
+            DrawItem it;
+            it.kind = DrawItem::Kind::WorldSprite;
+            it.objectName = o->name();
+            it.descriptor = r->sprite;
+            it.materials = r->materials;
+            it.color = r->color;
+            it.position = o->transform().position();
+            it.rotation = o->transform().rotation();
+            it.size = Vector3::Scale(r->size, o->transform().lossyScale());
+            it.order = r->sortingOrder;
+            if (cam) {
+                Vector3 sp = cam->WorldToScreenPoint(it.position);
+                it.screenPosition = {sp.x, sp.y};
+                it.depth = sp.z;
+            }
+            world.push_back(std::move(it));
+        }
+    }
+    std::stable_sort(world.begin(), world.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.order < b.order;
+    });
+    for (std::size_t i = 0; i < world.size(); ++i) world[i].order = static_cast<int>(i);
+    items_ = std::move(world);
+
+    // Interface: draw order of the UI tree.
+    int order = 0;
+    for (const UIElement& e : CollectUI(engine)) {
+        GameObject* o = e.object;
+        RectTransform* rt = o->rectTransform();
+        if (!rt) continue;
+        Rect r = rt->screenRect();
+        for (Component* c : o->components()) {
+            if (!c->enabled()) continue;
+            if (auto* img = dynamic_cast<Image*>(c)) {
+                DrawItem it;
+                it.kind = DrawItem::Kind::UIImage;
+                it.objectName = o->name();
+                it.descriptor = img->sprite;
+                it.color = img->color;
+                it.screenPosition = {r.x, r.y};
+                it.screenSize = {r.width, r.height};
+                it.fillAmount = img->type == Image::Type::Filled ? img->fillAmount() : 1.0f;
+                it.fillMethod = static_cast<int>(img->fillMethod);
+                it.order = order++;
+                items_.push_back(std::move(it));
+            } else if (auto* txt = dynamic_cast<Text*>(c)) {
+                DrawItem it;
+                it.kind = DrawItem::Kind::UIText;
+                it.objectName = o->name();
+                it.color = txt->color;
+                it.screenPosition = {r.x, r.y};
+                it.screenSize = {r.width, r.height};
+                it.text = txt->text;
+                it.fontSize = txt->fontSize * rt->scaleFactor();
+                it.alignment = static_cast<int>(txt->alignment);
+                it.order = order++;
+                items_.push_back(std::move(it));
+            }
+        }
+    }
+}
+
+const DrawItem* DrawList::FindByName(const std::string& name) const {
+    for (const auto& it : items_) {
+        if (it.objectName == name) return &it;
+    }
+    return nullptr;
+}
+
+}  // namespace eng

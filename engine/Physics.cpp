@@ -1,0 +1,460 @@
+#include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace eng {
+
+GameObject* RaycastHit::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+
+namespace {
+constexpr int kLargeCells = 256;
+
+long long Order(const Collider* c) {
+    return c->engineState().order;
+}
+
+bool Usable(const Collider* c) {
+    return c->isActiveAndEnabled();
+}
+
+bool Passes(const Collider* c, const QueryFilter& f) {
+    if (!f.includeTriggers && c->isTrigger) return false;
+    int layer = c->gameObject().layer();
+    if (layer >= 0 && layer < 32 && (f.layerMask & (1u << static_cast<unsigned>(layer))) == 0) {
+        return false;
+    }
+    if (!f.tag.empty() && !c->gameObject().CompareTag(f.tag)) return false;
+    return true;
+}
+
+// Entry distance of a ray into a box (0 when it starts inside); false when it misses.
+bool RayBox(const Ray& ray, const Bounds& b, float maxT, float& tHit, Vector3& normal) {
+    float tMin = 0, tMax = maxT;
+    int axisHit = -1;
+    float signHit = 0;
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const Vector3 lo = b.min(), hi = b.max();
+    const float mn[3] = {lo.x, lo.y, lo.z};
+    const float mx[3] = {hi.x, hi.y, hi.z};
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(d[a]) < 1e-12f) {
+            if (o[a] < mn[a] || o[a] > mx[a]) return false;
+            continue;
+        }
+        float inv = 1.0f / d[a];
+        float t1 = (mn[a] - o[a]) * inv;
+        float t2 = (mx[a] - o[a]) * inv;
+        float s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tMin) {
+            tMin = t1;
+            axisHit = a;
+            signHit = s;
+        }
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return false;
+    }
+    tHit = tMin;
+    normal = {0, 0, 0};
+    if (axisHit == 0) normal.x = signHit;
+    if (axisHit == 1) normal.y = signHit;
+    if (axisHit == 2) normal.z = signHit;
+    if (axisHit < 0) normal = -ray.direction;  // started inside
+    return true;
+}
+}  // namespace
+
+struct Physics::Impl {
+    float cell;
+    float minX, minZ, maxX, maxZ;
+    int nx, nz;
+    std::vector<std::vector<Collider*>> cells;
+    std::vector<Collider*> large;  // outside the grid's area, or covering many cells
+    std::vector<Collider*> all;    // creation order
+    std::vector<Collider*> dirty;
+    unsigned long long stamp = 0;
+    struct Contact {
+        Collider* a;
+        Collider* b;
+    };
+    std::map<std::pair<long long, long long>, Contact> contacts;
+    std::vector<Collider*> scratch;
+
+    int CellX(float x) const {
+        int i = static_cast<int>(std::floor((x - minX) / cell));
+        return std::clamp(i, 0, nx - 1);
+    }
+    int CellZ(float z) const {
+        int i = static_cast<int>(std::floor((z - minZ) / cell));
+        return std::clamp(i, 0, nz - 1);
+    }
+    std::vector<Collider*>& At(int cx, int cz) {
+        return cells[static_cast<std::size_t>(cz) * static_cast<std::size_t>(nx) +
+                     static_cast<std::size_t>(cx)];
+    }
+
+    void RemoveFromCells(Collider& c) {
+        Collider::GridState& g = c.grid();
+        if (g.large) {
+            large.erase(std::remove(large.begin(), large.end(), &c), large.end());
+            g.large = false;
+            return;
+        }
+        for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
+            for (int cx = g.minCx; cx <= g.maxCx; ++cx) {
+                auto& v = At(cx, cz);
+                auto it = std::find(v.begin(), v.end(), &c);
+                if (it != v.end()) {
+                    *it = v.back();
+                    v.pop_back();
+                }
+            }
+        }
+        g.maxCx = g.minCx - 1;
+        g.maxCz = g.minCz - 1;
+    }
+
+    void Insert(Collider& c) {
+        Collider::GridState& g = c.grid();
+        Vector3 lo = g.cached.min(), hi = g.cached.max();
+        bool inside = lo.x >= minX && hi.x <= maxX && lo.z >= minZ && hi.z <= maxZ &&
+                      std::isfinite(lo.x) && std::isfinite(hi.x) && std::isfinite(lo.z) &&
+                      std::isfinite(hi.z);
+        if (inside) {
+            g.minCx = CellX(lo.x);
+            g.maxCx = CellX(hi.x);
+            g.minCz = CellZ(lo.z);
+            g.maxCz = CellZ(hi.z);
+            long long count =
+                static_cast<long long>(g.maxCx - g.minCx + 1) * (g.maxCz - g.minCz + 1);
+            if (count <= kLargeCells) {
+                for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
+                    for (int cx = g.minCx; cx <= g.maxCx; ++cx) At(cx, cz).push_back(&c);
+                }
+                g.large = false;
+                return;
+            }
+        }
+        g.maxCx = g.minCx - 1;
+        g.maxCz = g.minCz - 1;
+        g.large = true;
+        large.push_back(&c);
+    }
+
+    void Refresh() {
+        for (Collider* c : dirty) {
+            Collider::GridState& g = c->grid();
+            if (!g.registered) continue;
+            RemoveFromCells(*c);
+            g.cached = c->bounds();
+            Insert(*c);
+            g.dirty = false;
+        }
+        dirty.clear();
+    }
+
+    // Calls fn for every volume whose cells the box touches, each once.
+    template <class F>
+    void Candidates(const Bounds& box, F&& fn) {
+        ++stamp;
+        Vector3 lo = box.min(), hi = box.max();
+        if (hi.x >= minX && lo.x <= maxX && hi.z >= minZ && lo.z <= maxZ) {
+            int x0 = CellX(lo.x), x1 = CellX(hi.x), z0 = CellZ(lo.z), z1 = CellZ(hi.z);
+            for (int cz = z0; cz <= z1; ++cz) {
+                for (int cx = x0; cx <= x1; ++cx) {
+                    for (Collider* c : At(cx, cz)) {
+                        if (c->grid().stamp == stamp) continue;
+                        c->grid().stamp = stamp;
+                        fn(c);
+                    }
+                }
+            }
+        }
+        for (Collider* c : large) {
+            if (c->grid().stamp == stamp) continue;
+            c->grid().stamp = stamp;
+            fn(c);
+        }
+    }
+};
+
+Physics::Physics(const EngineConfig& config) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.cell = config.physicsCellSize > 0.01f ? config.physicsCellSize : 1.0f;
+    m.minX = std::min(config.physicsMinX, config.physicsMaxX);
+    m.maxX = std::max(config.physicsMinX, config.physicsMaxX);
+    m.minZ = std::min(config.physicsMinZ, config.physicsMaxZ);
+    m.maxZ = std::max(config.physicsMinZ, config.physicsMaxZ);
+    m.nx = std::max(1, static_cast<int>(std::ceil((m.maxX - m.minX) / m.cell)));
+    m.nz = std::max(1, static_cast<int>(std::ceil((m.maxZ - m.minZ) / m.cell)));
+    // Keep the grid to a sane size whatever the settings.
+    while (static_cast<long long>(m.nx) * m.nz > 1'000'000) {
+        m.cell *= 2;
+        m.nx = std::max(1, static_cast<int>(std::ceil((m.maxX - m.minX) / m.cell)));
+        m.nz = std::max(1, static_cast<int>(std::ceil((m.maxZ - m.minZ) / m.cell)));
+    }
+    m.cells.resize(static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.nz));
+}
+
+Physics::~Physics() = default;
+
+int Physics::colliderCount() const {
+    return static_cast<int>(impl_->all.size());
+}
+
+void Physics::Register(Collider& c) {
+    Collider::GridState& g = c.grid();
+    if (g.registered) return;
+    g.registered = true;
+    g.dirty = true;
+    g.large = false;
+    g.maxCx = g.minCx - 1;
+    g.maxCz = g.minCz - 1;
+    impl_->all.push_back(&c);
+    impl_->dirty.push_back(&c);
+}
+
+void Physics::Unregister(Collider& c) {
+    Collider::GridState& g = c.grid();
+    if (!g.registered) return;
+    Impl& m = *impl_;
+    m.RemoveFromCells(c);
+    m.all.erase(std::remove(m.all.begin(), m.all.end(), &c), m.all.end());
+    m.dirty.erase(std::remove(m.dirty.begin(), m.dirty.end(), &c), m.dirty.end());
+    g.registered = false;
+    g.dirty = false;
+}
+
+void Physics::MarkDirty(Collider& c) {
+    Collider::GridState& g = c.grid();
+    if (!g.registered || g.dirty) return;
+    g.dirty = true;
+    impl_->dirty.push_back(&c);
+}
+
+int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                        std::vector<Collider*>& out, const QueryFilter& filter) {
+    Impl& m = *impl_;
+    m.Refresh();
+    out.clear();
+    Bounds q{center,
+             {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
+    m.Candidates(q, [&](Collider* c) {
+        if (Usable(c) && Passes(c, filter) && q.Intersects(c->grid().cached)) out.push_back(c);
+    });
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return Order(a) < Order(b); });
+    return static_cast<int>(out.size());
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                           const QueryFilter& filter) {
+    std::vector<Collider*> out;
+    OverlapBox(center, halfExtents, out, filter);
+    return out;
+}
+
+bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
+                      const QueryFilter& filter) {
+    Impl& m = *impl_;
+    m.Refresh();
+    Ray ray{rayIn.origin, rayIn.direction.normalized()};
+    if (ray.direction.sqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
+
+    float best = maxDistance;
+    Collider* bestCol = nullptr;
+    Vector3 bestNormal{};
+    bool plane = false;
+    if (raycastGroundPlane && std::fabs(ray.direction.y) > 1e-12f) {
+        float t = (groundPlaneY - ray.origin.y) / ray.direction.y;
+        if (t >= 0 && t <= best) {
+            best = t;
+            plane = true;
+            bestNormal = {0, ray.origin.y >= groundPlaneY ? 1.0f : -1.0f, 0};
+        }
+    }
+    auto consider = [&](Collider* c) {
+        if (!Usable(c) || !Passes(c, filter)) return;
+        float t;
+        Vector3 n;
+        if (!RayBox(ray, c->grid().cached, best, t, n)) return;
+        bool better = t < best || (t == best && (plane || !bestCol || Order(c) < Order(bestCol)));
+        if (!better) return;
+        best = t;
+        bestCol = c;
+        bestNormal = n;
+        plane = false;
+    };
+    ++m.stamp;
+    for (Collider* c : m.large) {
+        c->grid().stamp = m.stamp;
+        consider(c);
+    }
+
+    // Walk the grid cells under the ray (x/z plane), nearest first, until the next
+    // cell starts beyond the best hit.
+    float t0 = 0, t1 = best;
+    const float o[2] = {ray.origin.x, ray.origin.z};
+    const float d[2] = {ray.direction.x, ray.direction.z};
+    const float lo[2] = {m.minX, m.minZ};
+    const float hi[2] = {m.maxX, m.maxZ};
+    bool inGrid = true;
+    for (int a = 0; a < 2 && inGrid; ++a) {
+        if (std::fabs(d[a]) < 1e-12f) {
+            if (o[a] < lo[a] || o[a] > hi[a]) inGrid = false;
+            continue;
+        }
+        float ta = (lo[a] - o[a]) / d[a], tb = (hi[a] - o[a]) / d[a];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) inGrid = false;
+    }
+    if (inGrid && std::isfinite(t0)) {
+        Vector3 p = ray.GetPoint(t0);
+        int cx = m.CellX(p.x), cz = m.CellZ(p.z);
+        const float inf = std::numeric_limits<float>::infinity();
+        int stepX = d[0] > 0 ? 1 : (d[0] < 0 ? -1 : 0);
+        int stepZ = d[1] > 0 ? 1 : (d[1] < 0 ? -1 : 0);
+        auto boundary = [&](int idx, int step, int axis) {
+            if (step == 0) return inf;
+            float edge = lo[axis] + static_cast<float>(step > 0 ? idx + 1 : idx) * m.cell;
+            return (edge - o[axis]) / d[axis];
+        };
+        float tMaxX = boundary(cx, stepX, 0), tMaxZ = boundary(cz, stepZ, 1);
+        float dX = stepX ? m.cell / std::fabs(d[0]) : inf;
+        float dZ = stepZ ? m.cell / std::fabs(d[1]) : inf;
+        for (int guard = 0; guard < m.nx + m.nz + 4; ++guard) {
+            for (Collider* c : m.At(cx, cz)) {
+                if (c->grid().stamp == m.stamp) continue;
+                c->grid().stamp = m.stamp;
+                consider(c);
+            }
+            float tNext = std::min(tMaxX, tMaxZ);
+            if (tNext > best || tNext > t1) break;
+            if (tMaxX < tMaxZ) {
+                cx += stepX;
+                tMaxX += dX;
+            } else {
+                cz += stepZ;
+                tMaxZ += dZ;
+            }
+            if (cx < 0 || cx >= m.nx || cz < 0 || cz >= m.nz) break;
+        }
+    }
+
+    if (!bestCol && !plane) return false;
+    hit.collider = bestCol;
+    hit.distance = best;
+    hit.point = ray.GetPoint(best);
+    hit.normal = bestNormal;
+    if (plane) hit.point.y = groundPlaneY;
+    return true;
+}
+
+namespace {
+void Deliver(int kind, Collider* self, Collider* other, Engine& engine) {
+    GameObject& o = self->gameObject();
+    if (o.isDestroying() || !o.activeInHierarchy()) return;
+    std::vector<Component*> comps = o.components();
+    for (Component* c : comps) {
+        if (c->engineState().destroying) continue;
+        switch (kind) {
+            case 0:
+                engine.Guard("OnTriggerExit", [&] { c->OnTriggerExit(*other); });
+                break;
+            case 1:
+                engine.Guard("OnTriggerEnter", [&] { c->OnTriggerEnter(*other); });
+                break;
+            default:
+                engine.Guard("OnTriggerStay", [&] { c->OnTriggerStay(*other); });
+                break;
+        }
+    }
+}
+}  // namespace
+
+void Physics::StepContacts(Engine& engine) {
+    Impl& m = *impl_;
+    m.Refresh();
+    using Key = std::pair<long long, long long>;
+    std::vector<std::pair<Key, Impl::Contact>> current;
+    for (Collider* a : m.all) {
+        if (!Usable(a)) continue;
+        const Bounds& ab = a->grid().cached;
+        long long ao = Order(a);
+        m.Candidates(ab, [&](Collider* b) {
+            if (Order(b) <= ao) return;
+            if (!a->isTrigger && !b->isTrigger) return;
+            if (&a->gameObject() == &b->gameObject()) return;
+            if (!Usable(b) || !ab.Intersects(b->grid().cached)) return;
+            current.push_back({{ao, Order(b)}, {a, b}});
+        });
+    }
+    std::sort(current.begin(), current.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+
+    // One pass over old and new pairs in key order: 0 exit, 1 enter, 2 stay.
+    struct Event {
+        int kind;
+        Collider* a;
+        Collider* b;
+    };
+    std::vector<Event> events;
+    auto old = m.contacts.begin();
+    std::size_t i = 0;
+    while (old != m.contacts.end() || i < current.size()) {
+        if (i >= current.size() || (old != m.contacts.end() && old->first < current[i].first)) {
+            events.push_back({0, old->second.a, old->second.b});
+            ++old;
+        } else if (old == m.contacts.end() || current[i].first < old->first) {
+            events.push_back({1, current[i].second.a, current[i].second.b});
+            ++i;
+        } else {
+            events.push_back({2, current[i].second.a, current[i].second.b});
+            ++old;
+            ++i;
+        }
+    }
+    m.contacts.clear();
+    for (auto& [key, contact] : current) m.contacts.emplace_hint(m.contacts.end(), key, contact);
+
+    for (const Event& e : events) {
+        Deliver(e.kind, e.a, e.b, engine);
+        Deliver(e.kind, e.b, e.a, engine);
+    }
+}
+
+void Physics::Forget(Collider& c) {
+    Impl& m = *impl_;
+    std::vector<Collider*> others;
+    for (auto it = m.contacts.begin(); it != m.contacts.end();) {
+        if (it->second.a == &c || it->second.b == &c) {
+            others.push_back(it->second.a == &c ? it->second.b : it->second.a);
+            it = m.contacts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (others.empty()) return;
+    Engine& engine = c.gameObject().engine();
+    for (Collider* other : others) {
+        if (other->engineState().destroying || !other->grid().registered) continue;
+        Deliver(0, other, &c, engine);
+    }
+}
+
+}  // namespace eng
