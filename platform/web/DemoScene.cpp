@@ -1,0 +1,187 @@
+#include "platform/web/DemoScene.h"
+
+#include <string>
+
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "platform/web/RotationDetector.h"
+
+namespace gg::web {
+namespace {
+
+// Walks down its lane towards the gems and starts again at the far end.
+class DemoWalker : public eng::Component {
+public:
+    float speed = 0.8f;
+    void Update(float dt) override {
+        eng::Vector3 p = transform().position();
+        p.z -= speed * dt;
+        if (p.z < -4.5f) p.z = 5.0f;
+        transform().SetPosition(p);
+    }
+};
+
+// Counts presses of the demo button and shows them.
+class DemoPressCounter : public eng::Component {
+public:
+    eng::Ref<eng::Text> label;
+    eng::Ref<eng::AudioSource> click;
+    std::string pressedText;
+    int presses = 0;
+    void Pressed() {
+        ++presses;
+        eng::Debug::Log("DemoScene : demoBtn " + std::to_string(presses));
+        if (label) label->text = pressedText + std::to_string(presses);
+        if (click) click->Play();
+    }
+};
+
+std::string TextOf(eng::Engine& engine, const char* key, const char* fallback) {
+    const eng::TemplateDescriptor* t = engine.assets().GetTemplate("Demo/Texts");
+    if (t && t->data.contains(key) && t->data[key].is_string()) {
+        return t->data[key].get<std::string>();
+    }
+    return fallback;
+}
+
+eng::GameObject* WorldSprite(eng::Scene& scene, const std::string& name, const std::string& sprite,
+                             const eng::Vector3& pos, const eng::Vector3& size, int order = 0) {
+    eng::GameObject* o = scene.CreateGameObject(name);
+    o->transform().SetPosition(pos);
+    auto* r = o->AddComponent<eng::MeshRenderer>(sprite);
+    r->size = size;
+    r->sortingOrder = order;
+    return o;
+}
+
+eng::GameObject* UiText(eng::Scene& scene, const std::string& name, eng::Transform* parent,
+                        const std::string& text, float size) {
+    eng::GameObject* o = scene.CreateUIObject(name, parent);
+    auto* t = o->AddComponent<eng::Text>(text);
+    t->fontSize = size;
+    t->color = eng::Color{1, 1, 1, 1};
+    return o;
+}
+
+void BuildDemo(eng::Scene& scene) {
+    eng::Engine& engine = scene.engine();
+
+    eng::GameObject* keeper = scene.CreateGameObject("RotationDetector");
+    keeper->AddComponent<gg::RotationDetector>();
+
+    eng::GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<eng::Camera>();
+    const eng::Vector3 eye{6.5f, 8.5f, 0.5f};
+    const eng::Vector3 target{0.3f, 0, 0.5f};
+    cam->transform().SetPosition(eye);
+    cam->transform().SetRotation(eng::Quaternion::LookRotation(target - eye));
+
+    WorldSprite(scene, "Board", "Demo/Board", {0, 0, 0.5f}, {5.3f, 0.02f, 10.3f}, 0);
+    for (int row = 0; row < 5; ++row) {
+        for (int col = 0; col < 10; ++col) {
+            const char* sprite = (row + col) % 2 ? "Demo/CellDark" : "Demo/CellLight";
+            WorldSprite(scene, "Cell" + std::to_string(row * 10 + col), sprite,
+                        {static_cast<float>(row - 2), 0.01f, static_cast<float>(col - 4)},
+                        {0.96f, 0.01f, 0.96f}, 1);
+        }
+    }
+    for (int lane = 0; lane < 3; ++lane) {
+        WorldSprite(scene, "Gem" + std::to_string(lane), "Demo/Gem",
+                    {static_cast<float>(lane - 2), 0.02f, -4.9f}, {0.6f, 0.02f, 0.6f}, 2)
+            ->SetTag("EnemyTarget");
+    }
+    const char* kinds[9] = {"Pawn",     "Artillery", "Car",  "Horse", "Premier",
+                            "Sergeant", "General",   "Pawn", "Car"};
+    for (int i = 0; i < 9; ++i) {
+        const int row = i / 3, col = i % 3 + 1;
+        WorldSprite(scene, std::string("Chess") + std::to_string(i),
+                    std::string("Demo/Piece/") + kinds[i],
+                    {static_cast<float>(row - 2), 0.05f, static_cast<float>(col - 4)},
+                    {0.8f, 0.1f, 0.8f}, 3)
+            ->SetTag("Chess");
+    }
+    for (int lane = 0; lane < 3; ++lane) {
+        eng::GameObject* e =
+            WorldSprite(scene, "Enemy" + std::to_string(lane), "Demo/Enemy",
+                        {static_cast<float>(lane - 2), 0, 1.5f + 1.5f * lane}, {0.8f, 1.0f, 0.8f});
+        e->SetTag("Enemy");
+        e->AddComponent<DemoWalker>()->speed = 0.6f + 0.3f * lane;
+    }
+
+    eng::GameObject* canvasObj = scene.CreateUIObject("Canvas");
+    canvasObj->AddComponent<eng::Canvas>();
+    canvasObj->rectTransform()->Stretch();
+    eng::Transform* ui = &canvasObj->transform();
+
+    eng::GameObject* title = UiText(scene, "title", ui, TextOf(engine, "title", "Gem Guard"), 64);
+    title->rectTransform()->anchorMin = {0.5f, 1};
+    title->rectTransform()->anchorMax = {0.5f, 1};
+    title->rectTransform()->anchoredPosition = {0, -70};
+    title->rectTransform()->sizeDelta = {1200, 100};
+
+    eng::GameObject* panel = scene.CreateUIObject("statusPanel", ui);
+    panel->AddComponent<eng::Image>("Demo/Panel");
+    panel->rectTransform()->anchorMin = {0, 0};
+    panel->rectTransform()->anchorMax = {0, 0};
+    panel->rectTransform()->pivot = {0, 0};
+    panel->rectTransform()->anchoredPosition = {30, 30};
+    panel->rectTransform()->sizeDelta = {560, 220};
+
+    eng::GameObject* status =
+        UiText(scene, "statusText", &panel->transform(), TextOf(engine, "subtitle", ""), 36);
+    status->rectTransform()->Stretch(20, 120, 20, 20);
+    status->GetComponent<eng::Text>()->alignment = eng::TextAnchor::MiddleLeft;
+
+    eng::GameObject* field = scene.CreateUIObject("demoInput", &panel->transform());
+    field->AddComponent<eng::Image>("Demo/Field");
+    field->AddComponent<eng::InputField>()->characterLimit = 20;
+    field->rectTransform()->Stretch(20, 20, 20, 120);
+    eng::GameObject* fieldHint =
+        UiText(scene, "demoInputLabel", &field->transform(), TextOf(engine, "field", ""), 32);
+    fieldHint->rectTransform()->Stretch(12, 0, 12, 0);
+    fieldHint->GetComponent<eng::Text>()->color = eng::Color{0.3f, 0.3f, 0.3f, 1};
+
+    eng::GameObject* btn = scene.CreateUIObject("demoBtn", ui);
+    btn->AddComponent<eng::Image>("Demo/Button");
+    auto* button = btn->AddComponent<eng::Button>();
+    btn->rectTransform()->anchorMin = {1, 0};
+    btn->rectTransform()->anchorMax = {1, 0};
+    btn->rectTransform()->pivot = {1, 0};
+    btn->rectTransform()->anchoredPosition = {-40, 40};
+    btn->rectTransform()->sizeDelta = {360, 140};
+    UiText(scene, "demoBtnLabel", &btn->transform(), TextOf(engine, "button", "Start"), 48)
+        ->rectTransform()
+        ->Stretch();
+    auto* counter = btn->AddComponent<DemoPressCounter>();
+    counter->label = status->GetComponent<eng::Text>();
+    counter->pressedText = TextOf(engine, "pressed", "");
+    counter->click = btn->AddComponent<eng::AudioSource>("Demo/Click");
+    button->onClick.AddListener([counter] { counter->Pressed(); });
+
+    // Mirrors what is typed into the field on the status line.
+    field->GetComponent<eng::InputField>()->onValueChanged.AddListener(
+        [label = eng::Ref<eng::Text>(fieldHint->GetComponent<eng::Text>())](const std::string& s) {
+            if (label) label->text = s;
+        });
+}
+
+}  // namespace
+
+void RegisterDemoScene(eng::Engine& engine) {
+    engine.RegisterScene(kDemoSceneName, BuildDemo);
+}
+
+}  // namespace gg::web

@@ -1,0 +1,71 @@
+// window.gemguard: what tests and support tools use to read and drive the
+// running game. It reads the scene and its objects and acts only through the
+// same paths as a player (pointer events on the canvas, typed text); it carries
+// no stored values and no credentials.
+
+export function installAutomation({ bridge, canvas, stats, warnings, vault, audio, waitFrames }) {
+  const M = bridge.m;
+  const call = (fn, ...strings) => bridge.withStrings(strings, (...p) => fn(...p));
+
+  function centre(name) {
+    const c = JSON.parse(call((p) => bridge.text(M._gg_control_centre(p)), String(name)));
+    if (c.error) throw new Error(c.error);
+    return c;
+  }
+
+  function pointer(type, x, y) {
+    const r = canvas.getBoundingClientRect();
+    canvas.dispatchEvent(new PointerEvent(type, {
+      bubbles: true, cancelable: true, composed: true, pointerId: 99, pointerType: 'touch',
+      isPrimary: true, button: 0, buttons: type === 'pointerup' ? 0 : 1,
+      clientX: r.left + x, clientY: r.top + y,
+    }));
+  }
+
+  const api = {
+    version: 1,
+    // The current scene's name.
+    scene: () => bridge.text(M._gg_scene()),
+    // The scene's named objects and controls: name, tag, active, text, kind, rect.
+    objects: () => JSON.parse(bridge.text(M._gg_objects())),
+    // A pointer click at the centre of the named active control, as a finger
+    // would give it; resolves once the game has seen both the press and the release.
+    async press(name) {
+      const c = centre(name);
+      pointer('pointerdown', c.x, c.y);
+      await waitFrames(1);
+      pointer('pointerup', c.x, c.y);
+      await waitFrames(2);
+      return true;
+    },
+    // Text into the named input field: a press focuses it, then the text is typed.
+    async type(name, text) {
+      await api.press(name);
+      for (let i = 0; i < 10 && !call((p) => M._gg_is_focused(p), String(name)); i++) await waitFrames(1);
+      if (!call((p) => M._gg_is_focused(p), String(name))) throw new Error(`"${name}" did not take the focus`);
+      call((p) => M._gg_type_text(p), String(text));
+      await waitFrames(2);
+      return true;
+    },
+    // A scroll view's vertical position: 1 top, 0 bottom.
+    async scroll(name, value) {
+      const err = call((p) => bridge.text(M._gg_scroll(p, Number(value))), String(name));
+      if (err) throw new Error(err);
+      await waitFrames(1);
+      return true;
+    },
+    // The debug log lines (the game's own; warnings() has the engine's).
+    log: () => JSON.parse(bridge.text(M._gg_log(0, 0))),
+    warnings: () => JSON.parse(bridge.text(M._gg_log(0, 1))).concat(warnings),
+    frame: () => M._gg_frame_count(),
+    waitFrames: (n) => waitFrames(Math.max(1, n | 0)),
+    stats: () => JSON.parse(JSON.stringify(stats)),
+    // Voices the game started since the page opened (sound needs a first touch).
+    audioVoicesStarted: () => audio.played,
+    // Resolves once queued credential writes are stored (no values are returned).
+    flushCredentials: () => vault.flush(),
+  };
+  window.gemguard = api;
+  window.dispatchEvent(new CustomEvent('gemguard-ready'));
+  return api;
+}

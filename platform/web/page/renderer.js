@@ -1,0 +1,320 @@
+// Draws the engine's per-frame draw list on a 2D canvas, crisp at the device
+// pixel ratio. Sprites are drawn from their content descriptors (a shape, a
+// colour, an optional picture and label); world items come already projected by
+// the game's camera.
+
+const FONT_STACK = '"WenQuanYi Micro Hei", "Noto Sans CJK TC", "PingFang TC", "Microsoft JhengHei", ' +
+  '"Heiti TC", sans-serif, "Noto Color Emoji", "Apple Color Emoji"';
+const BACKGROUND = '#1b1410';
+
+function rgba(c, mul) {
+  const r = c[0] * (mul ? mul[0] : 1), g = c[1] * (mul ? mul[1] : 1);
+  const b = c[2] * (mul ? mul[2] : 1), a = c[3] * (mul ? mul[3] : 1);
+  return `rgba(${Math.round(r * 255)},${Math.round(g * 255)},${Math.round(b * 255)},${a.toFixed(3)})`;
+}
+function darker(c, k) { return [c[0] * k, c[1] * k, c[2] * k, c[3]]; }
+function lighter(c, k) { return [c[0] + (1 - c[0]) * k, c[1] + (1 - c[1]) * k, c[2] + (1 - c[2]) * k, c[3]]; }
+function mulColor(a, b) { return [a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]]; }
+
+export class Renderer {
+  constructor(canvas, bridge) {
+    this.canvas = canvas;
+    this.ctx = canvas.getContext('2d', { alpha: false });
+    this.bridge = bridge;
+    this.dpr = 1;
+    this.w = 1;
+    this.h = 1;
+    this.sprites = new Map();
+    this.materials = new Map();
+    this.images = new Map();
+  }
+
+  resize(cssW, cssH, dpr) {
+    this.w = cssW; this.h = cssH; this.dpr = dpr;
+    this.canvas.width = Math.round(cssW * dpr);
+    this.canvas.height = Math.round(cssH * dpr);
+    this.canvas.style.width = `${cssW}px`;
+    this.canvas.style.height = `${cssH}px`;
+  }
+
+  sprite(path) {
+    if (!path) return null;
+    if (!this.sprites.has(path)) {
+      const d = this.bridge.withStrings([path], (p) => this.bridge.json(this.bridge.m._gg_sprite(p)));
+      this.sprites.set(path, d);
+    }
+    return this.sprites.get(path);
+  }
+  material(path) {
+    if (!path) return null;
+    if (!this.materials.has(path)) {
+      const d = this.bridge.withStrings([path], (p) => this.bridge.json(this.bridge.m._gg_material(p)));
+      this.materials.set(path, d);
+    }
+    return this.materials.get(path);
+  }
+  picture(file) {
+    if (!file) return null;
+    let img = this.images.get(file);
+    if (!img) {
+      img = new Image();
+      img.src = `content/${file}`;
+      this.images.set(file, img);
+    }
+    return img.complete && img.naturalWidth > 0 ? img : null;
+  }
+
+  draw(list) {
+    const ctx = this.ctx;
+    const dpr = this.dpr;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = BACKGROUND;
+    ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    // The engine lays out in its own screen size; scale when the page has moved on.
+    const sx = (this.w / (list.w || this.w)) * dpr;
+    const sy = (this.h / (list.h || this.h)) * dpr;
+    for (const it of list.world) this.drawWorld(it, sx, sy);
+    for (const it of list.ui) {
+      ctx.setTransform(sx, 0, 0, sy, 0, 0);
+      if (it.k === 't') this.drawText(it); else this.drawImage(it);
+    }
+  }
+
+  // The look of a sprite path with the item's colour (and material) applied.
+  look(path, color, materialPath) {
+    const d = this.sprite(path);
+    const m = this.material(materialPath);
+    let base = d ? d.color : [1, 1, 1, 1];
+    if (m) base = m.color;
+    return { shape: d ? d.shape : 'rect', color: mulColor(base, color), label: d ? d.label : '',
+      image: (m && m.image) || (d ? d.image : '') };
+  }
+
+  drawWorld(it, sx, sy) {
+    const ctx = this.ctx;
+    const look = this.look(it.d, it.c, it.m);
+    if (it.flat) {
+      const p = it.p;
+      const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
+      // The footprint as an affine map of the square [-100, 100]^2.
+      const ax = ((p[2] + p[4]) / 2 - cx) / 100, ay = ((p[3] + p[5]) / 2 - cy) / 100;
+      const bx = ((p[4] + p[6]) / 2 - cx) / 100, by = ((p[5] + p[7]) / 2 - cy) / 100;
+      ctx.setTransform(ax * sx, ay * sy, bx * sx, by * sy, cx * sx, cy * sy);
+      // Keep labels upright on the screen: flip the unit square when the map mirrors it.
+      this.shape(look, -100, -100, 200, 200, true, ax * by - ay * bx);
+    } else {
+      ctx.setTransform(sx, 0, 0, sy, 0, 0);
+      this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false, 1);
+    }
+  }
+
+  drawImage(it) {
+    const ctx = this.ctx;
+    if (it.c[3] <= 0 || it.w <= 0 || it.h <= 0) return;
+    const look = it.d ? this.look(it.d, it.c, '') : { shape: 'rect', color: it.c, label: '', image: '' };
+    const clipped = it.f < 1;
+    if (clipped) {
+      if (it.f <= 0) return;
+      ctx.save();
+      ctx.beginPath();
+      if (it.fm === 0) ctx.rect(it.x, it.y, it.w * it.f, it.h);
+      else if (it.fm === 1) ctx.rect(it.x, it.y + it.h * (1 - it.f), it.w, it.h * it.f);
+      else {
+        const cx = it.x + it.w / 2, cy = it.y + it.h / 2, r = Math.hypot(it.w, it.h);
+        const start = -Math.PI / 2;
+        const span = (it.fm === 2 ? Math.PI / 2 : it.fm === 3 ? Math.PI : Math.PI * 2) * it.f;
+        ctx.moveTo(cx, cy);
+        ctx.arc(cx, cy, r, start, start + span);
+        ctx.closePath();
+      }
+      ctx.clip();
+    }
+    this.shape(look, it.x, it.y, it.w, it.h, false, 1);
+    if (clipped) ctx.restore();
+  }
+
+  // One shape filling the box (x, y, w, h) in the current transform.
+  shape(look, x, y, w, h, world, handedness) {
+    const ctx = this.ctx;
+    const c = look.color;
+    if (c[3] <= 0) return;
+    const img = this.picture(look.image);
+    if (img) {
+      ctx.drawImage(img, x, y, w, h);
+      return;
+    }
+    const cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
+    ctx.beginPath();
+    switch (look.shape) {
+      case 'circle':
+        ctx.ellipse(cx, cy, rx, ry, 0, 0, Math.PI * 2);
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+        break;
+      case 'ring':
+        ctx.ellipse(cx, cy, rx, ry, 0, 0, Math.PI * 2);
+        ctx.lineWidth = Math.min(w, h) * 0.12;
+        ctx.strokeStyle = rgba(c);
+        ctx.stroke();
+        break;
+      case 'disc': {
+        // A chess piece: a rim in the piece's colour around a cream face.
+        ctx.ellipse(cx, cy, rx, ry, 0, 0, Math.PI * 2);
+        ctx.fillStyle = rgba(darker(c, 0.7));
+        ctx.fill();
+        ctx.beginPath();
+        ctx.ellipse(cx, cy, rx * 0.88, ry * 0.88, 0, 0, Math.PI * 2);
+        ctx.fillStyle = rgba([0.98, 0.93, 0.83, c[3]]);
+        ctx.fill();
+        ctx.beginPath();
+        ctx.ellipse(cx, cy, rx * 0.76, ry * 0.76, 0, 0, Math.PI * 2);
+        ctx.lineWidth = Math.min(w, h) * 0.035;
+        ctx.strokeStyle = rgba(c);
+        ctx.stroke();
+        this.label(look.label, cx, cy, w, h, c, handedness);
+        return;
+      }
+      case 'diamond':
+      case 'gem':
+        ctx.moveTo(cx, y); ctx.lineTo(x + w, cy); ctx.lineTo(cx, y + h); ctx.lineTo(x, cy);
+        ctx.closePath();
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+        ctx.beginPath();
+        ctx.moveTo(cx, y); ctx.lineTo(x + w, cy); ctx.lineTo(cx, cy);
+        ctx.closePath();
+        ctx.fillStyle = rgba(lighter(c, 0.45));
+        ctx.fill();
+        break;
+      case 'triangle':
+        ctx.moveTo(cx, y); ctx.lineTo(x + w, y + h); ctx.lineTo(x, y + h);
+        ctx.closePath();
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+        break;
+      case 'star': {
+        for (let i = 0; i < 10; i++) {
+          const a = -Math.PI / 2 + (i * Math.PI) / 5, k = i % 2 ? 0.45 : 1;
+          ctx.lineTo(cx + Math.cos(a) * rx * k, cy + Math.sin(a) * ry * k);
+        }
+        ctx.closePath();
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+        break;
+      }
+      case 'blob': {
+        // A creature: a round body with two eyes, standing on its base.
+        ctx.ellipse(cx, y + h * 0.55, rx, h * 0.45, 0, 0, Math.PI * 2);
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+        ctx.lineWidth = Math.max(1, w * 0.04);
+        ctx.strokeStyle = rgba(darker(c, 0.5));
+        ctx.stroke();
+        for (const ex of [-0.22, 0.22]) {
+          ctx.beginPath();
+          ctx.ellipse(cx + ex * w, y + h * 0.42, w * 0.11, h * 0.1, 0, 0, Math.PI * 2);
+          ctx.fillStyle = '#fff';
+          ctx.fill();
+          ctx.beginPath();
+          ctx.ellipse(cx + ex * w, y + h * 0.44, w * 0.05, h * 0.05, 0, 0, Math.PI * 2);
+          ctx.fillStyle = '#111';
+          ctx.fill();
+        }
+        if (look.label) this.label(look.label, cx, y + h * 0.75, w * 0.6, h * 0.4, [1, 1, 1, c[3]], 1);
+        return;
+      }
+      case 'roundrect':
+      case 'panel':
+      case 'button': {
+        const r = Math.min(w, h) * (world ? 0.15 : 0.18);
+        this.roundRect(x, y, w, h, r);
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+        if (look.shape !== 'panel' && !world) {
+          ctx.lineWidth = Math.max(1, Math.min(w, h) * 0.04);
+          ctx.strokeStyle = rgba(darker(c, 0.65));
+          ctx.stroke();
+        }
+        break;
+      }
+      default:
+        ctx.rect(x, y, w, h);
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+    }
+    if (look.label) this.label(look.label, cx, cy, w, h, [1, 1, 1, c[3]], handedness);
+  }
+
+  roundRect(x, y, w, h, r) {
+    const ctx = this.ctx;
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  label(text, cx, cy, w, h, color, handedness) {
+    if (!text) return;
+    const ctx = this.ctx;
+    const size = Math.min(w, h) * 0.6;
+    ctx.save();
+    ctx.translate(cx, cy);
+    if (handedness < 0) ctx.scale(1, -1);
+    ctx.font = `bold ${size}px ${FONT_STACK}`;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+    ctx.fillStyle = rgba(color);
+    ctx.fillText(text, 0, size * 0.04);
+    ctx.restore();
+  }
+
+  drawText(it) {
+    if (!it.t || it.c[3] <= 0) return;
+    const ctx = this.ctx;
+    const size = it.fs > 0 ? it.fs : 16;
+    ctx.font = `${size}px ${FONT_STACK}`;
+    const lines = this.wrap(it.t, it.w);
+    const lh = size * 1.25;
+    const col = it.al % 3, row = Math.floor(it.al / 3);  // TextAnchor: upper/middle/lower x left/center/right
+    ctx.textAlign = col === 0 ? 'left' : col === 1 ? 'center' : 'right';
+    ctx.textBaseline = 'middle';
+    const x = col === 0 ? it.x : col === 1 ? it.x + it.w / 2 : it.x + it.w;
+    const total = lines.length * lh;
+    let y = row === 0 ? it.y : row === 1 ? it.y + (it.h - total) / 2 : it.y + it.h - total;
+    y += lh / 2;
+    ctx.lineWidth = Math.max(2, size * 0.12);
+    ctx.lineJoin = 'round';
+    ctx.strokeStyle = `rgba(0,0,0,${(0.45 * it.c[3]).toFixed(3)})`;
+    ctx.fillStyle = rgba(it.c);
+    for (const line of lines) {
+      ctx.strokeText(line, x, y);
+      ctx.fillText(line, x, y);
+      y += lh;
+    }
+  }
+
+  // Greedy wrapping to the box width: at spaces for words, anywhere between
+  // Chinese characters.
+  wrap(text, width) {
+    const ctx = this.ctx;
+    const out = [];
+    for (const para of String(text).split('\n')) {
+      if (width <= 0 || ctx.measureText(para).width <= width) { out.push(para); continue; }
+      const tokens = para.match(/[\u2E80-\u9FFF\uF900-\uFAFF\uFF00-\uFFEF]|[^\s\u2E80-\u9FFF\uF900-\uFAFF\uFF00-\uFFEF]+|\s+/g) || [];
+      let line = '';
+      for (const tok of tokens) {
+        const next = line + tok;
+        if (line && ctx.measureText(next).width > width) {
+          out.push(line.trimEnd());
+          line = /^\s+$/.test(tok) ? '' : tok;
+        } else {
+          line = next;
+        }
+      }
+      if (line) out.push(line.trimEnd());
+    }
+    return out;
+  }
+}

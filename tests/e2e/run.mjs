@@ -1,0 +1,287 @@
+// End-to-end tests of the browser game in Debian's Chromium.
+//
+//   node tests/e2e/run.mjs [--site DIR] [--server BIN] [--artifacts DIR] [--chromium PATH]
+//
+// --site     the built site folder (default: the first of build/{wasm,web-wasm}/platform/web/site)
+// --server   the game server program; without it the first built gemguard-server under
+//            build/ is used, and without one a small static server serves the site
+// --artifacts screenshots and figures (default build/e2e-artifacts)
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { startSite } from './site-server.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..', '..');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  if (i >= 0 && i + 1 < process.argv.length) return process.argv[i + 1];
+  return fallback;
+}
+function firstExisting(paths) { return paths.find((p) => existsSync(p)) || null; }
+
+const site = resolve(option('site', firstExisting(['wasm', 'web-wasm'].map(
+  (d) => join(root, 'build', d, 'platform', 'web', 'site', 'index.html')))?.replace(/[/\\]index\.html$/, '') || ''));
+const serverBin = option('server', firstExisting(['debug', 'release', 'web-native', 'asan'].map(
+  (d) => join(root, 'build', d, 'server', 'gemguard-server'))));
+const artifacts = resolve(option('artifacts', join(root, 'build', 'e2e-artifacts')));
+const chromiumPath = option('chromium', '/usr/bin/chromium');
+const CHROMIUM_FLAGS = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
+let browser;
+let served;
+const figures = {};
+
+before(async () => {
+  if (!existsSync(join(site, 'index.html'))) throw new Error(`no site at ${site}: build gemguard_web first`);
+  mkdirSync(artifacts, { recursive: true });
+  served = await startSite({ site, serverBin: serverBin && existsSync(serverBin) ? serverBin : null,
+    contentDir: join(root, 'content', 'game') });
+  console.log(`# site ${site} through the ${served.kind} at ${served.url}`);
+  browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: CHROMIUM_FLAGS });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (served) await served.stop();
+  writeFileSync(join(artifacts, 'figures.json'), `${JSON.stringify(figures, null, 2)}\n`);
+  console.log(`# figures: ${JSON.stringify(figures)}`);
+});
+
+// A fresh page (own storage) with the game started; errors of the page are kept.
+async function openGame(contextOptions = {}, query = '') {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...contextOptions });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+  await page.goto(served.url + query);
+  await page.waitForFunction(() => window.gemguardFailure || (window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null),
+    null, { timeout: 30000 });
+  const failure = await page.evaluate(() => window.gemguardFailure || null);
+  assert.equal(failure, null, `the game did not start: ${failure}`);
+  return { context, page, errors };
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: join(artifacts, `${name}.png`) });
+}
+
+test('the page starts the first scene and draws it', async () => {
+  const { context, page, errors } = await openGame();
+  try {
+    const scene = await page.evaluate(() => window.gemguard.scene());
+    assert.ok(scene.length > 0, 'a scene is running');
+    const stats = await page.evaluate(() => window.gemguard.stats());
+    figures.loadToFirstFrameMs = Math.round(stats.loadToFirstFrameMs);
+    figures.wasmReadyMs = Math.round(stats.wasmReadyMs);
+    assert.ok(stats.drawItems > 0, 'the first frame drew something');
+    const objects = await page.evaluate(() => window.gemguard.objects());
+    assert.ok(objects.length > 0);
+    for (const o of objects) {
+      assert.equal(typeof o.name, 'string');
+      assert.equal(typeof o.tag, 'string');
+      assert.equal(typeof o.active, 'boolean');
+    }
+    // The loading cover is gone and the canvas fills the window.
+    assert.equal(await page.isVisible('#loading'), false);
+    const size = await page.evaluate(() => [document.getElementById('game').width, innerWidth]);
+    assert.equal(size[0], size[1]);
+    await shot(page, `01-${scene}`);
+    assert.deepEqual(errors, []);
+  } finally { await context.close(); }
+});
+
+test('a press on a control goes through the pointer path and reaches the game', async () => {
+  const { context, page, errors } = await openGame();
+  try {
+    const scene = await page.evaluate(() => window.gemguard.scene());
+    const objects = await page.evaluate(() => window.gemguard.objects());
+    const button = scene === 'DemoScene' ? objects.find((o) => o.name === 'demoBtn')
+      : objects.find((o) => o.kind === 'button' && o.active && o.rect);
+    assert.ok(button, 'the scene has an active button');
+    const before = await page.evaluate(() => window.gemguard.log().length);
+    await page.evaluate((n) => window.gemguard.press(n), button.name);
+    const log = await page.evaluate(() => window.gemguard.log());
+    if (scene === 'DemoScene') {
+      assert.ok(log.includes('DemoScene : demoBtn 1'), `log: ${JSON.stringify(log)}`);
+      await page.evaluate(() => window.gemguard.press('demoBtn'));
+      const status = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'statusText');
+      assert.match(status.text, /2$/);
+      assert.ok(await page.evaluate(() => window.gemguard.audioVoicesStarted()) >= 2, 'the click sounded');
+    } else {
+      assert.ok(log.length >= before);
+    }
+    await shot(page, `02-${scene}-pressed`);
+    assert.deepEqual(errors, []);
+  } finally { await context.close(); }
+});
+
+test('a real mouse click lands like a press, and presses of missing or hidden controls fail clearly', async () => {
+  const { context, page } = await openGame();
+  try {
+    if (await page.evaluate(() => window.gemguard.scene()) === 'DemoScene') {
+      const btn = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoBtn');
+      await page.mouse.click(btn.rect.x + btn.rect.w / 2, btn.rect.y + btn.rect.h / 2);
+      await page.evaluate(() => window.gemguard.waitFrames(3));
+      assert.ok((await page.evaluate(() => window.gemguard.log())).includes('DemoScene : demoBtn 1'));
+      // A click outside the button does nothing.
+      await page.mouse.click(5, 5);
+      await page.evaluate(() => window.gemguard.waitFrames(3));
+      assert.ok(!(await page.evaluate(() => window.gemguard.log())).includes('DemoScene : demoBtn 2'));
+    }
+    await assert.rejects(page.evaluate(() => window.gemguard.press('noSuchControl')),
+      /no object named "noSuchControl"/);
+    await assert.rejects(page.evaluate(() => window.gemguard.scroll('noSuchView', 0.5)), /no active object/);
+  } finally { await context.close(); }
+});
+
+test('text typed into an input field reaches the game', async (t) => {
+  const { context, page } = await openGame();
+  try {
+    if (await page.evaluate(() => window.gemguard.scene()) !== 'DemoScene') { t.skip('no input field in this scene'); return; }
+    await page.evaluate(() => window.gemguard.type('demoInput', '小明 Ming'));
+    const field = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoInput');
+    assert.equal(field.text, '小明 Ming');
+    await shot(page, '03-DemoScene-typed');
+  } finally { await context.close(); }
+});
+
+test('the canvas is sharp at the device pixel ratio and follows the window size', async () => {
+  const { context, page } = await openGame({ viewport: { width: 900, height: 500 }, deviceScaleFactor: 2 });
+  try {
+    let size = await page.evaluate(() => { const c = document.getElementById('game'); return [c.width, c.height]; });
+    assert.deepEqual(size, [1800, 1000]);
+    await page.setViewportSize({ width: 1000, height: 450 });
+    await page.waitForFunction(() => document.getElementById('game').width === 2000);
+    size = await page.evaluate(() => { const c = document.getElementById('game'); return [c.width, c.height]; });
+    assert.deepEqual(size, [2000, 900]);
+    await page.evaluate(() => window.gemguard.waitFrames(2));
+    // Controls move with the layout: the button's centre is still inside the window.
+    const btn = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.kind === 'button' && o.rect);
+    if (btn) assert.ok(btn.rect.x + btn.rect.w <= 1000 + 0.5 && btn.rect.y + btn.rect.h <= 450 + 0.5);
+    await shot(page, '04-resized-dpr2');
+  } finally { await context.close(); }
+});
+
+test('on a phone held upright the page asks to turn it; in landscape it plays', async () => {
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  const upright = await openGame({ ...phone, viewport: { width: 390, height: 844 } });
+  try {
+    assert.equal(await upright.page.isVisible('#rotate'), true);
+    await shot(upright.page, '05-phone-portrait');
+  } finally { await upright.context.close(); }
+  const flat = await openGame({ ...phone, viewport: { width: 844, height: 390 } });
+  try {
+    assert.equal(await flat.page.isVisible('#rotate'), false);
+    const c = await flat.page.evaluate(() => { const e = document.getElementById('game'); return [e.width, e.height, getComputedStyle(e).touchAction]; });
+    assert.deepEqual(c, [844 * 3, 390 * 3, 'none']);
+    if (await flat.page.evaluate(() => window.gemguard.scene()) === 'DemoScene') {
+      const btn = (await flat.page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoBtn');
+      await flat.page.touchscreen.tap(btn.rect.x + btn.rect.w / 2, btn.rect.y + btn.rect.h / 2);
+      await flat.page.evaluate(() => window.gemguard.waitFrames(3));
+      assert.ok((await flat.page.evaluate(() => window.gemguard.log())).includes('DemoScene : demoBtn 1'));
+    }
+    await shot(flat.page, '06-phone-landscape');
+  } finally { await flat.context.close(); }
+});
+
+test('credentials are stored encrypted under a key the page cannot read, in call order', async () => {
+  const { context, page } = await openGame();
+  try {
+    const result = await page.evaluate(async () => {
+      const { CredentialVault } = await import('./credentials.js');
+      const warnings = [];
+      const a = new CredentialVault((w) => warnings.push(w));
+      await a.open();
+      if (!a.available()) return { unavailable: warnings };
+      a.put('sessionTicket', 'first-value');
+      a.put('sessionTicket', 'secret-ticket-42');
+      a.put('customId', 'temporary');
+      a.erase('customId');
+      await a.flush();
+      // What is really in IndexedDB: no clear text, and a key that cannot be exported.
+      const raw = await new Promise((res, rej) => {
+        const r = indexedDB.open('gemguard-vault');
+        r.onsuccess = () => {
+          const db = r.result;
+          const tx = db.transaction(['keys', 'values'], 'readonly');
+          const k = tx.objectStore('keys').get('credentials-v1');
+          const v = tx.objectStore('values').getAll();
+          tx.oncomplete = () => { res({ key: k.result, values: v.result }); db.close(); };
+        };
+        r.onerror = () => rej(r.error);
+      });
+      const bytes = raw.values.map((x) => Array.from(new Uint8Array(x.ct)));
+      const clear = raw.values.some((x) => new TextDecoder().decode(x.ct).includes('secret-ticket-42'));
+      let exported = true;
+      try { await crypto.subtle.exportKey('raw', raw.key); } catch (e) { exported = false; }
+      const b = new CredentialVault((w) => warnings.push(w));
+      await b.open();
+      const reopened = b.takeDecrypted();
+      // A damaged record is dropped on the next start, with a warning that does not show it.
+      await new Promise((res) => {
+        const r = indexedDB.open('gemguard-vault');
+        r.onsuccess = () => {
+          const db = r.result;
+          const tx = db.transaction('values', 'readwrite');
+          const rec = raw.values[0];
+          const ct = new Uint8Array(rec.ct.slice(0));
+          ct[0] ^= 0xff;
+          tx.objectStore('values').put({ k: rec.k, iv: rec.iv, ct: ct.buffer });
+          tx.oncomplete = () => { db.close(); res(); };
+        };
+      });
+      const c = new CredentialVault((w) => warnings.push(w));
+      await c.open();
+      return { names: raw.values.map((x) => x.k), ivLength: raw.values[0].iv.length, clear, exported,
+        extractable: raw.key.extractable, reopened, afterDamage: c.takeDecrypted(), names2: await c.storedNames(),
+        warnings, nbytes: bytes[0].length };
+    });
+    assert.equal(result.unavailable, undefined, `vault unavailable: ${result.unavailable}`);
+    assert.deepEqual(result.names, ['sessionTicket']);
+    assert.equal(result.ivLength, 12);
+    assert.equal(result.clear, false);
+    assert.equal(result.exported, false);
+    assert.equal(result.extractable, false);
+    assert.deepEqual(result.reopened, [['sessionTicket', 'secret-ticket-42']]);
+    assert.deepEqual(result.afterDamage, []);
+    assert.deepEqual(result.names2, []);
+    assert.equal(result.warnings.length, 1);
+    assert.match(result.warnings[0], /could not be decrypted and were removed/);
+    assert.ok(!result.warnings[0].includes('secret'));
+  } finally { await context.close(); }
+});
+
+test('frame time of simulation and drawing', async () => {
+  const { context, page } = await openGame();
+  try {
+    await page.evaluate(() => window.gemguard.waitFrames(180));
+    const stats = await page.evaluate(() => window.gemguard.stats());
+    figures.scene = await page.evaluate(() => window.gemguard.scene());
+    figures.simMsPerStepAvg = +stats.simMs.avg.toFixed(3);
+    figures.simMsPerStepMax = +stats.simMs.max.toFixed(3);
+    figures.drawMsAvg = +stats.drawMs.avg.toFixed(3);
+    figures.drawMsMax = +stats.drawMs.max.toFixed(3);
+    figures.drawItems = stats.drawItems;
+    assert.ok(stats.steps >= 180);
+    await shot(page, '07-after-3s');
+  } finally { await context.close(); }
+});
+
+test('download size of the program and the page', () => {
+  const files = readdirSync(site).filter((f) => /\.(wasm|js|data|html|css)$/.test(f));
+  const sizes = {};
+  for (const f of files) {
+    const buf = readFileSync(join(site, f));
+    sizes[f] = { raw: buf.length, gzip: gzipSync(buf, { level: 9 }).length };
+  }
+  figures.sizes = sizes;
+  assert.ok(sizes['gemguard_web.wasm'] && sizes['gemguard_web.wasm'].raw > 0);
+});
