@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -120,11 +122,20 @@ HttpServer::HttpServer(Accounts& accounts, FunctionLayer& functions, Storage& st
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Bind(const std::string& host, int port) {
+    // The library listens with a backlog of 5, which drops connections when many clients
+    // arrive at once; the socket is taken here and its backlog widened after binding.
+    int listening = -1;
+    server_->set_socket_options([&listening](socket_t sock) {
+        listening = sock;
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (port == 0) {
         port_ = server_->bind_to_any_port(host.c_str());
     } else {
         port_ = server_->bind_to_port(host.c_str(), port) ? port : -1;
     }
+    if (port_ >= 0 && listening >= 0) ::listen(listening, 1024);
     return port_;
 }
 

@@ -208,11 +208,12 @@ def waves(chapter, stage, rng):
 
 
 def extra_reward(chapter, stage):
+    # Kinds chosen so that no campaign reward repeats a starting or welcome item.
     if stage == 2:
-        t = (chapter - 1) % 7 + 1
+        t = chapter % 7 + 1
         return {"type": "Skill", "skillType": str(t), "itemLevel": min(3, 1 + (chapter - 1) // 2)}
     if stage == 4:
-        t = (chapter - 1) % 6 + 1
+        t = [1, 3, 4, 5, 6][(chapter - 1) % 5]
         return {"type": "BattleFormat", "formationType": t, "itemLevel": min(3, 1 + chapter // 3)}
     return {"type": "Diamond", "amount": 10 * chapter + 10 * (stage - 1)}
 
@@ -282,7 +283,7 @@ def main():
     write("player-levels.json", {"levelData": [
         {"checkpoint": c, "experience": 4 * c,
          "reward": ({"type": "Diamond", "amount": 50 * c} if c % 2 else
-                    {"type": "Skill", "skillType": str(c + 1), "itemLevel": 1 + c // 3})}
+                    {"type": "Skill", "skillType": "5" if c == 2 else "1", "itemLevel": 1 if c == 2 else 2})}
         for c in range(1, len(CHAPTERS) + 1)]})
 
     def weight(entry):
@@ -324,8 +325,8 @@ def main():
         {"type": "Coin", "amount": 1000},
         {"type": "Diamond", "amount": 30},
         {"type": "Chess", "catalogueId": "HorseThunder4"},
-        {"type": "Skill", "catalogueId": "Skill3_001"},
-        {"type": "BattleFormat", "catalogueId": "Formation3_001"}]})
+        {"type": "Skill", "catalogueId": "Skill7_001"},
+        {"type": "BattleFormat", "catalogueId": "Formation6_001"}]})
     write("ads.json", {"AdsTypeIOS": "arvex", "AdsTypeAndroid": "google"})
     write("titledata.json", {"GameVersion": "5", "MinimumVersion": "5"})
 

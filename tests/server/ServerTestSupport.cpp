@@ -1,0 +1,170 @@
+#include "ServerTestSupport.h"
+
+#include "core/Crypto.h"
+#include "storage/PostgresConnection.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+
+namespace gg::server::test {
+
+const char* const kIdentityKey = "test-identity-key-0123456789abcdef";
+const char* const kStoreKey = "test-store-key-fedcba9876543210";
+
+std::string SourceDir() {
+    return GG_SOURCE_DIR;
+}
+
+std::string PostgresUrl() {
+    const char* url = std::getenv("GG_TEST_PG_URL");
+    return url ? url : "";
+}
+
+bool EngineMissing(const std::string& engine) {
+    return engine == "postgresql" && PostgresUrl().empty();
+}
+
+bool OnCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+std::string FreshDatabase(const std::string& engine, const std::filesystem::path& folder,
+                          std::string* schema) {
+    if (engine == "sqlite") return "sqlite:" + (folder / "game.db").string();
+    *schema = "t_" + RandomHex(8);
+    return PostgresUrl();
+}
+
+void DropSchema(const std::string& schema) {
+    if (schema.empty()) return;
+    try {
+        OpenPostgresConnection(PostgresUrl(), "")
+            ->Execute("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    } catch (const std::exception&) {
+    }
+}
+
+std::string EngineName(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
+void EngineTest::SetUp() {
+    if (EngineMissing(GetParam())) {
+        if (OnCi()) FAIL() << "GG_TEST_PG_URL is not set: run scripts/postgres and export its URL";
+        GTEST_SKIP() << "GG_TEST_PG_URL is not set (run scripts/postgres): PostgreSQL skipped";
+    }
+    server = std::make_unique<TestServer>(GetParam());
+}
+
+TestServer::TestServer(const std::string& engine) {
+    folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
+    std::filesystem::create_directories(folder_);
+    content_ = LoadGameContent(SourceDir() + "/content/game");
+    config_.identityKey = kIdentityKey;
+    config_.storeKey = kStoreKey;
+    config_.sessionSeconds = content_.Rule("/sessionSeconds");
+    StorageOptions options;
+    const std::string url = FreshDatabase(engine, folder_, &schema_);
+    options.schema = schema_;
+    storage_ = OpenStorage(url, options);
+    identities_ = std::make_unique<DevIdentityProvider>(config_.identityKey);
+    store_ = std::make_unique<DevStore>(config_.storeKey);
+    accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
+    functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
+    HttpServerOptions httpOptions;
+    httpOptions.webRoot = (folder_ / "web").string();
+    httpOptions.threads = 64;
+    std::filesystem::create_directories(folder_ / "web");
+    http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
+    port_ = http_->Bind("127.0.0.1", 0);
+    if (port_ <= 0) throw std::runtime_error("cannot bind a test port");
+    serving_ = std::thread([this] { http_->Serve(); });
+}
+
+TestServer::~TestServer() {
+    http_->Stop();
+    serving_.join();
+    http_.reset();
+    functions_.reset();
+    accounts_.reset();
+    storage_.reset();
+    DropSchema(schema_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+Reply TestServer::Post(const std::string& path, const std::string& body,
+                       const std::string& ticket) const {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(60, 0);
+    httplib::Headers headers;
+    if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    auto response = client.Post(path.c_str(), headers, body, "application/json");
+    Reply reply;
+    if (!response) {
+        reply.raw = "no answer: " + httplib::to_string(response.error());
+        return reply;
+    }
+    reply.status = response->status;
+    reply.raw = response->body;
+    reply.body = json::parse(response->body, nullptr, false);
+    return reply;
+}
+
+Reply TestServer::Get(const std::string& path) const {
+    httplib::Client client("127.0.0.1", port_);
+    auto response = client.Get(path.c_str());
+    Reply reply;
+    if (!response) return reply;
+    reply.status = response->status;
+    reply.raw = response->body;
+    reply.body = json::parse(response->body, nullptr, false);
+    return reply;
+}
+
+std::string TestServer::Login(const std::string& customId, std::string* playerId) const {
+    const auto reply =
+        Post("/api/login/custom", json{{"customId", customId}, {"createAccount", true}}.dump());
+    if (reply.status != 200) {
+        ADD_FAILURE() << "login failed: " << reply.raw;
+        return "";
+    }
+    if (playerId) *playerId = reply.body["playerId"].get<std::string>();
+    return reply.body["sessionTicket"].get<std::string>();
+}
+
+Reply TestServer::Cloud(const std::string& ticket, const std::string& name,
+                        const json& params) const {
+    return Post("/api/cloud/" + name, params.dump(), ticket);
+}
+
+json TestServer::Ok(const std::string& ticket, const std::string& name, const json& params) const {
+    const auto reply = Cloud(ticket, name, params);
+    EXPECT_EQ(reply.status, 200) << name << " " << params.dump() << " -> " << reply.raw;
+    if (reply.status != 200 || !reply.body.is_object()) return json();
+    return reply.body["result"];
+}
+
+json TestServer::State(const std::string& playerId) {
+    auto tx = storage_->Begin(false);
+    const auto text = tx->LoadPlayer(playerId);
+    tx->Commit();
+    return text ? json::parse(*text) : json();
+}
+
+}  // namespace gg::server::test
+
+namespace gg::server::test {
+
+json WinLevel(TestServer& server, const std::string& ticket, const std::string& level,
+              bool doubleReward) {
+    const json doc = server.Ok(ticket, "makeGetCheckpointData", {{"mission", level}});
+    if (!doc.is_object()) return json();
+    server.Clock().Advance(doc["checkPointRoot"]["checkPoint"].back()["second"].get<int64_t>() + 5);
+    return server.Ok(ticket, "makeGetMissionComplete",
+                     {{"checkpoint", level}, {"doubleReward", doubleReward}, {"isPass", true}});
+}
+
+}  // namespace gg::server::test
