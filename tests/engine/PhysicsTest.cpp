@@ -1,0 +1,262 @@
+// Box volumes: contacts (begin, stay, end) once per frame, overlap queries and ray
+// casts, checked against a brute-force answer as the grid fills up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+
+namespace {
+
+using eng::BoxCollider;
+using eng::Collider;
+using eng::Component;
+using eng::Engine;
+using eng::GameObject;
+using eng::Vector3;
+
+std::vector<std::string>* g_contacts = nullptr;
+
+struct ContactLog : Component {
+    ContactLog() = default;
+    ContactLog(const ContactLog&) = default;
+    void OnTriggerEnter(Collider& o) override { Note("enter", o); }
+    void OnTriggerStay(Collider& o) override { Note("stay", o); }
+    void OnTriggerExit(Collider& o) override { Note("exit", o); }
+    void Note(const char* what, Collider& o) {
+        if (!g_contacts) return;
+        g_contacts->push_back(std::to_string(engine().time().frameCount) + " " + name() + " " +
+                              what + " " + o.name());
+    }
+};
+
+GameObject* Box(Engine& e, const std::string& name, Vector3 pos, Vector3 size = {1, 1, 1},
+                bool trigger = true, const std::string& tag = "Untagged") {
+    GameObject* o = e.CreateGameObject(name);
+    o->SetTag(tag);
+    o->transform().SetPosition(pos);
+    auto* c = o->AddComponent<BoxCollider>(Vector3{}, size);
+    c->isTrigger = trigger;
+    o->AddComponent<ContactLog>();
+    return o;
+}
+
+class Contacts : public ::testing::Test {
+protected:
+    void SetUp() override { g_contacts = &log; }
+    void TearDown() override { g_contacts = nullptr; }
+    std::vector<std::string> log;
+};
+
+TEST_F(Contacts, BeginStayEndOncePerFrameToBothSides) {
+    Engine e;
+    Box(e, "Gem", {0, 0, 0});
+    GameObject* enemy = Box(e, "Enemy", {0, 0, 3});
+    e.Step();  // apart
+    EXPECT_TRUE(log.empty());
+    enemy->transform().SetPosition({0, 0, 0.5f});
+    e.Step();
+    e.Step();
+    enemy->transform().SetPosition({0, 0, -3});
+    e.Step();
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"2 Gem enter Enemy", "2 Enemy enter Gem",
+                                             "3 Gem stay Enemy", "3 Enemy stay Gem",
+                                             "4 Gem exit Enemy", "4 Enemy exit Gem"}));
+}
+
+TEST_F(Contacts, PairsAreDeliveredInCreationOrderWithinAFrame) {
+    Engine e;
+    Box(e, "A", {0, 0, 0});
+    Box(e, "B", {0.5f, 0, 0});
+    Box(e, "C", {-0.5f, 0, 0});
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"1 A enter B", "1 B enter A", "1 A enter C",
+                                             "1 C enter A"}));
+}
+
+TEST_F(Contacts, NeedAtLeastOneTriggerAndTouchingIsNotOverlapping) {
+    Engine e;
+    Box(e, "Solid1", {0, 0, 0}, {1, 1, 1}, false);
+    Box(e, "Solid2", {0.5f, 0, 0}, {1, 1, 1}, false);
+    Box(e, "Touch", {0, 0, 1}, {1, 1, 1}, true);  // faces meet at z = 0.5
+    e.Run(2);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Contacts, DestroyedOrDeactivatedVolumeEndsTheContactForTheOtherSide) {
+    Engine e;
+    GameObject* field = Box(e, "Dizzy", {0, 0, 0});
+    GameObject* a = Box(e, "A", {0, 0, 0.2f});
+    GameObject* b = Box(e, "B", {0, 0, -0.2f});
+    e.Step();
+    log.clear();
+    e.Destroy(a);
+    b->SetActive(false);
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"2 Dizzy exit A", "2 Dizzy exit B"}));
+    log.clear();
+    e.Destroy(field);
+    b->SetActive(true);
+    e.Step();  // the field is gone by the contact phase of this frame
+    EXPECT_EQ(log, (std::vector<std::string>{}));
+}
+
+TEST_F(Contacts, DestroyedDuringContactsLeavesAtTheEndOfTheFrame) {
+    Engine e;
+    struct EatsEnemies : Component {
+        void OnTriggerEnter(Collider& o) override {
+            if (o.CompareTag("Enemy")) engine().Destroy(&o.gameObject());
+        }
+    };
+    GameObject* gem = Box(e, "Gem", {0, 0, 0});
+    gem->AddComponent<EatsEnemies>();
+    GameObject* dizzy = Box(e, "Dizzy", {0, 0, 0.4f});
+    (void)dizzy;
+    Box(e, "Enemy", {0, 0, 0.2f}, {1, 1, 1}, true, "Enemy");
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"1 Gem enter Dizzy", "1 Dizzy enter Gem",
+                                             "1 Gem enter Enemy", "1 Dizzy enter Enemy",
+                                             "1 Gem exit Enemy", "1 Dizzy exit Enemy"}));
+    EXPECT_EQ(e.Find("Enemy"), nullptr);
+}
+
+TEST(Overlap, ResultsInCreationOrderWithFilters) {
+    Engine e;
+    Box(e, "c1", {2, 0, 0}, {1, 1, 1}, true, "Chess");
+    Box(e, "e1", {0, 0, 1}, {1, 1, 1}, true, "Enemy");
+    Box(e, "far", {9, 0, 9}, {1, 1, 1}, true, "Enemy");
+    Box(e, "c2", {-2, 0, -2}, {1, 1, 1}, false, "Chess");
+    GameObject* off = Box(e, "off", {0, 0, 0}, {1, 1, 1}, true, "Enemy");
+    off->SetActive(false);
+    auto names = [](const std::vector<Collider*>& v) {
+        std::vector<std::string> n;
+        for (Collider* c : v) n.push_back(c->name());
+        return n;
+    };
+    std::vector<Collider*> out;
+    EXPECT_EQ(e.physics().OverlapBox({0, 0, 0}, {2.4f, 1, 2.4f}, out), 3);
+    EXPECT_EQ(names(out), (std::vector<std::string>{"c1", "e1", "c2"}));
+    eng::QueryFilter enemies;
+    enemies.tag = "Enemy";
+    EXPECT_EQ(names(e.physics().OverlapBox({0, 0, 0}, {2.4f, 1, 2.4f}, enemies)),
+              (std::vector<std::string>{"e1"}));
+    eng::QueryFilter solids;
+    solids.includeTriggers = false;
+    EXPECT_EQ(names(e.physics().OverlapBox({0, 0, 0}, {2.4f, 1, 2.4f}, solids)),
+              (std::vector<std::string>{"c2"}));
+    // A volume that moved is found at its new place by the next query.
+    e.Find("far")->transform().SetPosition({0, 0, -1});
+    e.physics().OverlapBox({0, 0, 0}, {0.6f, 1, 0.6f}, out);
+    EXPECT_EQ(names(out), (std::vector<std::string>{"e1", "far"}));
+    // Sunk below the board: out of every box laid on it.
+    e.Find("e1")->transform().SetPosition({0, -2, 1});
+    e.physics().OverlapBox({0, 0, 0}, {2.4f, 1, 2.4f}, out);
+    EXPECT_EQ(names(out), (std::vector<std::string>{"c1", "far", "c2"}));
+}
+
+TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
+    eng::EngineConfig cfg;
+    cfg.physicsMinX = -10;
+    cfg.physicsMaxX = 10;
+    cfg.physicsMinZ = -10;
+    cfg.physicsMaxZ = 10;
+    Engine e(cfg);
+    eng::Random rnd(99);
+    auto coord = [&](int range) {
+        return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
+    };
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 400; ++i) {
+        // Some lie outside the grid's area or are huge.
+        float s = i % 50 == 0 ? 30.0f : 0.2f + static_cast<float>(rnd.Range(0, 30)) / 10.0f;
+        objs.push_back(
+            Box(e, "b" + std::to_string(i), {coord(14), coord(2), coord(14)}, {s, s, s}));
+    }
+    std::vector<Collider*> out;
+    for (int round = 0; round < 200; ++round) {
+        GameObject* o = objs[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(objs.size())))];
+        if (round % 7 == 0 && !o->isDestroying()) {
+            e.Destroy(o);
+            e.Step();
+        } else if (!o->isDestroying() && o->GetComponent<BoxCollider>()) {
+            o->transform().SetPosition({coord(14), coord(2), coord(14)});
+        }
+        Vector3 c{coord(12), coord(2), coord(12)};
+        Vector3 h{static_cast<float>(rnd.Range(1, 40)) / 10.0f, 1,
+                  static_cast<float>(rnd.Range(1, 40)) / 10.0f};
+        e.physics().OverlapBox(c, h, out);
+        std::vector<Collider*> expected;
+        eng::Bounds q{c, h};
+        for (GameObject* g : e.objects()) {
+            auto* bc = g->GetComponent<BoxCollider>();
+            if (bc && q.Intersects(bc->bounds())) expected.push_back(bc);
+        }
+        ASSERT_EQ(out, expected) << "round " << round;
+    }
+}
+
+TEST(Raycast, HitsTheNearestBoxOrTheBoardPlane) {
+    Engine e;
+    Box(e, "Near", {0, 0.5f, 3}, {1, 1, 1}, true, "Chess");
+    Box(e, "Far", {0, 0.5f, 6}, {1, 1, 1}, true, "Enemy");
+    eng::RaycastHit hit;
+    eng::Ray ray{{0, 0.5f, -5}, {0, 0, 1}};
+    ASSERT_TRUE(e.physics().Raycast(ray, hit));
+    EXPECT_EQ(hit.collider->name(), "Near");
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-5);
+    EXPECT_NEAR(hit.point.z, 2.5f, 1e-5);
+    EXPECT_EQ(hit.normal, (Vector3{0, 0, -1}));
+    eng::QueryFilter enemies;
+    enemies.tag = "Enemy";
+    ASSERT_TRUE(e.physics().Raycast(ray, hit, 100, enemies));
+    EXPECT_EQ(hit.collider->name(), "Far");
+    EXPECT_FALSE(e.physics().Raycast(ray, hit, 5.0f)) << "beyond the distance limit";
+    // Downwards past every box: the board plane.
+    ASSERT_TRUE(e.physics().Raycast({{4, 10, 4}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, nullptr);
+    EXPECT_EQ(hit.point, (Vector3{4, 0, 4}));
+    e.physics().raycastGroundPlane = false;
+    EXPECT_FALSE(e.physics().Raycast({{4, 10, 4}, {0, -1, 0}}, hit));
+    // A slanted ray that crosses many grid cells before reaching the far box.
+    ASSERT_TRUE(e.physics().Raycast({{-20, 0.5f, -14}, Vector3{20, 0, 20}.normalized()}, hit, 100,
+                                    enemies));
+    EXPECT_EQ(hit.collider->name(), "Far");
+}
+
+TEST(Raycast, CameraRayThroughTheScreenPointOfACellHitsThatCell) {
+    Engine e;  // 1920 x 1080
+    GameObject* camObj = e.CreateGameObject("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({0, 9, -6});
+    camObj->transform().SetRotation(eng::Quaternion::Euler(55, 0, 0));
+    auto* cam = camObj->AddComponent<eng::Camera>();
+    ASSERT_EQ(eng::Camera::main(), cam);
+    Box(e, "Piece", {1, 0.5f, 2}, {0.8f, 1, 0.8f}, true, "Chess");
+    Vector3 sp = cam->WorldToScreenPoint({1, 0.5f, 2});
+    EXPECT_GT(sp.z, 0);
+    EXPECT_GT(sp.x, 960);  // right of the centre
+    eng::RaycastHit hit;
+    ASSERT_TRUE(e.physics().Raycast(cam->ScreenPointToRay({sp.x, sp.y}), hit));
+    EXPECT_EQ(hit.collider->name(), "Piece");
+    // The round trip through the screen lands on the same board point.
+    Vector3 board{-2, 0, 3};
+    Vector3 s2 = cam->WorldToScreenPoint(board);
+    ASSERT_TRUE(e.physics().Raycast(cam->ScreenPointToRay({s2.x, s2.y}), hit));
+    EXPECT_EQ(hit.collider, nullptr);
+    EXPECT_NEAR(hit.point.x, board.x, 1e-3);
+    EXPECT_NEAR(hit.point.z, board.z, 1e-3);
+    cam->orthographic = true;
+    Vector3 s3 = cam->WorldToScreenPoint(board);
+    ASSERT_TRUE(e.physics().Raycast(cam->ScreenPointToRay({s3.x, s3.y}), hit));
+    EXPECT_NEAR(hit.point.x, board.x, 1e-3);
+    EXPECT_NEAR(hit.point.z, board.z, 1e-3);
+}
+
+}  // namespace
