@@ -1,0 +1,61 @@
+#include "scenes/menus/MenuCommon.h"
+
+#include "backend/signin/Settings.h"
+#include "backend/signin/SoundsController.h"
+#include "backend/signin/UiParts.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+
+namespace gg::menus {
+
+eng::GameObject* MakeMainCamera(eng::Scene& scene, const std::string& musicClip) {
+    eng::GameObject* camera = scene.CreateGameObject("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform().SetPosition({0, 0, -10});
+    auto* cam = camera->AddComponent<eng::Camera>();
+    cam->orthographic = true;
+    AddSettingsStore(*camera);
+    if (!musicClip.empty()) {
+        auto* music = camera->AddComponent<eng::AudioSource>(musicClip);
+        music->loop = true;
+        music->playOnAwake = true;
+    }
+    return camera;
+}
+
+eng::GameObject* MakeSoundsController(eng::Scene& scene) {
+    eng::GameObject* o = scene.CreateGameObject("SoundsController");
+    auto* source = o->AddComponent<eng::AudioSource>();
+    auto* sounds = o->AddComponent<SoundsController>();
+    sounds->audioSource = source;
+    return o;
+}
+
+eng::GameObject* MakeCanvas(eng::Scene& scene) {
+    return ui::MakeCanvas(scene.engine(), "Canvas");
+}
+
+eng::GameObject* MakeLoading(eng::Scene& scene, eng::Transform* parent) {
+    eng::Engine& e = scene.engine();
+    eng::GameObject* loading = ui::MakeFullPanel(e, "loading", parent, "UI/Loading");
+    ui::MakeLanguageText(e, "loadingText", &loading->transform(), "common.loading", {0, 0},
+                         {800, 120}, 56);
+    loading->SetActive(false);
+    return loading;
+}
+
+eng::GameObject* MakePanel(eng::Scene& scene, const std::string& name, eng::Transform* parent,
+                           float width, float height) {
+    eng::Engine& e = scene.engine();
+    eng::GameObject* panel = ui::MakeFullPanel(e, name, parent, "UI/Shade");
+    ui::MakeImage(e, name + "Box", &panel->transform(), "UI/Panel", {0, 0}, {width, height});
+    panel->SetActive(false);
+    return panel;
+}
+
+void AddLevelHolder(eng::Scene& scene, const MenuSceneOptions& options) {
+    if (options.addLevelHolder) options.addLevelHolder(scene);
+}
+
+}  // namespace gg::menus

@@ -1,0 +1,28 @@
+#pragma once
+// The menu scenes: "LogoScene", "MainScene", "SelectScene", "MissionScene" and
+// "AvgScene", with their objects, names, layout and which control calls which
+// method, plus the interface templates they make at run time.
+#include <functional>
+#include <string>
+
+namespace eng {
+class Engine;
+class Scene;
+}  // namespace eng
+
+namespace gg {
+
+struct MenuSceneOptions {
+    // Puts the level holder (the object "CheckpointManager") into a scene; every
+    // menu scene calls it while it is built. Empty: the scenes have none.
+    std::function<void(eng::Scene&)> addLevelHolder;
+};
+
+// "UI/MsgDialog", "UI/NewsDialog", "SelectScene/Prefab/LevelItem", and
+// "Effect/Click" unless content already provides it.
+void RegisterMenuTemplates(eng::Engine& engine);
+void RegisterMenuScenes(eng::Engine& engine, MenuSceneOptions options = {});
+// The menu texts from <contentDir>/ui/texts.json.
+bool LoadMenuTexts(const std::string& contentDir, std::string* error = nullptr);
+
+}  // namespace gg
