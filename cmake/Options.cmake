@@ -7,14 +7,17 @@ target_compile_options(gg_options INTERFACE
   # no fused multiply-add contraction and no fast-math anywhere.
   -ffp-contract=off -fno-fast-math)
 
+# ccache serves both compilers (emcc included); scripts/test sets CCACHE_BASEDIR so a
+# fresh clone in another folder still hits the cache.
+find_program(GG_CCACHE ccache)
+if(GG_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${GG_CCACHE} CACHE STRING "" FORCE)
+endif()
+
 if(GG_WASM)
   target_compile_options(gg_options INTERFACE -fexceptions)
   target_link_options(gg_options INTERFACE -fexceptions)
 else()
-  find_program(GG_CCACHE ccache)
-  if(GG_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${GG_CCACHE} CACHE STRING "" FORCE)
-  endif()
   find_package(Threads REQUIRED)
 endif()
 
