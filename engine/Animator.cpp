@@ -41,6 +41,7 @@ Animator::Animator(const Animator& other)
       controller_(other.controller_),
       params_(other.params_),
       stateTime_(other.stateTime_),
+      cycles_(other.cycles_),
       justEntered_(other.justEntered_) {
     for (const auto& b : other.behaviours_) {
         if (b.fromContent) continue;
@@ -183,7 +184,7 @@ AnimatorStateInfo Animator::GetCurrentStateInfo() const {
     info.name = state_->name;
     info.length = state_->clip.length;
     info.loop = state_->clip.loop;
-    info.normalizedTime = stateTime_ / state_->clip.length;
+    info.normalizedTime = static_cast<float>(cycles_) + stateTime_ / state_->clip.length;
     return info;
 }
 
@@ -207,6 +208,7 @@ bool Animator::Play(std::string_view stateName, float normalizedTime) {
 void Animator::Enter(const AnimatorState* state, float seconds) {
     state_ = state;
     stateTime_ = seconds;
+    cycles_ = 0;
     justEntered_ = true;
     ++epoch_;
     AnimatorStateInfo info = GetCurrentStateInfo();
@@ -265,7 +267,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, bool& usesTrigger) {
 
 bool Animator::TryTransition() {
     if (!state_ || !controller_) return false;
-    float normalized = stateTime_ / state_->clip.length;
+    float normalized = static_cast<float>(cycles_) + stateTime_ / state_->clip.length;
     auto take = [&](const AnimatorTransition& t, bool fromAny) -> bool {
         if (fromAny && t.to == state_->name) return false;
         if (t.exitTime && normalized + 1e-6f < *t.exitTime) return false;
@@ -306,19 +308,22 @@ void Animator::RaiseEvents(float from, float to, bool includeFrom) {
             Guarded("animation event", [&] { c->OnAnimationEvent(e); });
         }
     };
-    auto inWindow = [&](float t) { return (includeFrom ? t >= from : t > from) && t <= to; };
+    // Windows are shifted by a hair so an event exactly on a frame's end time fires
+    // in that frame despite float rounding of the accumulated time, and only once.
+    constexpr float kEps = 1e-5f;
+    const float lo = includeFrom ? from : from + kEps;
+    const float hi = to + kEps;
+    auto inWindow = [&](float t) { return (includeFrom ? t >= lo : t > lo) && t <= hi; };
     if (!clip.loop) {
-        float a = std::min(from, len), b = std::min(to, len);
-        if (b <= a && !(includeFrom && a == b)) return;
+        if (!includeFrom && from >= len) return;  // played to its end earlier
         for (const auto& e : clip.events) {
             if (epoch != epoch_) return;
-            float t = e.time;
-            if ((includeFrom ? t >= a : t > a) && t <= b) fire(e);
+            if (inWindow(e.time)) fire(e);
         }
         return;
     }
-    long long firstCycle = static_cast<long long>(std::floor(from / len));
-    long long lastCycle = static_cast<long long>(std::floor(to / len));
+    long long firstCycle = static_cast<long long>(std::floor(lo / len));
+    long long lastCycle = static_cast<long long>(std::floor(hi / len));
     if (lastCycle - firstCycle > 1000)
         firstCycle = lastCycle - 1000;  // a huge step: recent passes only
     for (long long k = firstCycle; k <= lastCycle; ++k) {
@@ -345,6 +350,21 @@ void Animator::Advance(float dt) {
         if (to > from) justEntered_ = false;
         stateTime_ = to;
         if (to > from) RaiseEvents(from, to, includeFrom);
+        // Keep the time within one pass so float precision does not wear away on
+        // long loops; the passes are counted apart.
+        if (state_ && to > from) {
+            const float len = state_->clip.length;
+            if (state_->clip.loop) {
+                if (stateTime_ >= len) {
+                    double passes = std::floor(static_cast<double>(stateTime_) / len);
+                    cycles_ += static_cast<long long>(passes);
+                    stateTime_ = static_cast<float>(stateTime_ - passes * len);
+                    if (stateTime_ < 0) stateTime_ = 0;
+                }
+            } else if (stateTime_ > 100 * len) {
+                stateTime_ = 100 * len;
+            }
+        }
     }
     if (!state_) return;
     AnimatorStateInfo info = GetCurrentStateInfo();

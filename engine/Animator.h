@@ -119,7 +119,8 @@ private:
     std::map<std::string, ParamValue, std::less<>> params_;
     std::vector<Behaviour> behaviours_;
     const AnimatorState* state_ = nullptr;
-    float stateTime_ = 0;  // seconds in the current state (not wrapped)
+    float stateTime_ = 0;   // seconds into the current pass of the state's clip
+    long long cycles_ = 0;  // passes completed (looping clips)
     bool justEntered_ = false;
     long long epoch_ = 0;  // changes with every state entered
     mutable std::vector<std::string> warned_;

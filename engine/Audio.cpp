@@ -39,7 +39,7 @@ std::vector<std::string> RecordingAudioHost::played() const {
 
 // --- audio ---
 
-Audio::Audio(Engine& engine) : engine_(&engine) {}
+Audio::Audio() = default;
 Audio::~Audio() = default;
 
 void Audio::SetHost(AudioHost* host) {

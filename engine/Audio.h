@@ -54,7 +54,7 @@ class AudioSource;
 
 class Audio {
 public:
-    explicit Audio(Engine& engine);
+    Audio();
     ~Audio();
     // nullptr: the built-in recording host.
     void SetHost(AudioHost* host);
@@ -68,7 +68,6 @@ public:
     void Untrack(AudioSource* source);
 
 private:
-    Engine* engine_;
     RecordingAudioHost recording_;
     AudioHost* host_ = nullptr;
     long long lastVoice_ = 0;

@@ -39,7 +39,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     eventSystem_ = std::make_unique<EventSystem>(*this);
     physics_ = std::make_unique<Physics>(config_);
     assets_ = config_.assets ? config_.assets : std::make_shared<Assets>();
-    audio_ = std::make_unique<Audio>(*this);
+    audio_ = std::make_unique<Audio>();
     screen_ = std::make_unique<Screen>(config_.screenWidth, config_.screenHeight);
     drawList_ = std::make_unique<DrawList>();
     sequences_ = std::make_unique<SequenceRunner>(*this);
@@ -598,6 +598,12 @@ void Engine::Step() {
     time_.unscaledTime += time_.unscaledDeltaTime;
     audio_->recording().frame = time_.frameCount;
 
+    // Hooks run between frames: a hook added or removed by a hook takes effect next frame.
+    auto hooks = frameHooks_;
+    for (auto& [id, hook] : hooks) {
+        if (frameHooks_.count(id)) Guard("frame hook", hook);
+    }
+
     input_->BeginFrame();
     eventSystem_->Process();
     StartPending();
@@ -618,6 +624,16 @@ void Engine::Step() {
         drawList_->Build(*this);
         drawListFresh_ = true;
     }
+}
+
+int Engine::AddFrameHook(std::function<void()> hook) {
+    int id = ++lastHookId_;
+    frameHooks_[id] = std::move(hook);
+    return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+    frameHooks_.erase(id);
 }
 
 void Engine::Run(int frames) {

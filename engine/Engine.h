@@ -7,6 +7,7 @@
 // talk to it.
 //
 // Step() runs one frame in this order:
+//   0. frame hooks (backend answers and other host work delivered between frames)
 //   1. time: deltaTime = 1/60 * timeScale
 //   2. input: queued pointer events are applied; UI pointer events are delivered
 //   3. Start of components that have not started (creation order)
@@ -129,6 +130,10 @@ public:
     // --- frames ---
     void Step();
     void Run(int frames);
+    // Called at the start of every Step, before input and Update, in the order
+    // added (each protected like a game callback). Returns an id for RemoveFrameHook.
+    int AddFrameHook(std::function<void()> hook);
+    void RemoveFrameHook(int id);
     // Steps until pred() is true or maxFrames passed; true when pred() held.
     bool RunUntil(const std::function<bool()>& pred, int maxFrames);
 
@@ -211,6 +216,8 @@ private:
     std::map<std::string, Ref<GameObject>, std::less<>> firstInstances_;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
     std::string pendingScene_;
+    std::map<int, std::function<void()>> frameHooks_;
+    int lastHookId_ = 0;
     long long componentOrder_ = 0;
     int buildDepth_ = 0;
     int callbackErrors_ = 0;
