@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace gg {
@@ -140,6 +141,10 @@ BackendService* BackendService::Instance() {
 int BackendService::PumpAll() {
     BackendService* service = Instance();
     return service ? service->Pump() : 0;
+}
+
+int BackendService::PumpEachFrame(eng::Engine& engine) {
+    return engine.AddFrameHook([] { PumpAll(); });
 }
 
 int BackendService::Pump() {

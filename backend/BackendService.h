@@ -22,6 +22,10 @@
 #include "backend/BackendError.h"
 #include "backend/Transport.h"
 
+namespace eng {
+class Engine;
+}
+
 namespace gg {
 
 struct LoginResult {
@@ -64,6 +68,9 @@ public:
     static BackendService* Instance();
     // Pumps the installed service, if any; returns the callbacks run.
     static int PumpAll();
+    // Makes the engine pump the installed service at the start of every frame
+    // (between frames, before input and Update). Returns the engine's hook id.
+    static int PumpEachFrame(eng::Engine& engine);
 
     // --- title ---
     // Kept for the deployment: the service answers for one title.

@@ -97,6 +97,7 @@ protected:
         replies["/api/login/custom"] = {200, R"({"sessionTicket":"T","playerId":"P"})"};
         backend.LoginWithCustomID("guid", true, nullptr, nullptr);
         backend.Pump();
+        BackendService::PumpEachFrame(*engine);  // answers arrive between frames
         sent.clear();
         ASSERT_TRUE(engine->LoadSceneNow("Start"));
         holder = CheckpointManager::Find();
@@ -108,11 +109,8 @@ protected:
         engine.reset();
     }
 
-    // One frame as the host runs it: backend answers first, then the frame.
-    void Frame() {
-        BackendService::PumpAll();
-        engine->Step();
-    }
+    // One frame as the host runs it (the backend's answers are pumped first).
+    void Frame() { engine->Step(); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
