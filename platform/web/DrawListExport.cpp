@@ -171,13 +171,17 @@ void WriteDrawList(eng::Engine& engine, std::string& out) {
             ui.push_back(&item);
         }
     }
+    // Flat things (board, cells, pieces' discs, effects laid on the board) lie
+    // under standing ones; flat ones from the lowest up, standing ones far to
+    // near. (The engine's own order is by depth only, which lets a large board
+    // cover the near half of what lies on it.)
     std::stable_sort(world.begin(), world.end(),
                      [](const eng::DrawItem* a, const eng::DrawItem* b) {
-                         if (a->order != b->order) return a->order < b->order;
                          const bool fa = IsFlat(a->size), fb = IsFlat(b->size);
-                         if (fa != fb) return fa;  // flat things under standing ones
-                         if (fa && a->position.y != b->position.y)
+                         if (fa != fb) return fa;
+                         if (fa && a->position.y != b->position.y) {
                              return a->position.y < b->position.y;
+                         }
                          return a->depth > b->depth;
                      });
 

@@ -8,10 +8,11 @@ namespace {
 
 // Returns a malloc'ed UTF-8 copy of the value, or 0 when the key is absent or
 // storage cannot be read.
+// clang-format off
 EM_JS(char*, gg_ls_get, (const char* key), {
     try {
         var v = window.localStorage.getItem("gemguard:" + UTF8ToString(key));
-        if (v == = null) return 0;
+        if (v == null) return 0;
         var n = lengthBytesUTF8(v) + 1;
         var p = _malloc(n);
         stringToUTF8(v, p, n);
@@ -20,7 +21,9 @@ EM_JS(char*, gg_ls_get, (const char* key), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, gg_ls_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem("gemguard:" + UTF8ToString(key), UTF8ToString(value));
@@ -29,13 +32,16 @@ EM_JS(int, gg_ls_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, gg_ls_delete, (const char* key), {
     try {
         window.localStorage.removeItem("gemguard:" + UTF8ToString(key));
     } catch (e) {
     }
 });
+// clang-format on
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 namespace {
 
 // Voice ids stay far below 2^53, so a double carries them exactly.
+// clang-format off
 EM_JS(void, gg_audio_play, (double id, const char* clip, const char* file, float volume, int loop),
       {
           var host = Module["ggHost"];
@@ -15,14 +16,19 @@ EM_JS(void, gg_audio_stop, (double id), {
     var host = Module["ggHost"];
     if (host && host.audio) host.audio.stop(id);
 });
+// clang-format on
+// clang-format off
 EM_JS(void, gg_audio_volume, (double id, float volume), {
     var host = Module["ggHost"];
     if (host && host.audio) host.audio.volume(id, volume);
 });
+// clang-format on
+// clang-format off
 EM_JS(void, gg_audio_pause, (double id, int paused), {
     var host = Module["ggHost"];
     if (host && host.audio) host.audio.pause(id, paused != 0);
 });
+// clang-format on
 
 }  // namespace
 

@@ -5,17 +5,21 @@
 namespace {
 
 // 1 when the page's protected storage is available and the write was queued.
+// clang-format off
 EM_JS(int, gg_cred_put, (const char* key, const char* value), {
     var host = Module["ggHost"];
     if (!host || !host.credentials || !host.credentials.available()) return 0;
     host.credentials.put(UTF8ToString(key), UTF8ToString(value));
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, gg_cred_erase, (const char* key), {
     var host = Module["ggHost"];
     if (host && host.credentials) host.credentials.erase(UTF8ToString(key));
 });
+// clang-format on
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 namespace {
 
+// clang-format off
 EM_JS(void, gg_fetch_send,
       (double id, const char* method, const char* path, const char* headers, const char* body), {
           var host = Module["ggHost"];

@@ -47,15 +47,19 @@ Host& TheHost() {
     return host;
 }
 
+// clang-format off
 EM_JS(void, gg_page_orientation, (int orientation), {
     var host = Module["ggHost"];
     if (host && host.applyOrientation) host.applyOrientation(orientation);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, gg_page_warning, (const char* line), {
     var host = Module["ggHost"];
     if (host && host.warning) host.warning(UTF8ToString(line));
 });
+// clang-format on
 
 const char* Answer(std::string s) {
     Host& h = TheHost();

@@ -58,6 +58,8 @@ export function installAutomation({ bridge, canvas, stats, warnings, vault, audi
     log: () => JSON.parse(bridge.text(M._gg_log(0, 0))),
     warnings: () => JSON.parse(bridge.text(M._gg_log(0, 1))).concat(warnings),
     frame: () => M._gg_frame_count(),
+    // The last frame's draw list as the renderer gets it (for support tools).
+    drawList: () => JSON.parse(bridge.text(M._gg_draw())),
     waitFrames: (n) => waitFrames(Math.max(1, n | 0)),
     stats: () => JSON.parse(JSON.stringify(stats)),
     // Voices the game started since the page opened (sound needs a first touch).

@@ -6,6 +6,8 @@
 const FONT_STACK = '"WenQuanYi Micro Hei", "Noto Sans CJK TC", "PingFang TC", "Microsoft JhengHei", ' +
   '"Heiti TC", sans-serif, "Noto Color Emoji", "Apple Color Emoji"';
 const BACKGROUND = '#1b1410';
+const KNOWN_SHAPES = new Set(['rect', 'circle', 'ring', 'disc', 'diamond', 'gem', 'triangle', 'star', 'blob',
+  'roundrect', 'panel', 'button']);
 
 function rgba(c, mul) {
   const r = c[0] * (mul ? mul[0] : 1), g = c[1] * (mul ? mul[1] : 1);
@@ -99,12 +101,30 @@ export class Renderer {
       // The footprint as an affine map of the square [-100, 100]^2.
       const ax = ((p[2] + p[4]) / 2 - cx) / 100, ay = ((p[3] + p[5]) / 2 - cy) / 100;
       const bx = ((p[4] + p[6]) / 2 - cx) / 100, by = ((p[5] + p[7]) / 2 - cy) / 100;
-      ctx.setTransform(ax * sx, ay * sy, bx * sx, by * sy, cx * sx, cy * sy);
-      // Keep labels upright on the screen: flip the unit square when the map mirrors it.
-      this.shape(look, -100, -100, 200, 200, true, ax * by - ay * bx);
+      const img = this.picture(look.image);
+      if (!img && (look.shape === 'rect' || !KNOWN_SHAPES.has(look.shape))) {
+        // Rectangles keep their exact perspective outline.
+        ctx.setTransform(sx, 0, 0, sy, 0, 0);
+        ctx.beginPath();
+        ctx.moveTo(p[0], p[1]); ctx.lineTo(p[2], p[3]); ctx.lineTo(p[4], p[5]); ctx.lineTo(p[6], p[7]);
+        ctx.closePath();
+        ctx.fillStyle = rgba(look.color);
+        ctx.fill();
+      } else {
+        ctx.setTransform(ax * sx, ay * sy, bx * sx, by * sy, cx * sx, cy * sy);
+        this.shape({ ...look, label: '' }, -100, -100, 200, 200, true);
+      }
+      if (look.label) {
+        // The label stands upright on the screen, flattened like the footprint.
+        const xs = [p[0], p[2], p[4], p[6]], ys = [p[1], p[3], p[5], p[7]];
+        const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
+        ctx.setTransform(sx, 0, 0, sy * Math.min(1, bh / Math.max(1, bw)), cx * sx, cy * sy);
+        const ink = look.shape === 'disc' ? look.color : [1, 1, 1, look.color[3]];
+        this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, ink);
+      }
     } else {
       ctx.setTransform(sx, 0, 0, sy, 0, 0);
-      this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false, 1);
+      this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
     }
   }
 
@@ -129,12 +149,12 @@ export class Renderer {
       }
       ctx.clip();
     }
-    this.shape(look, it.x, it.y, it.w, it.h, false, 1);
+    this.shape(look, it.x, it.y, it.w, it.h, false);
     if (clipped) ctx.restore();
   }
 
   // One shape filling the box (x, y, w, h) in the current transform.
-  shape(look, x, y, w, h, world, handedness) {
+  shape(look, x, y, w, h, world) {
     const ctx = this.ctx;
     const c = look.color;
     if (c[3] <= 0) return;
@@ -171,7 +191,7 @@ export class Renderer {
         ctx.lineWidth = Math.min(w, h) * 0.035;
         ctx.strokeStyle = rgba(c);
         ctx.stroke();
-        this.label(look.label, cx, cy, w, h, c, handedness);
+        this.label(look.label, cx, cy, w, h, c);
         return;
       }
       case 'diamond':
@@ -220,7 +240,7 @@ export class Renderer {
           ctx.fillStyle = '#111';
           ctx.fill();
         }
-        if (look.label) this.label(look.label, cx, y + h * 0.75, w * 0.6, h * 0.4, [1, 1, 1, c[3]], 1);
+        if (look.label) this.label(look.label, cx, y + h * 0.75, w * 0.6, h * 0.4, [1, 1, 1, c[3]]);
         return;
       }
       case 'roundrect':
@@ -242,7 +262,7 @@ export class Renderer {
         ctx.fillStyle = rgba(c);
         ctx.fill();
     }
-    if (look.label) this.label(look.label, cx, cy, w, h, [1, 1, 1, c[3]], handedness);
+    if (look.label) this.label(look.label, cx, cy, w, h, [1, 1, 1, c[3]]);
   }
 
   roundRect(x, y, w, h, r) {
@@ -255,13 +275,12 @@ export class Renderer {
     ctx.closePath();
   }
 
-  label(text, cx, cy, w, h, color, handedness) {
+  label(text, cx, cy, w, h, color) {
     if (!text) return;
     const ctx = this.ctx;
     const size = Math.min(w, h) * 0.6;
     ctx.save();
     ctx.translate(cx, cy);
-    if (handedness < 0) ctx.scale(1, -1);
     ctx.font = `bold ${size}px ${FONT_STACK}`;
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
