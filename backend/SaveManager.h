@@ -16,10 +16,11 @@
 #include <string>
 
 #include "backend/SaveState.h"
+#include "engine/Component.h"
 
 namespace gg {
 
-class SaveManager {
+class SaveManager : public eng::Component {
 public:
     static constexpr const char* kSaveKey = "save";
     static constexpr const char* kUnreadableKey = "save.unreadable";
@@ -32,12 +33,12 @@ public:
     static inline SaveManager* Instance = nullptr;
 
     SaveManager() = default;
-    SaveManager(const SaveManager& other) : state(other.state) {}
+    SaveManager(const SaveManager& other) : eng::Component(other), state(other.state) {}
     SaveManager& operator=(const SaveManager&) = delete;
-    virtual ~SaveManager();
+    ~SaveManager() override;
 
     // Creation: becomes the Instance, then loads.
-    virtual void Awake();
+    void Awake() override;
 
     // state = the stored settings (credentials from the protected store), or the
     // defaults, which are then saved at once.
