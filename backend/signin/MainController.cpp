@@ -20,6 +20,11 @@ namespace gg {
 
 namespace {
 
+// The terms count as read once scrolled this close to the bottom (1 is the
+// top); the slack absorbs the rounding of a position read back from the layout.
+constexpr float kLawEnd = 0.05f;
+constexpr float kScrollSlack = 1e-4f;
+
 bool IsTrue(const nlohmann::json& result) {
     if (result.is_boolean()) return result.get<bool>();
     if (result.is_string()) return result.get<std::string>() == "true";
@@ -85,7 +90,8 @@ void MainController::Start() {
 void MainController::Update(float /*dt*/) {
     ClickEffect::Run(clickEffect);
     if (lawPanel && lawPanel->activeInHierarchy() && lawScrollRect && lawBtn &&
-        !lawBtn->activeSelf() && lawScrollRect->verticalNormalizedPosition() <= 0.05f) {
+        !lawBtn->activeSelf() &&
+        lawScrollRect->verticalNormalizedPosition() <= kLawEnd + kScrollSlack) {
         lawBtn->SetActive(true);
     }
 }
