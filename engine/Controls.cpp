@@ -195,19 +195,32 @@ void InputField::OnPointerClick(PointerEventData&) {}
 
 void InputField::Type(const std::string& typed) {
     std::string next = text_;
-    for (char ch : typed) {
-        if (ch == '\b') {
-            // Remove the last code point.
+    std::size_t i = 0;
+    while (i < typed.size()) {
+        // One code point at a time, so the limit never splits a character.
+        std::size_t len = 1;
+        unsigned char lead = static_cast<unsigned char>(typed[i]);
+        if (lead >= 0xF0) {
+            len = 4;
+        } else if (lead >= 0xE0) {
+            len = 3;
+        } else if (lead >= 0xC0) {
+            len = 2;
+        }
+        std::string ch = typed.substr(i, len);
+        i += len;
+        if (ch == "\b") {
             while (!next.empty() && (static_cast<unsigned char>(next.back()) & 0xC0) == 0x80) {
                 next.pop_back();
             }
             if (!next.empty()) next.pop_back();
-        } else if (ch == '\n') {
+        } else if (ch == "\n") {
             SetText(next);
             onEndEdit.Invoke(text_);
             next = text_;
-        } else {
-            next.push_back(ch);
+        } else if (characterLimit <= 0 ||
+                   CodePoints(next) < static_cast<std::size_t>(characterLimit)) {
+            next += ch;
         }
     }
     SetText(next);
