@@ -7,6 +7,7 @@
 #include "core/Identity.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
+#include "functions/LevelDocument.h"
 #include "http/HttpServer.h"
 #include "storage/Storage.h"
 
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
     try {
         const auto config = gg::server::LoadServerConfig(options.config);
         const auto content = gg::server::LoadGameContent(options.content);
+        if (const auto fault = gg::server::CheckServedLevels(content); !fault.empty()) {
+            throw std::runtime_error("content: " + fault);
+        }
         auto storage = gg::server::OpenStorage(options.db);
         gg::server::SystemClock clock;
         gg::server::DevIdentityProvider identities(config.identityKey);

@@ -1,5 +1,8 @@
 #include "LevelDocument.h"
 
+#include "PlayerState.h"
+#include "level/LevelDocument.h"
+
 namespace gg::server {
 
 using nlohmann::json;
@@ -78,6 +81,16 @@ std::string FormationIdFor(const GameContent& content, int formationType, int le
             ItemLevelOf(formation["id"].get<std::string>()) == level) {
             return formation["id"].get<std::string>();
         }
+    }
+    return "";
+}
+
+std::string CheckServedLevels(const GameContent& content) {
+    const json state = NewPlayerState(content, 0);
+    for (const auto& [id, level] : content.levels) {
+        const auto parsed =
+            gg::ParseLevelDocument(BuildLevelDocument(level, state, content).dump());
+        if (!parsed.level) return "level " + id + ": " + parsed.error;
     }
     return "";
 }

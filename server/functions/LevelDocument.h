@@ -25,4 +25,8 @@ int BattleLengthOf(const nlohmann::json& level);
 std::string SkillIdFor(const GameContent& content, const std::string& skillType, int level);
 std::string FormationIdFor(const GameContent& content, int formationType, int level);
 
+// Builds every level as a new player would be served it and reads it back with the game's
+// own level reader; empty when all are playable, else the first fault with its level id.
+std::string CheckServedLevels(const GameContent& content);
+
 }  // namespace gg::server

@@ -114,6 +114,7 @@ HttpServer::HttpServer(Accounts& accounts, FunctionLayer& functions, Storage& st
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_->set_payload_max_length(options_.maxBodyBytes);
     server_->set_keep_alive_max_count(100000);
+    server_->set_tcp_nodelay(true);
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     Routes();

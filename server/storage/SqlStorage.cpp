@@ -16,8 +16,12 @@ int64_t ToInt(const std::optional<std::string>& value) {
 
 class SqlTransaction : public StorageTransaction {
 public:
-    SqlTransaction(SqlStorage& owner, std::unique_ptr<SqlConnection> connection, bool write)
-        : owner_(owner), db_(std::move(connection)), write_(write) {
+    SqlTransaction(SqlStorage& owner, std::unique_ptr<SqlConnection> connection, bool write,
+                   std::unique_lock<std::mutex> writeLock)
+        : owner_(owner),
+          db_(std::move(connection)),
+          write_(write),
+          writeLock_(std::move(writeLock)) {
         db_->Execute(db_->IsPostgres() ? (write ? "BEGIN" : "BEGIN READ ONLY")
                                        : (write ? "BEGIN IMMEDIATE" : "BEGIN"));
     }
@@ -173,13 +177,18 @@ private:
     SqlStorage& owner_;
     std::unique_ptr<SqlConnection> db_;
     bool write_;
+    std::unique_lock<std::mutex> writeLock_;  // released after the connection went back
     bool done_ = false;
 };
 
 }  // namespace
 
-SqlStorage::SqlStorage(std::string engine, Factory factory, int maxConnections)
-    : engine_(std::move(engine)), factory_(std::move(factory)), maxConnections_(maxConnections) {
+SqlStorage::SqlStorage(std::string engine, Factory factory, int maxConnections,
+                       bool serializeWrites)
+    : engine_(std::move(engine)),
+      factory_(std::move(factory)),
+      maxConnections_(maxConnections),
+      serializeWrites_(serializeWrites) {
     auto connection = factory_();
     schemaVersion_ = ApplyMigrations(*connection);
     open_ = 1;
@@ -218,9 +227,12 @@ void SqlStorage::Release(std::unique_ptr<SqlConnection> connection) {
 }
 
 std::unique_ptr<StorageTransaction> SqlStorage::Begin(bool write) {
+    std::unique_lock<std::mutex> writeLock;
+    if (write && serializeWrites_) writeLock = std::unique_lock(writeMutex_);
     auto connection = Acquire();
     try {
-        return std::make_unique<SqlTransaction>(*this, std::move(connection), write);
+        return std::make_unique<SqlTransaction>(*this, std::move(connection), write,
+                                                std::move(writeLock));
     } catch (...) {
         Release(nullptr);
         throw;
@@ -234,13 +246,13 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, const StorageOption
         const auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
         return std::make_unique<SqlStorage>(
-            "sqlite", [path] { return OpenSqliteConnection(path); }, options.maxConnections);
+            "sqlite", [path] { return OpenSqliteConnection(path); }, options.maxConnections, true);
     }
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
         const std::string schema = options.schema;
         return std::make_unique<SqlStorage>(
             "postgresql", [url, schema] { return OpenPostgresConnection(url, schema); },
-            options.maxConnections);
+            options.maxConnections, false);
     }
     throw StorageFailure("unknown database address (use sqlite:PATH or postgresql://...)");
 }

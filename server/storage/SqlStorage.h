@@ -15,7 +15,9 @@ class SqlStorage : public Storage {
 public:
     using Factory = std::function<std::unique_ptr<SqlConnection>()>;
 
-    SqlStorage(std::string engine, Factory factory, int maxConnections);
+    // serializeWrites: one write transaction at a time inside this process (SQLite has one
+    // writer anyway; queueing here is fair and avoids the busy handler's sleeps).
+    SqlStorage(std::string engine, Factory factory, int maxConnections, bool serializeWrites);
     ~SqlStorage() override;
 
     std::unique_ptr<StorageTransaction> Begin(bool write) override;
@@ -34,6 +36,8 @@ private:
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
+    bool serializeWrites_;
+    std::mutex writeMutex_;
 };
 
 }  // namespace gg::server

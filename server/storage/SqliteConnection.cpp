@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace gg::server {
@@ -33,8 +34,12 @@ public:
         }
         sqlite3_busy_timeout(db_, 15000);
         Execute("PRAGMA journal_mode=WAL");
-        // FULL: a committed change is on disk before the answer goes out.
-        Execute("PRAGMA synchronous=FULL");
+        // FULL (the default): a committed change is on disk before the answer goes out, so it
+        // survives a power loss. NORMAL (GG_SQLITE_SYNCHRONOUS=NORMAL) survives a crash of the
+        // process but not of the machine, and writes several times faster.
+        const char* mode = std::getenv("GG_SQLITE_SYNCHRONOUS");
+        Execute(mode && std::string(mode) == "NORMAL" ? "PRAGMA synchronous=NORMAL"
+                                                      : "PRAGMA synchronous=FULL");
         Execute("PRAGMA foreign_keys=ON");
     }
 

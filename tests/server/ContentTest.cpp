@@ -51,6 +51,15 @@ TEST(GameContentTest, CampaignIsCompleteAndGrowsHarder) {
     EXPECT_EQ(rank[0]["id"], "Enemy001");
 }
 
+TEST(GameContentTest, EveryServedLevelReadsAsAPlayableLevel) {
+    const auto content = LoadGameContent(SourceDir() + "/content/game");
+    EXPECT_EQ(CheckServedLevels(content), "");
+    // The check catches a document the battle cannot be played from.
+    auto broken = content;
+    broken.levels["1-1"]["checkPointRoot"]["checkPoint"] = json::array();
+    EXPECT_NE(CheckServedLevels(broken).find("1-1"), std::string::npos);
+}
+
 TEST(GameContentTest, CataloguesCoverEveryKindSkillAndFormation) {
     const auto content = LoadGameContent(SourceDir() + "/content/game");
     std::set<int> kinds, skills, formations;
