@@ -215,7 +215,9 @@ void EnemyController::Update(float dt) {
         attackHurtTimer += dt;
         attackHurtHpTimer += dt;
         SetLook(fireHeadMaterials, fireBodyMaterials);
-        if (attackHurtHpTimer >= 1.0f) {
+        // One tick a second; the tolerance keeps a frame's rounding from pushing
+        // the last tick of a burn past its end.
+        if (attackHurtHpTimer >= 1.0f - 1e-4f) {
             hp -=
                 Utils::Round(static_cast<double>(attackHurtPercentage * static_cast<float>(hpMax)));
             attackHurtHpTimer = 0;

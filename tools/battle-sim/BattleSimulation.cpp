@@ -120,7 +120,7 @@ BattleManager* BattleSimulation::battle() const {
 bool BattleSimulation::finished() const {
     const BattleManager* b = battle();
     if (!started_ || !b) return true;
-    if (b->isWin || b->isLose) return true;
+    if (b->isWin || b->justLose) return true;  // a loss ends once it is handled
     if (static_cast<double>(b->timer) > setup_.seconds) return true;
     // Paused with nothing left to resume it: the clock would never move again.
     if (engine_->time().timeScale <= 0.0f && player_->gestures.done()) return true;
