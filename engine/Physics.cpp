@@ -81,7 +81,15 @@ struct Physics::Impl {
     float cell;
     float minX, minZ, maxX, maxZ;
     int nx, nz;
-    std::vector<std::vector<Collider*>> cells;
+    // A volume's box is kept in each cell entry so a query tests boxes without
+    // touching the volume itself; single marks a volume that lies in one cell only
+    // (it cannot be met twice in one query).
+    struct Entry {
+        Bounds box;
+        Collider* collider;
+        bool single;
+    };
+    std::vector<std::vector<Entry>> cells;
     std::vector<Collider*> large;  // outside the grid's area, or covering many cells
     std::vector<Collider*> all;    // creation order
     std::vector<Collider*> dirty;
@@ -101,7 +109,7 @@ struct Physics::Impl {
         int i = static_cast<int>(std::floor((z - minZ) / cell));
         return std::clamp(i, 0, nz - 1);
     }
-    std::vector<Collider*>& At(int cx, int cz) {
+    std::vector<Entry>& At(int cx, int cz) {
         return cells[static_cast<std::size_t>(cz) * static_cast<std::size_t>(nx) +
                      static_cast<std::size_t>(cx)];
     }
@@ -116,10 +124,11 @@ struct Physics::Impl {
         for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
             for (int cx = g.minCx; cx <= g.maxCx; ++cx) {
                 auto& v = At(cx, cz);
-                auto it = std::find(v.begin(), v.end(), &c);
-                if (it != v.end()) {
-                    *it = v.back();
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    if (v[i].collider != &c) continue;
+                    v[i] = v.back();
                     v.pop_back();
+                    break;
                 }
             }
         }
@@ -141,8 +150,9 @@ struct Physics::Impl {
             long long count =
                 static_cast<long long>(g.maxCx - g.minCx + 1) * (g.maxCz - g.minCz + 1);
             if (count <= kLargeCells) {
+                Entry entry{g.cached, &c, count == 1};
                 for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
-                    for (int cx = g.minCx; cx <= g.maxCx; ++cx) At(cx, cz).push_back(&c);
+                    for (int cx = g.minCx; cx <= g.maxCx; ++cx) At(cx, cz).push_back(entry);
                 }
                 g.large = false;
                 return;
@@ -166,27 +176,28 @@ struct Physics::Impl {
         dirty.clear();
     }
 
-    // Calls fn for every volume whose cells the box touches, each once.
+    // Calls fn for every volume whose box overlaps `box`, each once.
     template <class F>
-    void Candidates(const Bounds& box, F&& fn) {
+    void Overlapping(const Bounds& box, F&& fn) {
         ++stamp;
         Vector3 lo = box.min(), hi = box.max();
         if (hi.x >= minX && lo.x <= maxX && hi.z >= minZ && lo.z <= maxZ) {
             int x0 = CellX(lo.x), x1 = CellX(hi.x), z0 = CellZ(lo.z), z1 = CellZ(hi.z);
             for (int cz = z0; cz <= z1; ++cz) {
                 for (int cx = x0; cx <= x1; ++cx) {
-                    for (Collider* c : At(cx, cz)) {
-                        if (c->grid().stamp == stamp) continue;
-                        c->grid().stamp = stamp;
-                        fn(c);
+                    for (const Entry& en : At(cx, cz)) {
+                        if (!box.Intersects(en.box)) continue;
+                        if (!en.single) {
+                            if (en.collider->grid().stamp == stamp) continue;
+                            en.collider->grid().stamp = stamp;
+                        }
+                        fn(en.collider);
                     }
                 }
             }
         }
         for (Collider* c : large) {
-            if (c->grid().stamp == stamp) continue;
-            c->grid().stamp = stamp;
-            fn(c);
+            if (box.Intersects(c->grid().cached)) fn(c);
         }
     }
 };
@@ -252,8 +263,8 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
     out.clear();
     Bounds q{center,
              {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
-    m.Candidates(q, [&](Collider* c) {
-        if (Usable(c) && Passes(c, filter) && q.Intersects(c->grid().cached)) out.push_back(c);
+    m.Overlapping(q, [&](Collider* c) {
+        if (Usable(c) && Passes(c, filter)) out.push_back(c);
     });
     std::sort(out.begin(), out.end(),
               [](const Collider* a, const Collider* b) { return Order(a) < Order(b); });
@@ -299,10 +310,7 @@ bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
         plane = false;
     };
     ++m.stamp;
-    for (Collider* c : m.large) {
-        c->grid().stamp = m.stamp;
-        consider(c);
-    }
+    for (Collider* c : m.large) consider(c);
 
     // Walk the grid cells under the ray (x/z plane), nearest first, until the next
     // cell starts beyond the best hit.
@@ -338,10 +346,12 @@ bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
         float dX = stepX ? m.cell / std::fabs(d[0]) : inf;
         float dZ = stepZ ? m.cell / std::fabs(d[1]) : inf;
         for (int guard = 0; guard < m.nx + m.nz + 4; ++guard) {
-            for (Collider* c : m.At(cx, cz)) {
-                if (c->grid().stamp == m.stamp) continue;
-                c->grid().stamp = m.stamp;
-                consider(c);
+            for (const Impl::Entry& en : m.At(cx, cz)) {
+                if (!en.single) {
+                    if (en.collider->grid().stamp == m.stamp) continue;
+                    en.collider->grid().stamp = m.stamp;
+                }
+                consider(en.collider);
             }
             float tNext = std::min(tMaxX, tMaxZ);
             if (tNext > best || tNext > t1) break;
@@ -396,11 +406,11 @@ void Physics::StepContacts(Engine& engine) {
         if (!Usable(a)) continue;
         const Bounds& ab = a->grid().cached;
         long long ao = Order(a);
-        m.Candidates(ab, [&](Collider* b) {
+        m.Overlapping(ab, [&](Collider* b) {
             if (Order(b) <= ao) return;
             if (!a->isTrigger && !b->isTrigger) return;
             if (&a->gameObject() == &b->gameObject()) return;
-            if (!Usable(b) || !ab.Intersects(b->grid().cached)) return;
+            if (!Usable(b)) return;
             current.push_back({{ao, Order(b)}, {a, b}});
         });
     }
