@@ -1,6 +1,7 @@
 // gemguard-server: the game's backend service.
 //   gemguard-server [--db sqlite:PATH | --db postgresql://...] [--port N] [--host ADDR]
 //                   [--content DIR] [--web DIR] [--config FILE] [--threads N]
+//                   [--connections N]   (database connections of the pool)
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Content.h"
@@ -29,12 +30,14 @@ struct Options {
     std::string web = "web";
     std::string config = GG_SERVER_DEFAULT_CONFIG;
     int threads = 32;
+    int connections = 16;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: gemguard-server [--db sqlite:PATH|postgresql://...] [--port N] "
-                 "[--host ADDR] [--content DIR] [--web DIR] [--config FILE] [--threads N]\n");
+                 "[--host ADDR] [--content DIR] [--web DIR] [--config FILE] [--threads N] "
+                 "[--connections N]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -61,6 +64,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 options.config = value;
             else if (flag == "--threads")
                 options.threads = std::stoi(value);
+            else if (flag == "--connections")
+                options.connections = std::stoi(value);
             else {
                 std::fprintf(stderr, "gemguard-server: unknown option %s\n", flag.c_str());
                 return false;
@@ -71,7 +76,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return options.port >= 0 && options.port <= 65535 && options.threads > 0;
+    return options.port >= 0 && options.port <= 65535 && options.threads > 0 &&
+           options.connections > 0;
 }
 
 }  // namespace
@@ -96,7 +102,9 @@ int main(int argc, char** argv) {
         if (const auto fault = gg::server::CheckServedLevels(content); !fault.empty()) {
             throw std::runtime_error("content: " + fault);
         }
-        auto storage = gg::server::OpenStorage(options.db);
+        gg::server::StorageOptions storageOptions;
+        storageOptions.maxConnections = options.connections;
+        auto storage = gg::server::OpenStorage(options.db, storageOptions);
         gg::server::SystemClock clock;
         gg::server::DevIdentityProvider identities(config.identityKey);
         gg::server::DevStore store(config.storeKey);

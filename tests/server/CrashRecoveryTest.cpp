@@ -29,7 +29,8 @@ public:
             close(out[0]);
             close(out[1]);
             execl(GG_SERVER_BINARY, GG_SERVER_BINARY, "--db", db.c_str(), "--port", "0", "--config",
-                  config.c_str(), "--threads", "16", static_cast<char*>(nullptr));
+                  config.c_str(), "--threads", "16", "--connections", "4",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);

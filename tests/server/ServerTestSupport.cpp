@@ -66,6 +66,7 @@ TestServer::TestServer(const std::string& engine) {
     config_.storeKey = kStoreKey;
     config_.sessionSeconds = content_.Rule("/sessionSeconds");
     StorageOptions options;
+    options.maxConnections = 4;  // many test servers share one PostgreSQL when ctest runs -j
     const std::string url = FreshDatabase(engine, folder_, &schema_);
     options.schema = schema_;
     storage_ = OpenStorage(url, options);
