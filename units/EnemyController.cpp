@@ -107,12 +107,18 @@ void EnemyController::AttackHurt(float time, float percentage) {
     attackHurtTimer = 0;
 }
 
-void EnemyController::SetParam(const char* name, bool value) {
-    if (animator) animator->SetBool(name, value);
+void EnemyController::SetParam(Flag flag, bool value) {
+    static const char* const names[3] = {"Attack", "Dizzy", "Dead"};
+    const auto k = static_cast<std::size_t>(flag);
+    if (!animator || flags_[k] == static_cast<signed char>(value)) return;
+    flags_[k] = static_cast<signed char>(value);
+    animator->SetBool(names[k], value);
 }
 
-void EnemyController::SetParam(const char* name, float value) {
-    if (animator) animator->SetFloat(name, value);
+void EnemyController::SetSpeedParam(float value) {
+    if (!animator || value == speedParam_) return;
+    speedParam_ = value;
+    animator->SetFloat("Speed", value);
 }
 
 void EnemyController::SetLook(const std::vector<std::string>& head,
@@ -136,9 +142,9 @@ void EnemyController::Update(float dt) {
     // 1. hit points
     if (hp <= 0) {
         isDead = true;
-        SetParam("Dead", true);
-        SetParam("Dizzy", false);
-        SetParam("Attack", false);
+        SetParam(Flag::Dead, true);
+        SetParam(Flag::Dizzy, false);
+        SetParam(Flag::Attack, false);
         if (!countedDeath_) {
             countedDeath_ = true;
             if (battleManager) battleManager->CountEnemyKilled();
@@ -163,24 +169,26 @@ void EnemyController::Update(float dt) {
     center = pos;
     physics.OverlapBox(center, {0.24f, 1.0f, 1.0f}, colliders, ChessFilter());
     FillColliderCustoms(colliders, pos, colliderCustoms);
-    // 5. boss box
-    const AttackBox box = BossAttackBox(enemyID);
-    bossCenter = pos + box.offset;
-    physics.OverlapBox(bossCenter, box.halfExtents, bossColliders, ChessFilter());
-    FillColliderCustoms(bossColliders, pos, bossColliderCustoms);
+    // 5. boss box: only a model with a boss blow (bossAttackArea) ever reads it
+    if (bossAttackArea) {
+        const AttackBox box = BossAttackBox(enemyID);
+        bossCenter = pos + box.offset;
+        physics.OverlapBox(bossCenter, box.halfExtents, bossColliders, ChessFilter());
+        FillColliderCustoms(bossColliders, pos, bossColliderCustoms);
+    }
 
     // 6. movement
     const bool stunned = isDizzy || isAttackDizzy;
     eng::Collider* nearest =
         colliderCustoms.empty() ? nullptr : colliderCustoms.front().colObject.get();
     if (nearest && colliderCustoms.front().distance <= 1.5f) {
-        SetParam("Attack", true);
+        SetParam(Flag::Attack, true);
         if (!stunned) {
             const eng::Vector3 piece = nearest->gameObject().transform().position();
             StepTowards({piece.x, pos.y, piece.z + 1.0f}, dt);
         }
     } else if (!stunned && originalTarget) {
-        SetParam("Attack", false);
+        SetParam(Flag::Attack, false);
         const eng::Vector3 gem = originalTarget->transform().position();
         StepTowards({gem.x, pos.y, gem.z - 1.0f}, dt);
     }
@@ -188,22 +196,22 @@ void EnemyController::Update(float dt) {
     // 7. stun countdown
     if (isAttackDizzy) {
         attackDizzyTimer += dt;
-        SetParam("Dizzy", true);
-        SetParam("Attack", false);
+        SetParam(Flag::Dizzy, true);
+        SetParam(Flag::Attack, false);
         if (attackDizzyTime <= attackDizzyTimer) {
             isAttackDizzy = false;
-            SetParam("Dizzy", false);
+            SetParam(Flag::Dizzy, false);
             attackDizzyTimer = 0;
         }
     }
     // 8. slow countdown
     if (!isAttackSpeed) {
         speed = speedMax;
-        SetParam("Speed", speedMax);
+        SetSpeedParam(speedMax);
     } else {
         SetLook(waterHeadMaterials, waterBodyMaterials);
         attackSpeedTimer += dt;
-        SetParam("Speed", attackSpeedPercentage * speed);
+        SetSpeedParam(attackSpeedPercentage * speed);
         if (attackSpeedTime <= attackSpeedTimer) {
             SetLook(normalHeadMaterials, normalBodyMaterials);
             isAttackSpeed = false;
@@ -230,8 +238,8 @@ void EnemyController::Update(float dt) {
     }
     // 10. stun display
     const bool stunnedNow = isDizzy || isAttackDizzy;
-    if (stunnedNow) SetParam("Attack", false);
-    SetParam("Dizzy", stunnedNow);
+    if (stunnedNow) SetParam(Flag::Attack, false);
+    SetParam(Flag::Dizzy, stunnedNow);
     // 11. knock-back
     if (i < 80) {
         eng::Vector3 p = t.position();

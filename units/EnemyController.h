@@ -98,9 +98,14 @@ public:
 private:
     void StepTowards(const eng::Vector3& point, float dt);
     void SetLook(const std::vector<std::string>& head, const std::vector<std::string>& body);
-    void SetParam(const char* name, bool value);
-    void SetParam(const char* name, float value);
+    enum class Flag { Attack, Dizzy, Dead };
+    void SetParam(Flag flag, bool value);
+    void SetSpeedParam(float value);
     bool countedDeath_ = false;
+    // The parameter values last written, so that unchanged ones are not written
+    // again every frame (-1: not written yet).
+    signed char flags_[3] = {-1, -1, -1};
+    float speedParam_ = -1.0f;
 };
 
 }  // namespace gg

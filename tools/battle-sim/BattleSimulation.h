@@ -10,9 +10,7 @@
 #include "level/LevelRecords.h"
 #include "tools/battle-sim/GestureScript.h"
 
-namespace eng {
-class Engine;
-}
+#include "engine/Engine.h"
 
 namespace gg {
 class BattleManager;
@@ -48,6 +46,9 @@ struct SimResult {
     std::vector<PieceReport> pieces;
     std::vector<std::string> log;
 };
+
+// The engine settings of a battle (physics grid fitted to the board).
+eng::EngineConfig BattleEngineConfig();
 
 // Reads and checks a level document file; false with a one-line reason.
 bool LoadLevelFile(const std::string& path, CheckPointBase& level, std::string& error);
