@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/BackendService.h"
 #include "backend/Helper.h"
 #include "backend/signin/DialogController.h"
 #include "backend/signin/UiTexts.h"
@@ -118,6 +119,7 @@ void MenuTest::TearDown() {
 void MenuTest::Frames(int n) {
     for (int i = 0; i < n; ++i) {
         backend.Deliver();
+        BackendService::PumpAll();
         engine->Step();
     }
 }
@@ -141,7 +143,9 @@ void MenuTest::Press(const std::string& name) {
     ASSERT_NE(o, nullptr) << name << " is not an active object";
     ASSERT_NE(o->rectTransform(), nullptr) << name;
     const eng::Vector2 at = o->rectTransform()->screenRect().center();
-    ASSERT_EQ(engine->eventSystem().RaycastUI(at) != nullptr, true) << name;
+    ASSERT_EQ(engine->eventSystem().RaycastUI(at) != nullptr, true)
+        << name << " at " << at.x << "," << at.y << " current engine "
+        << (&eng::Engine::Current() == engine.get());
     engine->input().PointerDown(at.x, at.y);
     engine->input().PointerUp(at.x, at.y);
     Frames(2);
