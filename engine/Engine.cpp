@@ -188,6 +188,7 @@ GameObject* Engine::CloneTree(const GameObject& src, Transform* parent, CloneMap
     o->tag_ = src.tag_;
     o->layer_ = src.layer_;
     o->active_ = src.active_;
+    o->RefreshActive();
     Transform& t = o->transform();
     const Transform& st = src.transform();
     t.localPosition_ = st.localPosition_;

@@ -16,18 +16,20 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_.get(); t; t = t->parent()) {
-        if (!t->gameObject().active_) return false;
-    }
-    return true;
+void GameObject::RefreshActive() {
+    const Transform* p = transform_->parent();
+    bool now = active_ && (!p || p->gameObject().inHierarchy_);
+    if (now == inHierarchy_) return;  // the subtree below is consistent already
+    inHierarchy_ = now;
+    for (Transform* c : transform_->children()) c->gameObject().RefreshActive();
 }
 
 void GameObject::SetActive(bool active) {
     if (active == active_) return;
-    bool before = activeInHierarchy();
+    bool before = inHierarchy_;
     active_ = active;
-    bool after = activeInHierarchy();
+    RefreshActive();
+    bool after = inHierarchy_;
     if (before != after) engine_->OnActiveChanged(*this, after);
 }
 

@@ -36,7 +36,8 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // This object and all its parents are active (kept up to date, no walk).
+    bool activeInHierarchy() const { return inHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() { return *transform_; }
@@ -110,6 +111,10 @@ public:
         return nullptr;
     }
     std::vector<Component*> components() const;
+    // Indexed access without a copy (destroyed components included; check
+    // engineState().destroying). Indices stay valid until the end of the frame.
+    std::size_t componentCount() const { return components_.size(); }
+    Component* componentAt(std::size_t i) const { return components_[i].get(); }
 
     // Lookups on the running engine (Engine::Current()); active objects only.
     static GameObject* Find(std::string_view name);
@@ -128,12 +133,15 @@ private:
         }
     }
     void Attach(std::unique_ptr<Component> component, Component::Cloner cloner);
+    // Recomputes activeInHierarchy for this object and its subtree.
+    void RefreshActive();
 
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
+    bool inHierarchy_ = true;
     bool destroying_ = false;
     bool persistent_ = false;
     std::unique_ptr<Transform> transform_;

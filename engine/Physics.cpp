@@ -26,14 +26,18 @@ bool Usable(const Collider* c) {
     return c->isActiveAndEnabled();
 }
 
+unsigned LayerBit(int layer) {
+    return (layer >= 0 && layer < 32) ? (1u << static_cast<unsigned>(layer)) : 0u;
+}
+
+// Cheap tests first: layer, trigger flag, tag; activity last.
 bool Passes(const Collider* c, const QueryFilter& f) {
+    const GameObject& o = c->gameObject();
+    unsigned bit = LayerBit(o.layer());
+    if (bit != 0 && (f.layerMask & bit) == 0) return false;
     if (!f.includeTriggers && c->isTrigger) return false;
-    int layer = c->gameObject().layer();
-    if (layer >= 0 && layer < 32 && (f.layerMask & (1u << static_cast<unsigned>(layer))) == 0) {
-        return false;
-    }
-    if (!f.tag.empty() && !c->gameObject().CompareTag(f.tag)) return false;
-    return true;
+    if (!f.tag.empty() && !o.CompareTag(f.tag)) return false;
+    return Usable(c);
 }
 
 // Entry distance of a ray into a box (0 when it starts inside); false when it misses.
@@ -98,8 +102,17 @@ struct Physics::Impl {
         Collider* a;
         Collider* b;
     };
-    std::map<std::pair<long long, long long>, Contact> contacts;
-    std::vector<Collider*> scratch;
+    using Key = std::pair<long long, long long>;
+    // Contacts of the last frame, sorted by key; buffers reused every frame.
+    std::vector<std::pair<Key, Contact>> contacts;
+    std::vector<std::pair<Key, Contact>> current;
+    struct Event {
+        int kind;
+        Collider* a;
+        Collider* b;
+    };
+    std::vector<Event> events;
+    unsigned ignoreMask[32] = {};  // bit b of ignoreMask[a]: layers a and b make no contacts
 
     int CellX(float x) const {
         int i = static_cast<int>(std::floor((x - minX) / cell));
@@ -264,7 +277,7 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
     Bounds q{center,
              {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
     m.Overlapping(q, [&](Collider* c) {
-        if (Usable(c) && Passes(c, filter)) out.push_back(c);
+        if (Passes(c, filter)) out.push_back(c);
     });
     std::sort(out.begin(), out.end(),
               [](const Collider* a, const Collider* b) { return Order(a) < Order(b); });
@@ -298,7 +311,7 @@ bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
         }
     }
     auto consider = [&](Collider* c) {
-        if (!Usable(c) || !Passes(c, filter)) return;
+        if (!Passes(c, filter)) return;
         float t;
         Vector3 n;
         if (!RayBox(ray, c->grid().cached, best, t, n)) return;
@@ -379,8 +392,10 @@ namespace {
 void Deliver(int kind, Collider* self, Collider* other, Engine& engine) {
     GameObject& o = self->gameObject();
     if (o.isDestroying() || !o.activeInHierarchy()) return;
-    std::vector<Component*> comps = o.components();
-    for (Component* c : comps) {
+    // Components added by a callback wait for the next contact.
+    const std::size_t n = o.componentCount();
+    for (std::size_t i = 0; i < n && i < o.componentCount(); ++i) {
+        Component* c = o.componentAt(i);
         if (c->engineState().destroying) continue;
         switch (kind) {
             case 0:
@@ -397,19 +412,41 @@ void Deliver(int kind, Collider* self, Collider* other, Engine& engine) {
 }
 }  // namespace
 
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    Impl& m = *impl_;
+    if (ignore) {
+        m.ignoreMask[a] |= LayerBit(b);
+        m.ignoreMask[b] |= LayerBit(a);
+    } else {
+        m.ignoreMask[a] &= ~LayerBit(b);
+        m.ignoreMask[b] &= ~LayerBit(a);
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (impl_->ignoreMask[a] & LayerBit(b)) != 0;
+}
+
 void Physics::StepContacts(Engine& engine) {
     Impl& m = *impl_;
     m.Refresh();
-    using Key = std::pair<long long, long long>;
-    std::vector<std::pair<Key, Impl::Contact>> current;
+    auto& current = m.current;
+    current.clear();
     for (Collider* a : m.all) {
         if (!Usable(a)) continue;
         const Bounds& ab = a->grid().cached;
-        long long ao = Order(a);
+        const long long ao = Order(a);
+        const GameObject* aObj = &a->gameObject();
+        const int al = aObj->layer();
+        const unsigned ignored = (al >= 0 && al < 32) ? m.ignoreMask[al] : 0u;
         m.Overlapping(ab, [&](Collider* b) {
             if (Order(b) <= ao) return;
+            const GameObject* bObj = &b->gameObject();
+            if (ignored & LayerBit(bObj->layer())) return;
             if (!a->isTrigger && !b->isTrigger) return;
-            if (&a->gameObject() == &b->gameObject()) return;
+            if (aObj == bObj) return;
             if (!Usable(b)) return;
             current.push_back({{ao, Order(b)}, {a, b}});
         });
@@ -418,12 +455,8 @@ void Physics::StepContacts(Engine& engine) {
               [](const auto& x, const auto& y) { return x.first < y.first; });
 
     // One pass over old and new pairs in key order: 0 exit, 1 enter, 2 stay.
-    struct Event {
-        int kind;
-        Collider* a;
-        Collider* b;
-    };
-    std::vector<Event> events;
+    auto& events = m.events;
+    events.clear();
     auto old = m.contacts.begin();
     std::size_t i = 0;
     while (old != m.contacts.end() || i < current.size()) {
@@ -439,26 +472,33 @@ void Physics::StepContacts(Engine& engine) {
             ++i;
         }
     }
-    m.contacts.clear();
-    for (auto& [key, contact] : current) m.contacts.emplace_hint(m.contacts.end(), key, contact);
+    m.contacts.swap(current);
 
-    for (const Event& e : events) {
+    // Delivery may start more contacts work (Forget) only at the end of the frame,
+    // so the event list stays valid; it is copied in case a callback re-enters.
+    std::vector<Impl::Event> delivering;
+    delivering.swap(events);
+    for (const Impl::Event& e : delivering) {
         Deliver(e.kind, e.a, e.b, engine);
         Deliver(e.kind, e.b, e.a, engine);
     }
+    delivering.clear();
+    if (m.events.empty()) m.events.swap(delivering);  // keep the buffer
 }
 
 void Physics::Forget(Collider& c) {
     Impl& m = *impl_;
     std::vector<Collider*> others;
-    for (auto it = m.contacts.begin(); it != m.contacts.end();) {
-        if (it->second.a == &c || it->second.b == &c) {
-            others.push_back(it->second.a == &c ? it->second.b : it->second.a);
-            it = m.contacts.erase(it);
+    auto& list = m.contacts;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].second.a == &c || list[i].second.b == &c) {
+            others.push_back(list[i].second.a == &c ? list[i].second.b : list[i].second.a);
         } else {
-            ++it;
+            list[kept++] = list[i];
         }
     }
+    list.resize(kept);
     if (others.empty()) return;
     Engine& engine = c.gameObject().engine();
     for (Collider* other : others) {

@@ -61,6 +61,11 @@ public:
     bool raycastGroundPlane = true;
     float groundPlaneY = 0;
 
+    // Volumes on these two layers (0..31) never make contacts with each other;
+    // queries are not affected (they filter with QueryFilter::layerMask).
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
     // Live (registered) volumes, enabled or not.
     int colliderCount() const;
 

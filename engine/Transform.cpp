@@ -107,6 +107,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else {
         Changed();
     }
+    owner_->RefreshActive();
     bool nowActive = owner_->activeInHierarchy();
     if (wasActive != nowActive) owner_->engine().OnActiveChanged(*owner_, nowActive);
     return true;

@@ -158,6 +158,28 @@ TEST_F(Loop, InactiveObjectsSleepUntilActivated) {
     EXPECT_EQ(p->updates, 1);
 }
 
+TEST_F(Loop, ReparentingFollowsTheNewParentsActiveState) {
+    Engine e;
+    GameObject* off = e.CreateGameObject("Off");
+    off->SetActive(false);
+    GameObject* on = e.CreateGameObject("On");
+    GameObject* kid = e.CreateGameObject("Kid", &on->transform());
+    GameObject* grandkid = e.CreateGameObject("GrandKid", &kid->transform());
+    auto* p = grandkid->AddComponent<Probe>();
+    calls.clear();
+    kid->transform().SetParent(&off->transform());
+    EXPECT_FALSE(grandkid->activeInHierarchy());
+    EXPECT_EQ(calls, (std::vector<std::string>{"GrandKid.OnDisable"}));
+    off->SetActive(true);
+    EXPECT_TRUE(grandkid->activeInHierarchy());
+    kid->SetActive(false);
+    off->SetActive(false);
+    off->SetActive(true);
+    EXPECT_FALSE(grandkid->activeInHierarchy()) << "its own parent is still off";
+    kid->SetActive(true);
+    EXPECT_TRUE(p->isActiveAndEnabled());
+}
+
 TEST_F(Loop, FindByTagKeepsCreationOrder) {
     Engine e;
     for (const char* n : {"e1", "x", "e2", "e3"}) {

@@ -90,6 +90,26 @@ TEST_F(Contacts, NeedAtLeastOneTriggerAndTouchingIsNotOverlapping) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(Contacts, IgnoredLayerPairsMakeNoContactsButQueriesStillSeeThem) {
+    Engine e;
+    const int enemies = 8;
+    e.physics().IgnoreLayerCollision(enemies, enemies);
+    EXPECT_TRUE(e.physics().GetIgnoreLayerCollision(enemies, enemies));
+    GameObject* a = Box(e, "E1", {0, 0, 0});
+    GameObject* b = Box(e, "E2", {0.1f, 0, 0});
+    GameObject* gem = Box(e, "Gem", {0, 0, 0.2f});
+    a->SetLayer(enemies);
+    b->SetLayer(enemies);
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"1 E1 enter Gem", "1 Gem enter E1", "1 E2 enter Gem",
+                                             "1 Gem enter E2"}));
+    EXPECT_EQ(e.physics().OverlapBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}).size(), 3u);
+    eng::QueryFilter notEnemies;
+    notEnemies.layerMask = ~(1u << enemies);
+    EXPECT_EQ(e.physics().OverlapBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}, notEnemies).front()->name(),
+              gem->name());
+}
+
 TEST_F(Contacts, DestroyedOrDeactivatedVolumeEndsTheContactForTheOtherSide) {
     Engine e;
     GameObject* field = Box(e, "Dizzy", {0, 0, 0});
