@@ -1,7 +1,6 @@
 #pragma once
 
-#include "functions/Accounts.h"
-#include "functions/FunctionLayer.h"
+#include "functions/ApiHandler.h"
 #include "http/Metrics.h"
 
 #include <memory>
@@ -37,16 +36,12 @@ public:
 private:
     void Routes();
 
-    Accounts& accounts_;
-    FunctionLayer& functions_;
+    ApiHandler api_;
     Storage& storage_;
     HttpServerOptions options_;
     Metrics metrics_;
     std::unique_ptr<httplib::Server> server_;
     int port_ = -1;
 };
-
-// The deepest nesting of arrays and objects in a JSON text (strings skipped).
-int JsonNestingDepth(const std::string& text);
 
 }  // namespace gg::server
