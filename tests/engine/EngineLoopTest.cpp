@@ -314,6 +314,30 @@ TEST_F(Loop, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(e.LoadSceneAsync("Nowhere"), nullptr);
 }
 
+TEST_F(Loop, FrameHooksRunBeforeUpdateInOrderUntilRemoved) {
+    Engine e;
+    auto* p = e.CreateGameObject("P")->AddComponent<Probe>();
+    std::vector<std::string> order;
+    int a = e.AddFrameHook([&] { order.push_back("a" + std::to_string(p->updates)); });
+    e.AddFrameHook([&] { order.push_back("b" + std::to_string(p->updates)); });
+    e.Run(2);
+    e.RemoveFrameHook(a);
+    e.Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"a0", "b0", "a1", "b1", "b2"}));
+}
+
+TEST_F(Loop, WhenTheFirstHolderIsGoneTheNextOneTakesOver) {
+    Engine e;
+    GameObject* first = e.CreateGameObject("CheckpointManager");
+    first->AddComponent<LevelHolder>();
+    e.Destroy(first);
+    e.Step();
+    GameObject* second = e.CreateGameObject("CheckpointManager");
+    second->AddComponent<LevelHolder>();
+    EXPECT_FALSE(second->isDestroying());
+    EXPECT_EQ(e.FirstInstance("CheckpointManager"), second);
+}
+
 TEST_F(Loop, AnExceptionInOneComponentDoesNotStopTheFrame) {
     Engine e;
     struct Throws : Component {
