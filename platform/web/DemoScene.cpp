@@ -1,5 +1,9 @@
 #include "platform/web/DemoScene.h"
 
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "engine/Assets.h"
@@ -18,6 +22,11 @@
 #include "engine/Text.h"
 #include "platform/web/RotationDetector.h"
 
+#include "backend/SaveManager.h"
+#if GG_WEB_BACKEND
+#include "backend/BackendService.h"
+#endif
+
 namespace gg::web {
 namespace {
 
@@ -33,18 +42,95 @@ public:
     }
 };
 
-// Counts presses of the demo button and shows them.
-class DemoPressCounter : public eng::Component {
+// clang-format off
+EM_JS(char*, gg_demo_random_id, (), {
+    var id = (self.crypto && crypto.randomUUID) ? crypto.randomUUID()
+                                                 : String(Math.random()).slice(2) + String(Date.now());
+    var n = lengthBytesUTF8(id) + 1;
+    var p = _malloc(n);
+    stringToUTF8(id, p, n);
+    return p;
+});
+// clang-format on
+
+// What the demo's controls do: count presses, switch the language (kept in the
+// settings store), and sign in as a visitor through the backend.
+class DemoController : public eng::Component {
 public:
-    eng::Ref<eng::Text> label;
+    eng::Ref<eng::Text> status;
     eng::Ref<eng::AudioSource> click;
-    std::string pressedText;
+    std::map<std::string, std::string> texts;
     int presses = 0;
+
+    bool english() const {
+        return gg::SaveManager::Instance && gg::SaveManager::Instance->state.IsEnglish();
+    }
+    std::string T(const std::string& key) const {
+        auto en = texts.find(key + "EN");
+        if (english() && en != texts.end()) return en->second;
+        auto it = texts.find(key);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    void Start() override { Show(); }
+    void Show() {
+        if (!status) return;
+        status->text = presses == 0 ? T("subtitle") : T("pressed") + std::to_string(presses);
+    }
     void Pressed() {
         ++presses;
         eng::Debug::Log("DemoScene : demoBtn " + std::to_string(presses));
-        if (label) label->text = pressedText + std::to_string(presses);
+        Show();
         if (click) click->Play();
+    }
+    void ToggleLanguage() {
+        gg::SaveManager* save = gg::SaveManager::Instance;
+        if (!save) return;
+        save->state.language = save->state.IsEnglish() ? "" : "EN";
+        save->Save();
+        eng::Debug::Log("DemoScene : language " +
+                        (save->state.language.empty() ? std::string("TW") : save->state.language));
+        Show();
+    }
+    void SignIn() {
+#if GG_WEB_BACKEND
+        gg::SaveManager* save = gg::SaveManager::Instance;
+        gg::BackendService* backend = gg::BackendService::Instance();
+        if (!save || !backend) return;
+        if (save->state.guid.empty()) {
+            char* id = gg_demo_random_id();
+            save->state.guid = id;
+            std::free(id);
+            save->Save();
+        }
+        eng::Ref<DemoController> self(this);
+        backend->LoginWithCustomID(
+            save->state.guid, true,
+            [self](const gg::LoginResult& r) {
+                if (!self) return;
+                eng::Debug::Log(std::string("DemoScene : signed in") +
+                                (r.newlyCreated ? " (new player)" : ""));
+                if (self->status) self->status->text = self->T("signedIn");
+                if (gg::SaveManager* s = gg::SaveManager::Instance) {
+                    s->state.loginWithVisitor = true;
+                    s->Save();
+                }
+                gg::BackendService::Instance()->GetTitleData(
+                    {"GameVersion"}, "",
+                    [](const std::map<std::string, std::string>& data) {
+                        auto it = data.find("GameVersion");
+                        eng::Debug::Log("DemoScene : title data GameVersion=" +
+                                        (it == data.end() ? std::string("?") : it->second));
+                    },
+                    [](const gg::BackendError& e) {
+                        eng::Debug::Log("DemoScene : title data failed : " + e.errorMessage);
+                    });
+            },
+            [self](const gg::BackendError& e) {
+                eng::Debug::Log("DemoScene : sign-in failed : " + e.errorMessage);
+                if (self && self->status)
+                    self->status->text = self->T("signInFailed") + e.errorMessage;
+            });
+#endif
     }
 };
 
@@ -84,6 +170,7 @@ void BuildDemo(eng::Scene& scene) {
     eng::GameObject* cam = scene.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>();
+    cam->AddComponent<gg::SaveManager>();
     const eng::Vector3 eye{6.5f, 8.5f, 0.5f};
     const eng::Vector3 target{0.3f, 0, 0.5f};
     cam->transform().SetPosition(eye);
@@ -165,11 +252,41 @@ void BuildDemo(eng::Scene& scene) {
     UiText(scene, "demoBtnLabel", &btn->transform(), TextOf(engine, "button", "Start"), 48)
         ->rectTransform()
         ->Stretch();
-    auto* counter = btn->AddComponent<DemoPressCounter>();
-    counter->label = status->GetComponent<eng::Text>();
-    counter->pressedText = TextOf(engine, "pressed", "");
-    counter->click = btn->AddComponent<eng::AudioSource>("Demo/Click");
-    button->onClick.AddListener([counter] { counter->Pressed(); });
+    auto* controller = canvasObj->AddComponent<DemoController>();
+    controller->status = status->GetComponent<eng::Text>();
+    if (const eng::TemplateDescriptor* t = engine.assets().GetTemplate("Demo/Texts")) {
+        for (auto it = t->data.begin(); it != t->data.end(); ++it) {
+            if (it.value().is_string()) controller->texts[it.key()] = it.value().get<std::string>();
+        }
+    }
+    controller->click = btn->AddComponent<eng::AudioSource>("Demo/Click");
+    button->onClick.AddListener([controller] { controller->Pressed(); });
+
+    // Smaller controls above the main button: language and visitor sign-in.
+    const struct {
+        const char* name;
+        const char* text;
+        float y;
+    } small[2] = {{"langBtn", "language", 200}, {"loginBtn", "login", 320}};
+    for (const auto& c : small) {
+        eng::GameObject* b = scene.CreateUIObject(c.name, ui);
+        b->AddComponent<eng::Image>("Demo/ButtonBlue");
+        auto* bb = b->AddComponent<eng::Button>();
+        b->rectTransform()->anchorMin = {1, 0};
+        b->rectTransform()->anchorMax = {1, 0};
+        b->rectTransform()->pivot = {1, 0};
+        b->rectTransform()->anchoredPosition = {-40, c.y};
+        b->rectTransform()->sizeDelta = {360, 100};
+        UiText(scene, std::string(c.name) + "Label", &b->transform(), TextOf(engine, c.text, ""),
+               36)
+            ->rectTransform()
+            ->Stretch();
+        if (std::string(c.name) == "langBtn") {
+            bb->onClick.AddListener([controller] { controller->ToggleLanguage(); });
+        } else {
+            bb->onClick.AddListener([controller] { controller->SignIn(); });
+        }
+    }
 
     // Mirrors what is typed into the field on the status line.
     field->GetComponent<eng::InputField>()->onValueChanged.AddListener(

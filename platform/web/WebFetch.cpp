@@ -64,6 +64,10 @@ void WebFetch::Complete(long long id, int status, std::string body, std::string 
     done_.push_back({id, std::move(r)});
 }
 
+void WebFetch::Cancel(long long id) {
+    callbacks_.erase(id);
+}
+
 void WebFetch::Deliver() {
     while (!done_.empty()) {
         Done d = std::move(done_.front());

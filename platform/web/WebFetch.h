@@ -38,6 +38,8 @@ public:
     long long Send(const FetchRequest& request, Callback callback);
     // Hands queued answers to their callbacks, in arrival order.
     void Deliver();
+    // Forgets a request: its callback will not be called.
+    void Cancel(long long id);
     // Called by the page when an answer arrived.
     void Complete(long long id, int status, std::string body, std::string error);
     int pending() const { return static_cast<int>(callbacks_.size()); }

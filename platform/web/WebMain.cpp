@@ -31,6 +31,11 @@
 #include "platform/web/WebFetch.h"
 #include "platform/web/WebScenes.h"
 
+#if GG_WEB_BACKEND
+#include "backend/BackendService.h"
+#include "platform/web/FetchTransport.h"
+#endif
+
 namespace {
 
 struct Host {
@@ -92,8 +97,10 @@ EMSCRIPTEN_KEEPALIVE void gg_credential_preload(const char* key, const char* val
 }
 
 // Starts the engine with the screen size in page pixels and the first scene
-// ("" for the default). Returns "" or an error text.
-EMSCRIPTEN_KEEPALIVE const char* gg_start(int width, int height, const char* scene) {
+// ("" for the default) and the battle's seed. Returns "" or an error text.
+EMSCRIPTEN_KEEPALIVE const char* gg_start(int width, int height, const char* scene,
+                                          double seedValue) {
+    const auto seed = seedValue >= 1 ? static_cast<unsigned long long>(seedValue) : 1ULL;
     Host& h = TheHost();
     try {
         if (h.engine) return Answer("already started");
@@ -106,19 +113,17 @@ EMSCRIPTEN_KEEPALIVE const char* gg_start(int width, int height, const char* sce
         h.engine = std::make_unique<eng::Engine>(config);
         h.engine->audio().SetHost(&h.audio);
 
-        for (const char* dir : {"/content", "/demo"}) {
-            eng::AssetLoadReport report = h.engine->assets().LoadDirectory(dir);
-            for (const std::string& e : report.errors) {
-                eng::Debug::LogWarning("asset error: " + e);
-                gg_page_warning(e.c_str());
-            }
-        }
-        gg::web::RegisterDemoScene(*h.engine);
+#if GG_WEB_BACKEND
+        gg::BackendService::Install(std::make_unique<gg::web::FetchTransport>());
+        gg::BackendService::PumpEachFrame(*h.engine);
+#endif
         gg::web::RegisterGameScenes(*h.engine);
 
         std::string first = scene ? scene : "";
         if (first.empty()) first = gg::web::DefaultFirstScene(*h.engine);
         if (!h.engine->HasScene(first)) return Answer("unknown scene \"" + first + "\"");
+        const std::string prepared = gg::web::PrepareScene(*h.engine, first, seed);
+        if (!prepared.empty()) return Answer(prepared);
         if (!h.engine->LoadSceneNow(first)) return Answer("scene \"" + first + "\" did not load");
         return Answer("");
     } catch (const std::exception& e) {
@@ -271,6 +276,21 @@ EMSCRIPTEN_KEEPALIVE const char* gg_scroll(const char* name, float value) {
 
 EMSCRIPTEN_KEEPALIVE const char* gg_log(int from, int warnings) {
     return Answer(gg::web::LogJson(from > 0 ? static_cast<std::size_t>(from) : 0, warnings != 0));
+}
+
+// {"frame","time","timeScale"}: the game clock (scaled seconds) and its scale.
+EMSCRIPTEN_KEEPALIVE const char* gg_time() {
+    Host& h = TheHost();
+    if (!h.engine) return Answer("null");
+    const eng::TimeState& t = h.engine->time();
+    std::string out = "{\"frame\":";
+    gg::web::AppendJsonNumber(out, static_cast<double>(t.frameCount), 0);
+    out += ",\"time\":";
+    gg::web::AppendJsonNumber(out, t.time, 4);
+    out += ",\"timeScale\":";
+    gg::web::AppendJsonNumber(out, t.timeScale, 4);
+    out += '}';
+    return Answer(out);
 }
 
 EMSCRIPTEN_KEEPALIVE double gg_frame_count() {

@@ -1,19 +1,76 @@
 #include "platform/web/WebScenes.h"
 
+#include <cstdio>
+
+#include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "platform/web/DemoScene.h"
 
-namespace gg::web {
+#if GG_WEB_BATTLE
+#include "battle/CheckpointManager.h"
+#include "level/LevelDocument.h"
+#include "scenes/BattleScene.h"
+#endif
 
-void RegisterGameScenes(eng::Engine& /*engine*/) {
-    // The game's scenes are registered here once they are part of the build.
+namespace gg::web {
+namespace {
+
+void LoadAssets(eng::Engine& engine, const std::string& path, bool directory) {
+    const eng::AssetLoadReport report =
+        directory ? engine.assets().LoadDirectory(path) : engine.assets().LoadFile(path);
+    for (const std::string& e : report.errors) eng::Debug::LogWarning("asset error: " + e);
 }
 
-const char* DefaultFirstScene(eng::Engine& engine) {
+#if GG_WEB_BATTLE
+bool ReadFile(const std::string& path, std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return true;
+}
+#endif
+
+}  // namespace
+
+void RegisterGameScenes(eng::Engine& engine) {
+    LoadAssets(engine, "/demo", true);
+#if GG_WEB_BATTLE
+    LoadAssets(engine, "/content/battle", true);
+    gg::RegisterBattleScenes(engine);
+#endif
+    RegisterDemoScene(engine);
+}
+
+std::string DefaultFirstScene(eng::Engine& engine) {
     for (const char* name : {"LogoScene", "BattleScene"}) {
         if (engine.HasScene(name)) return name;
     }
     return kDemoSceneName;
+}
+
+std::string PrepareScene([[maybe_unused]] eng::Engine& engine,
+                         [[maybe_unused]] const std::string& scene,
+                         [[maybe_unused]] unsigned long long seed) {
+#if GG_WEB_BATTLE
+    if (scene != "BattleScene" && scene != "RankScene") return {};
+    // Until the menus hand a fetched level over, the battle opens the sample level.
+    const std::string path = "/content/levels/sample-level.json";
+    std::string text;
+    if (!ReadFile(path, text)) return "cannot read " + path;
+    LevelParseResult parsed = ParseLevelDocument(text, LevelValidation::Playable);
+    if (!parsed.level) return "invalid level " + path + ": " + parsed.error;
+    CheckpointManager* holder = CheckpointManager::Ensure(engine);
+    engine.DontDestroyOnLoad(&holder->gameObject());
+    holder->checkPointBase = *parsed.level;
+    holder->checkpoint = scene == "RankScene" ? "Rank" : "1-1";
+    holder->RoundTime = 1;
+    holder->battleSeed = seed;
+#endif
+    return {};
 }
 
 }  // namespace gg::web

@@ -98,8 +98,10 @@ test('the page starts the first scene and draws it', async () => {
   } finally { await context.close(); }
 });
 
+const DEMO = '?scene=DemoScene';
+
 test('a press on a control goes through the pointer path and reaches the game', async () => {
-  const { context, page, errors } = await openGame();
+  const { context, page, errors } = await openGame({}, DEMO);
   try {
     const scene = await page.evaluate(() => window.gemguard.scene());
     const objects = await page.evaluate(() => window.gemguard.objects());
@@ -124,7 +126,7 @@ test('a press on a control goes through the pointer path and reaches the game', 
 });
 
 test('a real mouse click lands like a press, and presses of missing or hidden controls fail clearly', async () => {
-  const { context, page } = await openGame();
+  const { context, page } = await openGame({}, DEMO);
   try {
     if (await page.evaluate(() => window.gemguard.scene()) === 'DemoScene') {
       const btn = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoBtn');
@@ -143,7 +145,7 @@ test('a real mouse click lands like a press, and presses of missing or hidden co
 });
 
 test('text typed into an input field reaches the game', async (t) => {
-  const { context, page } = await openGame();
+  const { context, page } = await openGame({}, DEMO);
   try {
     if (await page.evaluate(() => window.gemguard.scene()) !== 'DemoScene') { t.skip('no input field in this scene'); return; }
     await page.evaluate(() => window.gemguard.type('demoInput', '小明 Ming'));
@@ -154,7 +156,7 @@ test('text typed into an input field reaches the game', async (t) => {
 });
 
 test('the canvas is sharp at the device pixel ratio and follows the window size', async () => {
-  const { context, page } = await openGame({ viewport: { width: 900, height: 500 }, deviceScaleFactor: 2 });
+  const { context, page } = await openGame({ viewport: { width: 900, height: 500 }, deviceScaleFactor: 2 }, DEMO);
   try {
     let size = await page.evaluate(() => { const c = document.getElementById('game'); return [c.width, c.height]; });
     assert.deepEqual(size, [1800, 1000]);
@@ -177,7 +179,7 @@ test('on a phone held upright the page asks to turn it; in landscape it plays', 
     assert.equal(await upright.page.isVisible('#rotate'), true);
     await shot(upright.page, '05-phone-portrait');
   } finally { await upright.context.close(); }
-  const flat = await openGame({ ...phone, viewport: { width: 844, height: 390 } });
+  const flat = await openGame({ ...phone, viewport: { width: 844, height: 390 } }, DEMO);
   try {
     assert.equal(await flat.page.isVisible('#rotate'), false);
     const c = await flat.page.evaluate(() => { const e = document.getElementById('game'); return [e.width, e.height, getComputedStyle(e).touchAction]; });
@@ -260,9 +262,10 @@ test('credentials are stored encrypted under a key the page cannot read, in call
 });
 
 test('frame time of simulation and drawing', async () => {
-  const { context, page } = await openGame();
+  const { context, page } = await openGame({}, '?seed=7');
   try {
     await page.evaluate(() => window.gemguard.waitFrames(180));
+    figures.enemies = (await page.evaluate(() => window.gemguard.objects())).filter((o) => o.tag === 'Enemy' && o.active).length;
     const stats = await page.evaluate(() => window.gemguard.stats());
     figures.scene = await page.evaluate(() => window.gemguard.scene());
     figures.simMsPerStepAvg = +stats.simMs.avg.toFixed(3);
@@ -272,6 +275,69 @@ test('frame time of simulation and drawing', async () => {
     figures.drawItems = stats.drawItems;
     assert.ok(stats.steps >= 180);
     await shot(page, '07-after-3s');
+  } finally { await context.close(); }
+});
+
+test('the battle runs in the browser, and its pause and resume controls work by touch', async (t) => {
+  const { context, page, errors } = await openGame({}, '?scene=BattleScene&seed=3');
+  try {
+    if (await page.evaluate(() => window.gemguard.scene()) !== 'BattleScene') { t.skip('no battle scene in this build'); return; }
+    const objects = await page.evaluate(() => window.gemguard.objects());
+    assert.equal(objects.filter((o) => o.tag === 'Chess' && o.active).length >= 9, true, 'nine pieces and more');
+    assert.equal(objects.filter((o) => o.tag === 'EnemyTarget').length, 3, 'three gems');
+    await page.evaluate(() => window.gemguard.waitFrames(240));
+    const running = await page.evaluate(() => window.gemguard.time());
+    assert.ok(running.time > 3.5, `the battle clock runs: ${JSON.stringify(running)}`);
+    await shot(page, '08-BattleScene');
+    await page.evaluate(() => window.gemguard.press('PauseButton'));
+    const paused = await page.evaluate(() => window.gemguard.time());
+    assert.equal(paused.timeScale, 0);
+    await page.evaluate(() => window.gemguard.waitFrames(30));
+    assert.equal((await page.evaluate(() => window.gemguard.time())).time, paused.time, 'game time stands still');
+    await page.evaluate(() => window.gemguard.press('ResumeButton'));
+    assert.equal((await page.evaluate(() => window.gemguard.time())).timeScale, 1);
+    assert.deepEqual(errors, []);
+  } finally { await context.close(); }
+});
+
+test('a visitor signs in through the game server, and the session reaches the next call', async (t) => {
+  if (served.kind !== 'game server') { t.skip('no game server was built'); return; }
+  const { context, page } = await openGame({}, DEMO);
+  try {
+    await page.evaluate(() => window.gemguard.press('loginBtn'));
+    await page.waitForFunction(() => window.gemguard.log().some((l) => l.startsWith('DemoScene : title data')),
+      null, { timeout: 15000 });
+    const log = await page.evaluate(() => window.gemguard.log());
+    assert.ok(log.includes('DemoScene : signed in (new player)'), JSON.stringify(log));
+    assert.ok(log.includes('DemoScene : title data GameVersion=5'), JSON.stringify(log));
+    // The same visitor again: the account exists now.
+    await page.evaluate(() => window.gemguard.press('loginBtn'));
+    await page.waitForFunction(() => window.gemguard.log().filter((l) => l.startsWith('DemoScene : title data')).length === 2,
+      null, { timeout: 15000 });
+    assert.ok((await page.evaluate(() => window.gemguard.log())).includes('DemoScene : signed in'));
+    await shot(page, '09-DemoScene-signed-in');
+  } finally { await context.close(); }
+});
+
+test('the settings are kept in localStorage across a reload', async () => {
+  const { context, page } = await openGame({}, DEMO);
+  try {
+    const status = async () => (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'statusText').text;
+    assert.equal(await status(), '按下按鈕');
+    await page.evaluate(() => window.gemguard.press('langBtn'));
+    assert.equal(await status(), 'Press the button');
+    const stored = await page.evaluate(() => localStorage.getItem('gemguard:save'));
+    assert.match(stored, /<language>EN<\/language>/);
+    await page.reload();
+    await page.waitForFunction(() => window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null);
+    await page.evaluate(() => window.gemguard.waitFrames(2));
+    assert.equal(await status(), 'Press the button');
+    // A damaged settings text does not stop the game: it starts with the defaults.
+    await page.evaluate(() => localStorage.setItem('gemguard:save', '<SaveState><language>EN'));
+    await page.reload();
+    await page.waitForFunction(() => window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null);
+    await page.evaluate(() => window.gemguard.waitFrames(2));
+    assert.equal(await status(), '按下按鈕');
   } finally { await context.close(); }
 });
 

@@ -19,6 +19,7 @@ export class AudioOut {
     this.buffers = new Map();    // key -> Promise<AudioBuffer|null>
     this.waiting = new Map();    // looping voices asked for before sound was allowed
     this.played = 0;             // voices started (for tests)
+    this.media = new Set();      // recordings that exist beside the page
   }
 
   unlock() {
@@ -40,9 +41,10 @@ export class AudioOut {
   }
 
   buffer(clip, file, loop) {
-    const key = file ? `file:${file}` : `tone:${clip}:${loop}`;
+    const recorded = file && this.media.has(file);
+    const key = recorded ? `file:${file}` : `tone:${clip}:${loop}`;
     if (!this.buffers.has(key)) {
-      this.buffers.set(key, file ? this.load(file, clip, loop) : Promise.resolve(this.tone(clip, loop)));
+      this.buffers.set(key, recorded ? this.load(file, clip, loop) : Promise.resolve(this.tone(clip, loop)));
     }
     return this.buffers.get(key);
   }

@@ -58,6 +58,8 @@ export function installAutomation({ bridge, canvas, stats, warnings, vault, audi
     log: () => JSON.parse(bridge.text(M._gg_log(0, 0))),
     warnings: () => JSON.parse(bridge.text(M._gg_log(0, 1))).concat(warnings),
     frame: () => M._gg_frame_count(),
+    // The game clock: frames stepped, scaled seconds and the time scale.
+    time: () => JSON.parse(bridge.text(M._gg_time())),
     // The last frame's draw list as the renderer gets it (for support tools).
     drawList: () => JSON.parse(bridge.text(M._gg_draw())),
     waitFrames: (n) => waitFrames(Math.max(1, n | 0)),

@@ -92,6 +92,10 @@ async function boot() {
       .finally(() => clearTimeout(timer));
   }
 
+  // Recordings and pictures that exist beside the page; others are generated.
+  const media = new Set(await fetch('content-files.json').then((r) => (r.ok ? r.json() : []))
+    .catch(() => []));
+  audio.media = media;
   await vault.open();
   const module = await createGemGuard({
     ggHost: host,
@@ -107,7 +111,7 @@ async function boot() {
     bridge.withStrings([k, v], (kp, vp) => M._gg_credential_preload(kp, vp));
   }
 
-  const renderer = new Renderer(canvas, bridge);
+  const renderer = new Renderer(canvas, bridge, media);
   let cssW = 0, cssH = 0, dirty = true;
   function resize() {
     const w = Math.max(1, Math.round(window.innerWidth));
@@ -122,7 +126,7 @@ async function boot() {
   resize();
 
   const startError = bridge.withStrings([params.get('scene') || ''],
-    (s) => bridge.text(M._gg_start(cssW, cssH, s)));
+    (s) => bridge.text(M._gg_start(cssW, cssH, s, Number(params.get('seed')) || 1)));
   if (startError) throw new Error(startError);
   M._gg_device_orientation(deviceOrientation());
 

@@ -19,7 +19,8 @@ function lighter(c, k) { return [c[0] + (1 - c[0]) * k, c[1] + (1 - c[1]) * k, c
 function mulColor(a, b) { return [a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]]; }
 
 export class Renderer {
-  constructor(canvas, bridge) {
+  constructor(canvas, bridge, media) {
+    this.media = media || new Set();
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d', { alpha: false });
     this.bridge = bridge;
@@ -56,7 +57,7 @@ export class Renderer {
     return this.materials.get(path);
   }
   picture(file) {
-    if (!file) return null;
+    if (!file || !this.media.has(file)) return null;
     let img = this.images.get(file);
     if (!img) {
       img = new Image();
@@ -278,10 +279,16 @@ export class Renderer {
   label(text, cx, cy, w, h, color) {
     if (!text) return;
     const ctx = this.ctx;
-    const size = Math.min(w, h) * 0.6;
+    let size = Math.min(w, h) * 0.6;
     ctx.save();
     ctx.translate(cx, cy);
     ctx.font = `bold ${size}px ${FONT_STACK}`;
+    // Long labels shrink to fit their shape.
+    const width = ctx.measureText(text).width;
+    if (width > w * 0.9 && width > 0) {
+      size *= (w * 0.9) / width;
+      ctx.font = `bold ${size}px ${FONT_STACK}`;
+    }
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
     ctx.fillStyle = rgba(color);
