@@ -79,7 +79,11 @@ std::string KeepAside(const std::string& text) {
     eng::KeyValueStore& storage = eng::Platform::Storage();
     std::string key;
     for (int n = 1; n <= kMaxUnreadableCopies; ++n) {
-        key = std::string(SaveManager::kUnreadableKey) + (n == 1 ? "" : "." + std::to_string(n));
+        key = SaveManager::kUnreadableKey;
+        if (n > 1) {
+            key += '.';
+            key += std::to_string(n);
+        }
         const std::optional<std::string> existing = storage.GetString(key);
         if (!existing) break;
         if (*existing == text) return key;  // already kept

@@ -97,20 +97,31 @@ std::string Mutate(eng::Random& random, std::string text) {
 }
 
 std::vector<std::string> Seeds() {
-    SaveState filled;
-    filled.isConfrimLaw = true;
-    filled.loginWithApple = true;
-    filled.appleUserId = "001234.a&b";
-    filled.language = "EN";
-    filled.guid = "5f1c2a9e";
-    filled.qualityIndex = 0;
-    filled.soundsValue = 0.35f;
+    const std::string filled =
+        "<?xml version=\"1.0\" encoding=\"utf-16\"?>\n"
+        "<SaveState xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "  <isConfrimLaw>true</isConfrimLaw>\n"
+        "  <loginWithFacebook>false</loginWithFacebook>\n"
+        "  <loginWithGoogle>false</loginWithGoogle>\n"
+        "  <loginWithApple>true</loginWithApple>\n"
+        "  <loginWithVisitor>false</loginWithVisitor>\n"
+        "  <facebookCode />\n"
+        "  <appleUserId>001234.a&amp;b</appleUserId>\n"
+        "  <appleCode>token</appleCode>\n"
+        "  <language>EN</language>\n"
+        "  <graphic />\n"
+        "  <guid>5f1c2a9e</guid>\n"
+        "  <qualityIndex>0</qualityIndex>\n"
+        "  <soundsValue>0.35</soundsValue>\n"
+        "  <musicValue>1</musicValue>\n"
+        "</SaveState>";
     std::string crlf;
-    for (char c : Helper::Serialize(filled)) {
+    for (char c : filled) {
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    return {Helper::Serialize(SaveState{}), Helper::Serialize(filled), crlf};
+    return {Helper::Serialize(SaveState{}), filled, crlf};
 }
 
 TEST(SaveXmlMutationTest, DamagedTextsGiveARecordOrAnError) {
