@@ -35,7 +35,8 @@ void AccumulateController::Update(float dt) {
             o && o->CompareTag("Chess") ? o->GetComponentInParent<ChessController>() : nullptr;
         if (piece && piece->chessType == static_cast<int>(ChessType::General) && piece->isBroken) {
             time += dt;
-            if (time >= 1.0f) {
+            // Sixty frames of 1/60 s fall just short of 1 in single precision.
+            if (time + 1e-4f >= 1.0f) {
                 piece->isAccumulate = true;
                 animator->SetFloat("Accumulate", 1.5f);
             }
