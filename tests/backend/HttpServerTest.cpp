@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,23 +35,32 @@ bool PumpUntil(BackendService& service, const std::function<bool()>& pred) {
     return false;
 }
 
-class HttpServerTest : public ::testing::Test {
+// Each test runs against its own server: on a fresh SQLite file, and on the
+// PostgreSQL database named by GG_TEST_PG_URL when that is set.
+class HttpServerTest : public ::testing::TestWithParam<const char*> {
 protected:
-    static void SetUpTestSuite() { server = new testing::ServerProcess(); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
+    void SetUp() override {
+        std::string database;
+        if (std::string(GetParam()) == "postgresql") {
+            const char* url = std::getenv("GG_TEST_PG_URL");
+            if (!url || !*url) GTEST_SKIP() << "GG_TEST_PG_URL is not set";
+            database = url;
+        }
+        owned = std::make_unique<testing::ServerProcess>(database);
+        server = owned.get();
+        ASSERT_TRUE(server->started()) << server->error();
     }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->error(); }
 
     std::unique_ptr<BackendService> Client() {
         return std::make_unique<BackendService>(std::make_unique<HttpTransport>(server->baseUrl()));
     }
 
+    // A new visitor each run (a PostgreSQL database outlives the runs).
     void Login(BackendService& service, const std::string& id) {
         bool done = false;
         service.LoginWithCustomID(
-            id, true, [&](const LoginResult&) { done = true; },
+            id + "-" + std::to_string(std::random_device{}()), true,
+            [&](const LoginResult&) { done = true; },
             [&](const BackendError& e) {
                 done = true;
                 ADD_FAILURE() << e.GenerateErrorReport();
@@ -58,12 +69,11 @@ protected:
         ASSERT_TRUE(service.IsLoggedIn());
     }
 
-    static testing::ServerProcess* server;
+    std::unique_ptr<testing::ServerProcess> owned;
+    testing::ServerProcess* server = nullptr;
 };
 
-testing::ServerProcess* HttpServerTest::server = nullptr;
-
-TEST_F(HttpServerTest, AnswersRunOnThePumpingThreadOnlyWhenPumped) {
+TEST_P(HttpServerTest, AnswersRunOnThePumpingThreadOnlyWhenPumped) {
     auto service = Client();
     Login(*service, "http-visitor");
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -86,7 +96,7 @@ TEST_F(HttpServerTest, AnswersRunOnThePumpingThreadOnlyWhenPumped) {
     EXPECT_TRUE(parsed.level) << parsed.error;
 }
 
-TEST_F(HttpServerTest, RequestsAreAnsweredInTheOrderSent) {
+TEST_P(HttpServerTest, RequestsAreAnsweredInTheOrderSent) {
     auto service = Client();
     Login(*service, "http-order");
     std::vector<std::string> order;
@@ -102,7 +112,7 @@ TEST_F(HttpServerTest, RequestsAreAnsweredInTheOrderSent) {
     EXPECT_EQ(order, std::vector<std::string>(std::begin(names), std::end(names)));
 }
 
-TEST_F(HttpServerTest, ServerRefusalsKeepTheirStatusCodeAndMessage) {
+TEST_P(HttpServerTest, ServerRefusalsKeepTheirStatusCodeAndMessage) {
     auto service = Client();
     Login(*service, "http-refusals");
     BackendError error;
@@ -144,7 +154,7 @@ TEST_F(HttpServerTest, ServerRefusalsKeepTheirStatusCodeAndMessage) {
     EXPECT_EQ(unauthenticated.GenerateErrorReport().find("not-a-ticket"), std::string::npos);
 }
 
-TEST_F(HttpServerTest, ClosingTheClientWithRequestsInFlightDropsThem) {
+TEST_P(HttpServerTest, ClosingTheClientWithRequestsInFlightDropsThem) {
     auto service = Client();
     Login(*service, "http-closing");
     int ran = 0;
@@ -157,8 +167,7 @@ TEST_F(HttpServerTest, ClosingTheClientWithRequestsInFlightDropsThem) {
     EXPECT_EQ(ran, 0);
 }
 
-// Last: stops the shared server.
-TEST_F(HttpServerTest, ZZ_AServerThatIsGoneIsAConnectionError) {
+TEST_P(HttpServerTest, AServerThatIsGoneIsAConnectionError) {
     const std::string url = server->baseUrl();
     EXPECT_TRUE(server->Stop());
     BackendService service(std::make_unique<HttpTransport>(url));
@@ -173,6 +182,11 @@ TEST_F(HttpServerTest, ZZ_AServerThatIsGoneIsAConnectionError) {
     EXPECT_EQ(error.error, "ConnectionError");
     EXPECT_FALSE(error.errorMessage.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, HttpServerTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 }  // namespace
 }  // namespace gg

@@ -17,11 +17,11 @@ namespace gg::testing {
 
 namespace fs = std::filesystem;
 
-ServerProcess::ServerProcess() {
+ServerProcess::ServerProcess(const std::string& database) {
     std::random_device rd;
     dir_ = (fs::temp_directory_path() / ("gg-http-" + std::to_string(rd()))).string();
     fs::create_directories(dir_);
-    const std::string db = "sqlite:" + dir_ + "/game.db";
+    const std::string db = database.empty() ? "sqlite:" + dir_ + "/game.db" : database;
     const std::string content = std::string(GG_SOURCE_DIR) + "/content/game";
     const std::string config = std::string(GG_SOURCE_DIR) + "/server/config/development.json";
     const std::string web = dir_ + "/no-web";

@@ -1,6 +1,7 @@
 #pragma once
-// The real gemguard-server program started for a test: a fresh SQLite file, a
-// free loopback port, stopped with SIGTERM when the object goes.
+// The real gemguard-server program started for a test on a free loopback port,
+// on the given database (empty: a fresh SQLite file), stopped with SIGTERM when
+// the object goes.
 #include <sys/types.h>
 
 #include <string>
@@ -11,7 +12,7 @@ class ServerProcess {
 public:
     // Starts the program and waits (up to 20 s) for its "listening on" line.
     // started() tells whether that worked; error() says why not.
-    ServerProcess();
+    explicit ServerProcess(const std::string& database = "");
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
     ~ServerProcess();
