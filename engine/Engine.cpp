@@ -18,8 +18,12 @@
 
 namespace eng {
 namespace {
-Engine* g_current = nullptr;
+// Live engines, oldest first; the last one is current.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
 }
+}  // namespace
 
 class Engine::BuildScope {
 public:
@@ -44,8 +48,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     drawList_ = std::make_unique<DrawList>();
     sequences_ = std::make_unique<SequenceRunner>(*this);
     scene_ = std::make_unique<Scene>(*this, "");
-    previous_ = g_current;
-    g_current = this;
+    LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -56,15 +59,16 @@ Engine::~Engine() {
     RunDestroyCallbacks();
     FreeDestroyed();
     objects_.clear();
-    if (g_current == this) g_current = previous_;
+    auto& live = LiveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 Engine& Engine::Current() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
+    if (LiveEngines().empty()) throw std::logic_error("no engine is running");
+    return *LiveEngines().back();
 }
 Engine* Engine::TryCurrent() {
-    return g_current;
+    return LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
 void Engine::Guard(const char* what, const std::function<void()>& fn) {
@@ -102,6 +106,11 @@ bool Engine::LoadSceneNow(std::string_view name) {
     if (!HasScene(name)) {
         Debug::LogWarning("LoadScene: no scene named \"" + std::string(name) + "\"");
         return false;
+    }
+    if (stepping_) {
+        // Inside a frame the objects being iterated must not vanish: switch at its end.
+        pendingScene_ = std::string(name);
+        return true;
     }
     SwitchScene(std::string(name));
     return true;
@@ -592,6 +601,17 @@ void Engine::EndOfFrame() {
 // --- frames ---
 
 void Engine::Step() {
+    if (stepping_) {
+        Debug::LogWarning("Step called inside a frame; ignored");
+        return;
+    }
+    struct Stepping {
+        bool& flag;
+        explicit Stepping(bool& f) : flag(f) { flag = true; }
+        ~Stepping() { flag = false; }
+        Stepping(const Stepping&) = delete;
+        Stepping& operator=(const Stepping&) = delete;
+    } stepping(stepping_);
     time_.unscaledDeltaTime = Time::fixedDeltaTime;
     time_.deltaTime = Time::fixedDeltaTime * time_.timeScale;
     ++time_.frameCount;

@@ -78,7 +78,8 @@ public:
     // Switches at the end of the current frame (or at once before the first frame
     // and between frames, via LoadSceneNow). false for an unknown scene.
     bool LoadScene(std::string_view name);
-    // Builds the scene immediately (tests and hosts, between frames).
+    // Builds the scene immediately (tests and hosts, between frames); called
+    // during a frame it acts like LoadScene.
     bool LoadSceneNow(std::string_view name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     Scene& scene() { return *scene_; }
@@ -222,7 +223,7 @@ private:
     int buildDepth_ = 0;
     int callbackErrors_ = 0;
     bool drawListFresh_ = false;
-    Engine* previous_ = nullptr;
+    bool stepping_ = false;
 };
 
 // Shortcuts to the current engine.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,33 @@ TEST_F(Loop, WhenTheFirstHolderIsGoneTheNextOneTakesOver) {
     second->AddComponent<LevelHolder>();
     EXPECT_FALSE(second->isDestroying());
     EXPECT_EQ(e.FirstInstance("CheckpointManager"), second);
+}
+
+TEST_F(Loop, SceneSwitchAskedForInsideAFrameWaitsForItsEnd) {
+    Engine e;
+    struct Switcher : Component {
+        void Update(float) override { engine().LoadSceneNow("B"); }
+    };
+    e.RegisterScene("A", [](eng::Scene& s) {
+        s.CreateGameObject("S")->AddComponent<Switcher>();
+        s.CreateGameObject("After")->AddComponent<Probe>();
+    });
+    e.RegisterScene("B", [](eng::Scene& s) { s.CreateGameObject("InB"); });
+    e.LoadSceneNow("A");
+    e.Step();
+    EXPECT_EQ(e.scene().name(), "B");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "After.Update"), calls.end())
+        << "the rest of the frame still ran";
+}
+
+TEST_F(Loop, CurrentEngineIsTheNewestLiveOne) {
+    auto a = std::make_unique<Engine>();
+    auto b = std::make_unique<Engine>();
+    EXPECT_EQ(&Engine::Current(), b.get());
+    a.reset();
+    EXPECT_EQ(&Engine::Current(), b.get());
+    b.reset();
+    EXPECT_EQ(Engine::TryCurrent(), nullptr);
 }
 
 TEST_F(Loop, AnExceptionInOneComponentDoesNotStopTheFrame) {
