@@ -194,7 +194,7 @@ GameObject* Engine::CreateUIObject(std::string name, Transform* parent) {
 
 GameObject* Engine::CloneTree(const GameObject& src, Transform* parent, CloneMap& map) {
     GameObject* o = NewObject(src.name_, nullptr, src.transform_->AsRect() != nullptr);
-    o->tag_ = src.tag_;
+    if (src.tag_ != o->tag_) o->SetTag(src.tag_);
     o->layer_ = src.layer_;
     o->active_ = src.active_;
     o->RefreshActive();
@@ -354,17 +354,51 @@ GameObject* Engine::FindIncludingInactive(std::string_view name) const {
     return nullptr;
 }
 
+void Engine::OnTagChanged(GameObject& object, const std::string& oldTag) {
+    if (oldTag != "Untagged") {
+        auto it = tagIndex_.find(oldTag);
+        if (it != tagIndex_.end()) {
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), &object), v.end());
+        }
+    }
+    if (object.tag_ == "Untagged") return;
+    auto& v = tagIndex_[object.tag_];
+    // Keep creation order (instance ids grow with creation).
+    auto pos =
+        std::upper_bound(v.begin(), v.end(), &object, [](const GameObject* a, const GameObject* b) {
+            return a->GetInstanceID() < b->GetInstanceID();
+        });
+    v.insert(pos, &object);
+}
+
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_) {
-        if (!o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    if (tag == "Untagged") {
+        for (const auto& o : objects_) {
+            if (!o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+        }
+        return nullptr;
+    }
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return nullptr;
+    for (GameObject* o : it->second) {
+        if (!o->destroying_ && o->activeInHierarchy()) return o;
     }
     return nullptr;
 }
 
 void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
     out.clear();
-    for (const auto& o : objects_) {
-        if (!o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    if (tag == "Untagged") {
+        for (const auto& o : objects_) {
+            if (!o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+        }
+        return;
+    }
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return;
+    for (GameObject* o : it->second) {
+        if (!o->destroying_ && o->activeInHierarchy()) out.push_back(o);
     }
 }
 
@@ -555,6 +589,15 @@ void Engine::FreeDestroyed() {
         if (!o->destroying_) continue;
         Transform* p = o->transform().parent();
         if (p && !p->gameObject().destroying_) o->transform().DetachFromParent();
+    }
+    bool anyTagged = false;
+    for (auto& o : objects_) anyTagged = anyTagged || (o->destroying_ && o->tag_ != "Untagged");
+    if (anyTagged) {
+        for (auto& [tag, list] : tagIndex_) {
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [](const GameObject* g) { return g->destroying_; }),
+                       list.end());
+        }
     }
     std::vector<std::unique_ptr<GameObject>> freed;
     std::vector<std::unique_ptr<GameObject>> kept;

@@ -161,6 +161,7 @@ public:
     void OnComponentAttached(Component& component);
     void OnActiveChanged(GameObject& object, bool nowActive);
     void OnTransformChanged(GameObject& object);
+    void OnTagChanged(GameObject& object, const std::string& oldTag);
     bool inBuild() const { return buildDepth_ > 0; }
 
     // Exceptions thrown by game callbacks are caught per call, written as a
@@ -215,6 +216,8 @@ private:
     std::vector<Component*> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayed_;
     std::map<std::string, Ref<GameObject>, std::less<>> firstInstances_;
+    // Objects by tag ("Untagged" left out), each list in creation order.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagIndex_;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
     std::string pendingScene_;
     std::map<int, std::function<void()>> frameHooks_;

@@ -16,6 +16,13 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    engine_->OnTagChanged(*this, old);
+}
+
 void GameObject::RefreshActive() {
     const Transform* p = transform_->parent();
     bool now = active_ && (!p || p->gameObject().inHierarchy_);

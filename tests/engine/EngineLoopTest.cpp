@@ -183,15 +183,22 @@ TEST_F(Loop, ReparentingFollowsTheNewParentsActiveState) {
 
 TEST_F(Loop, FindByTagKeepsCreationOrder) {
     Engine e;
-    for (const char* n : {"e1", "x", "e2", "e3"}) {
-        GameObject* o = e.CreateGameObject(n);
-        if (n[0] == 'e') o->SetTag("Enemy");
-    }
+    std::vector<GameObject*> made;
+    for (const char* n : {"e1", "x", "e2", "e3", "e4"}) made.push_back(e.CreateGameObject(n));
+    // Tagged in another order than created, one retagged away, one inactive.
+    for (int i : {4, 3, 2, 0, 1}) made[static_cast<std::size_t>(i)]->SetTag("Enemy");
+    made[1]->SetTag("Chess");
     e.Find("e2")->SetActive(false);
     std::vector<std::string> names;
     for (GameObject* o : e.FindGameObjectsWithTag("Enemy")) names.push_back(o->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"e1", "e3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"e1", "e3", "e4"}));
     EXPECT_EQ(e.FindWithTag("Enemy")->name(), "e1");
+    EXPECT_EQ(e.FindWithTag("Chess")->name(), "x");
+    e.Destroy(made[0]);
+    EXPECT_EQ(e.FindWithTag("Enemy")->name(), "e3") << "a destroyed object is not found";
+    e.Step();
+    EXPECT_EQ(e.FindGameObjectsWithTag("Enemy").size(), 2u);
+    EXPECT_EQ(e.FindWithTag("Untagged"), nullptr);
 }
 
 TEST_F(Loop, InstantiateCopiesTheTreeWithComponentsAndRemapsInnerReferences) {
