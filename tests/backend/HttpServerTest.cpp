@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,12 +19,14 @@
 #include "backend/BackendService.h"
 #include "backend/CloudFunctions.h"
 #include "backend/HttpTransport.h"
+#include "backend/InProcessServer.h"
 #include "level/LevelDocument.h"
 
 namespace gg {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 
 // Pumps the way a host does between frames until pred holds (or 10 s pass).
 bool PumpUntil(BackendService& service, const std::function<bool()>& pred) {
@@ -181,6 +185,95 @@ TEST_P(HttpServerTest, AServerThatIsGoneIsAConnectionError) {
     EXPECT_EQ(error.httpStatus, 0);
     EXPECT_EQ(error.error, "ConnectionError");
     EXPECT_FALSE(error.errorMessage.empty());
+}
+
+// Sends one raw request through a transport and waits for its answer.
+TransportResponse SendRaw(Transport& transport, TransportRequest request) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool answered = false;
+    TransportResponse got;
+    transport.Send(std::move(request), [&](TransportResponse r) {
+        std::lock_guard<std::mutex> lock(m);
+        got = std::move(r);
+        answered = true;
+        cv.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return answered; });
+    return got;
+}
+
+std::string CodeOf(const TransportResponse& r) {
+    auto body = nlohmann::json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) return "(not JSON)";
+    return body.value("error", std::string("(no error)"));
+}
+
+// The in-process server answers malformed and refused requests exactly as the
+// HTTP service does (same status, same error code).
+TEST_P(HttpServerTest, InProcessAnswersMatchTheHttpService) {
+    InProcessServerOptions o;
+    const fs::path dir =
+        fs::temp_directory_path() / ("gg-match-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    o.database = "sqlite:" + (dir / "game.db").string();
+    o.content = std::string(GG_SOURCE_DIR) + "/content/game";
+    o.config = std::string(GG_SOURCE_DIR) + "/server/config/development.json";
+    {
+        InProcessServer linked(o);
+        auto inProcess = linked.MakeTransport();
+        HttpTransport http(server->baseUrl());
+        auto ticketOf = [](Transport& t) {
+            TransportResponse r =
+                SendRaw(t, {"/api/login/custom",
+                            R"({"customId":"match-)" + std::to_string(std::random_device{}()) +
+                                R"(","createAccount":true})",
+                            ""});
+            auto body = nlohmann::json::parse(r.body, nullptr, false);
+            return body.is_object() ? body.value("sessionTicket", std::string()) : std::string();
+        };
+        const std::string httpTicket = ticketOf(http);
+        const std::string localTicket = ticketOf(*inProcess);
+        ASSERT_FALSE(httpTicket.empty());
+        ASSERT_FALSE(localTicket.empty());
+        struct Case {
+            const char* path;
+            const char* body;
+            bool withTicket;
+        };
+        const Case cases[] = {
+            {"/api/login/custom", "{not json", false},
+            {"/api/login/custom", "[1,2]", false},
+            {"/api/login/custom", R"({"createAccount":true})", false},
+            {"/api/login/custom", R"({"customId":"nobody-here","createAccount":false})", false},
+            {"/api/login/google", R"({"serverAuthCode":"forged","createAccount":true})", false},
+            {"/api/login/twitter", R"({"token":"x"})", false},
+            {"/api/link/apple", R"({"identityToken":"forged","forceLink":false})", true},
+            {"/api/displayname", R"({"displayName":"ab"})", true},
+            {"/api/displayname", R"({"displayName":"ok name"})", false},
+            {"/api/titledata", R"({"keys":"GameVersion"})", true},
+            {"/api/titledata", R"({"keys":["GameVersion"]})", true},
+            {"/api/cloud/makeNoSuch", "{}", true},
+            {"/api/cloud/makeGrantPlayerData", "{}", false},
+            {"/api/cloud/makeGetCheckpointData", R"({"mission":42})", true},
+            {"/api/cloud/makeGetCheckpointData", R"({"mission":"99-9"})", true},
+            {"/api/cloud/makeCoinLottery", R"({"plus":"yes"})", true},
+            {"/api/cloud/makeGetRankComplete", R"({"score":10})", true},
+            {"/api/nothing", "{}", true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " " + c.body);
+            const TransportResponse overHttp =
+                SendRaw(http, {c.path, c.body, c.withTicket ? httpTicket : std::string()});
+            const TransportResponse local =
+                SendRaw(*inProcess, {c.path, c.body, c.withTicket ? localTicket : std::string()});
+            EXPECT_EQ(local.status, overHttp.status);
+            EXPECT_EQ(CodeOf(local), CodeOf(overHttp));
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, HttpServerTest, ::testing::Values("sqlite", "postgresql"),
