@@ -53,11 +53,24 @@ std::string UnescapeXmlText(std::string_view text) {
 std::string ScrubCredentials(std::string text) {
     eng::CredentialStore& credentials = eng::Platform::Credentials();
     for (const Credential& c : kCredentials) {
-        const std::string open = std::string("<") + c.key + ">";
-        const std::string close = std::string("</") + c.key + ">";
+        const std::string open = std::string("<") + c.key;
+        const std::string close = std::string("</") + c.key;
         std::size_t from = 0;
         while ((from = text.find(open, from)) != std::string::npos) {
-            const std::size_t start = from + open.size();
+            std::size_t start = from + open.size();
+            // Only this element's own start tag ("<facebookCode>", "<facebookCode a='1'>").
+            if (start < text.size() && text[start] != '>' && text[start] != ' ' &&
+                text[start] != '\t' && text[start] != '\r' && text[start] != '\n') {
+                from = start;
+                continue;
+            }
+            const std::size_t tagEnd = text.find('>', start);
+            if (tagEnd == std::string::npos) break;
+            if (text[tagEnd - 1] == '/') {  // an empty element
+                from = tagEnd;
+                continue;
+            }
+            start = tagEnd + 1;
             const std::size_t end = text.find(close, start);
             if (end == std::string::npos) {
                 text.erase(start);  // everything after an unclosed credential element

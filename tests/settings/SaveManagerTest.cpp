@@ -176,9 +176,19 @@ TEST_F(SaveManagerTest, AnUnreadableTextLosesNoCredential) {
     EXPECT_EQ(manager.state.facebookCode, "EAAB&x");
     EXPECT_EQ(credentials.Get("facebookCode"), "EAAB&x");
     // The kept copy is blanked: no credential stays in clear.
-    EXPECT_EQ(Stored("save.unreadable"), "<SaveState><facebookCode></facebookCode><appleCode>");
-    EXPECT_EQ(manager.state.appleCode, "");
+    EXPECT_EQ(Stored("save.unreadable"),
+              "<SaveState><facebookCode></facebookCode><appleCode></appleCode");
+    EXPECT_EQ(manager.state.appleCode, "ap");
     EXPECT_FALSE(Logged("EAAB"));
+
+    // Attributes on the element do not hide the value.
+    credentials.Erase("appleCode");
+    storage.SetString("save", "<SaveState><appleCode a=\"1\">tok&lt;2</appleCode><appleCodeX>k");
+    SaveManager again;
+    again.Awake();
+    EXPECT_EQ(credentials.Get("appleCode"), "tok<2");
+    EXPECT_EQ(Stored("save.unreadable.2"),
+              "<SaveState><appleCode a=\"1\"></appleCode><appleCodeX>k");
 }
 
 TEST_F(SaveManagerTest, AStoreThatRefusesWritesKeepsTheUnreadableText) {
