@@ -13,6 +13,7 @@
 #include "engine/Canvas.h"
 #include "engine/Collider.h"
 #include "engine/Image.h"
+#include "engine/Physics.h"
 #include "engine/PointerEvents.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
@@ -73,7 +74,24 @@ eng::GameObject* StatusTemplate(eng::Scene& s, eng::GameObject* ui, const std::s
 
 }  // namespace
 
+namespace {
+// Pairs of layers whose volumes never need to know about each other: enemies
+// stack on one point in front of a piece, and nothing listens to a piece
+// touching a piece, a cell detector or a gem.
+void IgnoreSilentContacts(eng::Physics& physics) {
+    using L = BattleLayers;
+    const int pairs[][2] = {
+        {L::Enemy, L::Enemy},       {L::Enemy, L::Piece},    {L::Piece, L::Piece},
+        {L::Piece, L::Detector},    {L::Piece, L::Field},    {L::Piece, L::Gem},
+        {L::Detector, L::Detector}, {L::Detector, L::Field}, {L::Detector, L::Projectile},
+        {L::Detector, L::Gem},      {L::Field, L::Field},    {L::Field, L::Projectile},
+        {L::Field, L::Gem},         {L::Gem, L::Gem},        {L::Gem, L::Projectile}};
+    for (const auto& p : pairs) physics.IgnoreLayerCollision(p[0], p[1]);
+}
+}  // namespace
+
 void BuildBattleScene(eng::Scene& s) {
+    IgnoreSilentContacts(s.engine().physics());
     // --- world ---
     World(s, "Board", {0, 0, 0.5f}, "Battle/Board", {5, 0.02f, 10});
     for (int m = 0; m < 12; ++m) {

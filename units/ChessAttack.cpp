@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "units/Arrow.h"
+#include "units/BattleLayers.h"
 #include "units/Bullet.h"
 #include "units/ChessController.h"
 #include "units/EnemyController.h"
@@ -21,6 +22,27 @@ const eng::QueryFilter& EnemyFilter() {
     static const eng::QueryFilter filter = [] {
         eng::QueryFilter f;
         f.tag = "Enemy";
+        f.layerMask = BattleLayers::Only(BattleLayers::Bit(BattleLayers::Enemy));
+        return f;
+    }();
+    return filter;
+}
+
+const eng::QueryFilter& UnitFilter() {
+    static const eng::QueryFilter filter = [] {
+        eng::QueryFilter f;
+        f.layerMask = BattleLayers::Only(BattleLayers::Bit(BattleLayers::Enemy) |
+                                         BattleLayers::Bit(BattleLayers::Piece));
+        return f;
+    }();
+    return filter;
+}
+
+const eng::QueryFilter& PieceFilter() {
+    static const eng::QueryFilter filter = [] {
+        eng::QueryFilter f;
+        f.tag = "Chess";
+        f.layerMask = BattleLayers::Only(BattleLayers::Bit(BattleLayers::Piece));
         return f;
     }();
     return filter;
@@ -103,7 +125,7 @@ void ChessController::CheckEnemyCar() {
 void ChessController::CheckEnemyArtillery() {
     const eng::Vector3 pos = transform().position();
     const eng::Vector3 centre = pos + transform().forward() * 5.5f;
-    engine().physics().OverlapBox(centre, {0.4f, 1.0f, 5.0f}, colliders);
+    engine().physics().OverlapBox(centre, {0.4f, 1.0f, 5.0f}, colliders, UnitFilter());
     KeepSorted(
         colliders, pos,
         [](eng::Collider& c) { return c.gameObject().CompareTag("Chess") || IsLiveEnemy(c); },
@@ -217,7 +239,8 @@ void ChessController::CheckReachBattleFormat() {
     const FormationData& f = checkpointManager->GetFormationlData();
     if (f.formationType == static_cast<int>(FormationType::None)) return;
     if (f.primary.chessType != chessType) return;
-    engine().physics().OverlapBox(transform().position(), {2.4f, 1.0f, 2.4f}, formationColliders);
+    engine().physics().OverlapBox(transform().position(), {2.4f, 1.0f, 2.4f}, formationColliders,
+                                  PieceFilter());
     bool all = true;
     for (const IndexData& member : f.secondary) {
         const eng::Vector3 target = GetAroundVector3(member.chessIndex);

@@ -5,6 +5,7 @@
 #include "core/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
+#include "units/BattleLayers.h"
 #include "units/ChessController.h"
 #include "units/EnemyBombController.h"
 #include "units/SoundVolume.h"
@@ -17,6 +18,7 @@ const eng::QueryFilter& ChessFilter() {
     static const eng::QueryFilter filter = [] {
         eng::QueryFilter f;
         f.tag = "Chess";
+        f.layerMask = BattleLayers::Only(BattleLayers::Bit(BattleLayers::Piece));
         return f;
     }();
     return filter;

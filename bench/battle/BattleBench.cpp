@@ -74,7 +74,7 @@ void BM_FrameWithEnemies(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     SimSetup s = Load("tests/battle/data/campaign.json", 1e6);
     s.level.checkPointRoot.checkPoint = {gg::CheckPointData{0, "", "", ""},
-                                         gg::CheckPointData{59, "", "", ""}};
+                                         gg::CheckPointData{600, "", "", ""}};
     // Plain pieces, so that no burn thins the field while it is measured.
     for (auto& piece : s.level.chessDataRoot) piece.chessAttribute = 0;
     BattleSimulation sim(s);

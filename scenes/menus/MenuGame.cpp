@@ -1,0 +1,47 @@
+#include "scenes/menus/MenuGame.h"
+
+#include "backend/signin/ServiceBackend.h"
+#include "backend/signin/UiParts.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "level/holder/CheckpointManager.h"
+#include "level/holder/LoadProgress.h"
+#include "scenes/menus/MenuScenes.h"
+
+namespace gg {
+
+void RegisterLoadingScreens(eng::Engine& engine) {
+    for (int n = 1; n <= 4; ++n) {
+        const std::string index = std::to_string(n);
+        engine.assets().RegisterTemplate(
+            "Loading/Prefab/BattleLoading" + index,
+            [index](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
+                eng::GameObject* root = ui::MakeCanvas(e, "BattleLoading" + index, 80);
+                eng::GameObject* back = ui::MakeFullPanel(e, "loadingBackground", &root->transform(),
+                                                          "Loading/Background" + index);
+                ui::MakeImage(e, "loadingPicture", &back->transform(), "Loading/Picture" + index,
+                              {0, 80}, {520, 520});
+                ui::MakeLanguageText(e, "loadingTitle", &back->transform(), "common.loading",
+                                     {0, -300}, {900, 90}, 52);
+                eng::Text* percent = ui::MakeText(e, "percentageText", &back->transform(), "0%",
+                                                  {0, -400}, {300, 80}, 48);
+                root->AddComponent<LoadProgress>()->percentageText = percent;
+                return root;
+            });
+    }
+}
+
+void InstallMenuGame(eng::Engine& engine, const std::string& contentDir) {
+    std::string error;
+    if (!LoadMenuTexts(contentDir, &error)) eng::Debug::LogWarning("menu texts: " + error);
+    const eng::AssetLoadReport report = engine.assets().LoadDirectory(contentDir + "/ui");
+    for (const std::string& e : report.errors) eng::Debug::LogWarning("asset error: " + e);
+    RegisterLoadingScreens(engine);
+    MenuSceneOptions options;
+    options.addLevelHolder = [](eng::Scene& scene) { CheckpointManager::Ensure(scene.engine()); };
+    RegisterMenuScenes(engine, options);
+    ServiceBackend::InstallForMenus();
+}
+
+}  // namespace gg
