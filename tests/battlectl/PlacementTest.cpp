@@ -71,6 +71,27 @@ TEST(BoardDragTest, FreedCellCanBeTakenAgain) {
     EXPECT_FALSE(f.battle().indexExist[9]);
 }
 
+TEST(BoardDragTest, MarkersFollowTheFingerOverTheCells) {
+    Field f(Level(Pieces({})));
+    f.Down(f.CellPoint(1));
+    f.Move(f.CellPoint(3));
+    ASSERT_EQ(MarkerCount(f), 1);
+    const eng::Vector3 m = f.battle().selectChess2->transform().position();
+    EXPECT_TRUE(Utils::SamePosition({m.x, m.y, m.z}, {-2, Utils::CHESS_Y, -1}));
+    f.Up(f.CellPoint(3));
+    EXPECT_EQ(MarkerCount(f), 0);
+    f.Play(Recall(3));
+    f.Seconds(0.6);
+    f.Down(f.ElementPoint("ResetButton"));
+    f.Move(f.CellPoint(2));
+    f.Move(f.CellPoint(4));
+    ASSERT_EQ(f.CountNamed("bombEffect"), 1);
+    const eng::Vector3 b = f.battle().bomb->transform().position();
+    EXPECT_TRUE(Utils::SamePosition({b.x, b.y, b.z}, {-2, Utils::CHESS_Y, 0}));
+    f.Up(f.CellPoint(4));
+    EXPECT_EQ(f.CountNamed("bombEffect"), 0);
+}
+
 TEST(BoardDragTest, DropOnTheFarHalfOrOffTheBoardIsRefused) {
     Field f(Level(Pieces({})));
     ChessController* piece = f.PieceAt(1);
