@@ -18,8 +18,8 @@ void RegisterLoadingScreens(eng::Engine& engine) {
             "Loading/Prefab/BattleLoading" + index,
             [index](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
                 eng::GameObject* root = ui::MakeCanvas(e, "BattleLoading" + index, 80);
-                eng::GameObject* back = ui::MakeFullPanel(e, "loadingBackground", &root->transform(),
-                                                          "Loading/Background" + index);
+                eng::GameObject* back = ui::MakeFullPanel(
+                    e, "loadingBackground", &root->transform(), "Loading/Background" + index);
                 ui::MakeImage(e, "loadingPicture", &back->transform(), "Loading/Picture" + index,
                               {0, 80}, {520, 520});
                 ui::MakeLanguageText(e, "loadingTitle", &back->transform(), "common.loading",

@@ -95,14 +95,18 @@ void MenuTest::SetUp() {
     std::string error;
     ASSERT_TRUE(LoadMenuTexts(std::string(GG_SOURCE_DIR) + "/content", &error)) << error;
     engine = std::make_unique<eng::Engine>();
-    const auto report =
-        engine->assets().LoadFile(std::string(GG_SOURCE_DIR) + "/content/ui/menus.json");
-    ASSERT_TRUE(report.ok()) << (report.errors.empty() ? "" : report.errors.front());
-    MenuSceneOptions options;
-    options.addLevelHolder = [](eng::Scene& scene) {
-        scene.CreateGameObject("CheckpointManager")->AddComponent<FakeLevelHolder>();
-    };
-    RegisterMenuScenes(*engine, options);
+    if (installGame) {
+        installGame(*engine);
+    } else {
+        const auto report =
+            engine->assets().LoadFile(std::string(GG_SOURCE_DIR) + "/content/ui/menus.json");
+        ASSERT_TRUE(report.ok()) << (report.errors.empty() ? "" : report.errors.front());
+        MenuSceneOptions options;
+        options.addLevelHolder = [](eng::Scene& scene) {
+            scene.CreateGameObject("CheckpointManager")->AddComponent<FakeLevelHolder>();
+        };
+        RegisterMenuScenes(*engine, options);
+    }
     // The scenes the menus hand over to, as empty stand-ins.
     for (const char* name : {"BattleScene", "RankScene", "Phase4"}) {
         engine->RegisterScene(

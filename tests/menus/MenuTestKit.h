@@ -105,6 +105,9 @@ protected:
     void CloseDialogs();
     bool Logged(const std::string& line) const;
 
+    // When set, installs the scenes instead of the stand-in holder and menus.
+    std::function<void(eng::Engine&)> installGame;
+
     std::unique_ptr<eng::Engine> engine;
     ScriptedBackend backend;
     eng::MemoryKeyValueStore storage;

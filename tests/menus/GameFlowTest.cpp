@@ -1,0 +1,129 @@
+// The whole menu road of the game with its real parts: the real server linked
+// in-process, the backend client, the real level holder with its loading
+// screens, and the menu scenes. The battle scenes are stand-ins here.
+#include <filesystem>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "backend/BackendService.h"
+#include "backend/InProcessServer.h"
+#include "engine/Input.h"
+#include "engine/ScrollView.h"
+#include "engine/Text.h"
+#include "level/holder/CheckpointManager.h"
+#include "scenes/menus/MenuGame.h"
+#include "tests/menus/MenuTestKit.h"
+
+namespace gg::menutest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameFlowTest : public MenuTest {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("gg-menus-flow-" + std::to_string(rd()));
+        fs::create_directories(dir);
+        InProcessServerOptions o;
+        o.database = "sqlite:" + (dir / "game.db").string();
+        o.content = std::string(GG_SOURCE_DIR) + "/content/game";
+        o.config = std::string(GG_SOURCE_DIR) + "/server/config/development.json";
+        server = std::make_unique<InProcessServer>(o);
+        BackendService::Install(server->MakeTransport());
+        installGame = [](eng::Engine& e) {
+            InstallMenuGame(e, std::string(GG_SOURCE_DIR) + "/content");
+        };
+        MenuTest::SetUp();
+    }
+    void TearDown() override {
+        MenuTest::TearDown();
+        BackendService::Uninstall();
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    void Click() {
+        engine->input().PointerDown(960, 300);
+        engine->input().PointerUp(960, 300);
+        Frames(2);
+    }
+    bool WaitForScene(const std::string& name, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (engine->scene().name() == name) return true;
+            Frames(1);
+        }
+        return engine->scene().name() == name;
+    }
+    // Clicks through a story until the next scene takes over.
+    bool ReadStoryUntil(const std::string& next) {
+        for (int i = 0; i < 40 && engine->scene().name() == "AvgScene"; ++i) {
+            Click();
+            Seconds(0.3f);
+        }
+        return WaitForScene(next, 15);
+    }
+    std::string FirstDialog() const { return Dialogs().empty() ? "" : Dialogs().front(); }
+
+    fs::path dir;
+    std::unique_ptr<InProcessServer> server;
+};
+
+TEST_F(GameFlowTest, NewPlayerReadsTheTutorialStoryThenReturnsToPlayMission1_1) {
+    Load("LogoScene");
+    ASSERT_TRUE(WaitForScene("MainScene", 4));
+    Frames(2);
+    Press("visitorIcon");
+    Frames(2);
+    ASSERT_TRUE(Active("settingPanel")) << FirstDialog();
+    Press("enBtn");
+    Frames(2);
+    ASSERT_TRUE(Active("namePanel")) << FirstDialog();
+    Type("nameText", "Guard01");
+    Press("nameBtn");
+    Frames(2);
+    Press("startBtn");
+    Frames(2);
+    Object("lawScrollRect")->GetComponent<eng::ScrollView>()->SetVerticalNormalizedPosition(0);
+    Frames(1);
+    Press("lawBtn");
+    Seconds(2.5f);
+    // The holder fetched level "0" (it has a story) behind a loading screen.
+    ASSERT_TRUE(WaitForScene("AvgScene", 10)) << FirstDialog();
+    ASSERT_NE(CheckpointManager::Find(), nullptr);
+    EXPECT_EQ(CheckpointManager::Find()->GetCheckpoint(), "0");
+    Seconds(0.5f);
+    EXPECT_FALSE(engine->Find("contentText")->GetComponent<eng::Text>()->text.empty());
+    ASSERT_TRUE(ReadStoryUntil("Phase4"));
+
+    // The tutorial's end (its own scenes) tells the server.
+    bool done = false;
+    BackendService::Instance()->ExecuteCloudFunction(
+        "makeCompleteTutorial", {{"skip1", true}, {"skip2", true}}, true,
+        [&](const CloudFunctionResult&) { done = true; }, [](const BackendError&) {});
+    Frames(2);
+    ASSERT_TRUE(done);
+
+    // Next start signs in by itself and goes to the hub.
+    ASSERT_TRUE(engine->LoadSceneNow("MainScene"));
+    Frames(4);
+    ASSERT_TRUE(Active("startBtn")) << FirstDialog();
+    Press("startBtn");
+    ASSERT_TRUE(WaitForScene("SelectScene", 4));
+    Frames(3);
+    EXPECT_EQ(Object("nameText")->GetComponent<eng::Text>()->text, "Guard01");
+    for (int i = 0; i < 20 && Active("newsCloseBtn"); ++i) Press("newsCloseBtn");
+    Press("war");
+    ASSERT_TRUE(WaitForScene("MissionScene", 2));
+    Frames(3);
+    Press("chapter1");
+    ASSERT_TRUE(WaitForScene("AvgScene", 10)) << FirstDialog();
+    EXPECT_EQ(CheckpointManager::Find()->GetCheckpoint(), "1-1");
+    ASSERT_TRUE(ReadStoryUntil("BattleScene"));
+    EXPECT_NE(engine->Find("BattleSceneMarker"), nullptr);
+    EXPECT_EQ(CheckpointManager::Find()->checkPointBase.checkPointRoot.avg.size(), 2u);
+}
+
+}  // namespace
+}  // namespace gg::menutest
