@@ -31,6 +31,8 @@ struct HttpTransport::Worker {
         http.set_read_timeout(options.readTimeoutSeconds, 0);
         http.set_write_timeout(options.writeTimeoutSeconds, 0);
         http.set_keep_alive(true);
+        http.enable_server_certificate_verification(true);
+        if (!options.caCertFile.empty()) http.set_ca_cert_path(options.caCertFile.c_str());
         {
             std::lock_guard<std::mutex> lock(mutex);
             client = &http;

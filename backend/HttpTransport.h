@@ -14,6 +14,9 @@ struct HttpTransportOptions {
     int connectTimeoutSeconds = 5;
     int readTimeoutSeconds = 20;
     int writeTimeoutSeconds = 10;
+    // For "https://" addresses: the server's certificate is always checked, against
+    // this CA bundle when given, else against the system's.
+    std::string caCertFile;
 };
 
 class HttpTransport : public Transport {
