@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "backend/SaveManager.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleMusicController.h"
 #include "battle/ChessUI.h"
@@ -124,6 +125,7 @@ void BuildBattleScene(eng::Scene& s) {
     cam->transform().SetPosition({2.31f, 5.24f, 0});
     cam->transform().SetRotation(eng::Quaternion::Euler(62, -90, 0));
     cam->AddComponent<eng::Camera>();
+    cam->AddComponent<SaveManager>();
     cam->AddComponent<eng::AudioSource>();
     eng::GameObject* music = s.CreateGameObject("BattleMusic", &cam->transform());
     auto* musicSource = music->AddComponent<eng::AudioSource>("Music/Battle");

@@ -1,12 +1,25 @@
 #include "units/SoundVolume.h"
 
+#include "backend/SaveManager.h"
+#include "engine/GameObject.h"
+
 namespace gg {
 
-float SoundVolume() {
-    return 1.0f;
+namespace {
+const SaveManager* Settings() {
+    eng::GameObject* camera = eng::GameObject::Find("Main Camera");
+    return camera ? camera->GetComponent<SaveManager>() : nullptr;
 }
+}  // namespace
+
+float SoundVolume() {
+    const SaveManager* s = Settings();
+    return s ? s->state.soundsValue : 1.0f;
+}
+
 float MusicVolume() {
-    return 1.0f;
+    const SaveManager* s = Settings();
+    return s ? s->state.musicValue : 1.0f;
 }
 
 }  // namespace gg
