@@ -132,15 +132,20 @@ ENEMIES = {
     "Enemy009": (300, 38, 0.55, 1, 0.2), "Enemy010": (460, 40, 0.34, 2, 0.0),
     "Enemy011": (420, 44, 0.46, 3, 0.25), "Enemy012": (560, 48, 0.32, 0, 0.0),
 }
-BOSSES = {"Boss%d" % i: (2200 + 900 * (i - 1), 60 + 12 * (i - 1), 0.26, i % 4, 0.3)
+BOSSES = {"Boss%d" % i: (2000 + 300 * (i - 1), 55 + 6 * (i - 1), 0.26, i % 4, 0.25)
           for i in range(1, 11)}
 
 
 def enemy_record(eid, stats, chapter):
     hp, attack, speed, element, bomb = stats
-    return {"id": eid, "hpMax": round(hp * (1 + 0.45 * (chapter - 1))),
-            "attackMax": round(attack * (1 + 0.25 * (chapter - 1))),
-            "speedMax": round(speed * (1 + 0.05 * (chapter - 1)), 3),
+    if eid.startswith("Boss"):  # a boss's own number already makes it stronger
+        return {"id": eid, "hpMax": round(hp * (1 + 0.08 * (chapter - 1))),
+                "attackMax": round(attack * (1 + 0.06 * (chapter - 1))),
+                "speedMax": speed, "chessAttribute": element, "bombDamage": bomb}
+    # Each chapter's enemies grow a little faster than a team that spends its upgrade points.
+    return {"id": eid, "hpMax": round(hp * (1 + 0.16 * (chapter - 1))),
+            "attackMax": round(attack * (1 + 0.12 * (chapter - 1))),
+            "speedMax": round(speed * (1 + 0.03 * (chapter - 1)), 3),
             "chessAttribute": element, "bombDamage": bomb}
 
 
@@ -187,20 +192,26 @@ def waves(chapter, stage, rng):
     length = 40 + 4 * stage  # seconds; the spawners read seconds 0..59
     pool = ["Enemy%03d" % i for i in range(1, min(12, 2 + 2 * chapter) + 1)]
     rows = []
-    gap = max(2, 5 - (chapter + stage) // 3)
+    gap = max(3, 5 - (chapter + stage) // 4)
     second = 2
     while second <= length - 8:
         row = {"second": second, "row1": "", "row2": "", "row3": ""}
-        count = 1 + (1 if rng.random() < 0.25 * (chapter + stage - 1) / 2 else 0)
+        count = 1 + (1 if rng.random() < 0.1 * (chapter + stage - 1) else 0)
         for lane in rng.sample(["row1", "row2", "row3"], min(3, count)):
             row[lane] = rng.choice(pool[-4:] if rng.random() < 0.5 else pool)
         rows.append(row)
         second += gap
     bosses = []
     if stage == 4:
-        boss = "Boss%d" % (2 * chapter - 1 if chapter < 5 else 10)
+        boss = "Boss%d" % (2 * chapter - 1)
         bosses.append(boss)
-        rows.append({"second": length - 16, "row1": "", "row2": boss, "row3": ""})
+        at = length - 26
+        # The boss walks its lane alone: no other enemy on lane 2 close to its entry.
+        for r in rows:
+            if abs(r["second"] - at) <= 8:
+                r["row2"] = ""
+        rows = [r for r in rows if r["row1"] or r["row2"] or r["row3"]]
+        rows.append({"second": at, "row1": "", "row2": boss, "row3": ""})
         rows.sort(key=lambda r: r["second"])
     rows.append({"second": length, "row1": "", "row2": "", "row3": ""})
     used = sorted({r[k] for r in rows for k in ("row1", "row2", "row3") if r[k]})
