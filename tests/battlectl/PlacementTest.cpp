@@ -11,8 +11,8 @@
 namespace gg::ctl {
 namespace {
 
-// The nine start cells (half indices) and the six free cells of the lanes.
-constexpr int kStart[9] = {0, 1, 2, 5, 6, 7, 10, 11, 12};
+// The nine pieces start on half indices 0-2, 5-7 and 10-12; 3, 4, 8, 9, 13 and 14
+// are the free cells of the lanes.
 
 int MarkerCount(Field& f) {
     return f.CountNamed("RebornEffect");
