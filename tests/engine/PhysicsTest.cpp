@@ -192,7 +192,7 @@ TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
     auto coord = [&](int range) {
         return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
     };
-    std::vector<GameObject*> objs;
+    std::vector<eng::Ref<GameObject>> objs;
     for (int i = 0; i < 400; ++i) {
         // Some lie outside the grid's area or are huge.
         float s = i % 50 == 0 ? 30.0f : 0.2f + static_cast<float>(rnd.Range(0, 30)) / 10.0f;
@@ -201,11 +201,13 @@ TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
     }
     std::vector<Collider*> out;
     for (int round = 0; round < 200; ++round) {
-        GameObject* o = objs[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(objs.size())))];
-        if (round % 7 == 0 && !o->isDestroying()) {
+        GameObject* o =
+            objs[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(objs.size())))].get();
+        if (!o) continue;  // destroyed in an earlier round
+        if (round % 7 == 0) {
             e.Destroy(o);
             e.Step();
-        } else if (!o->isDestroying() && o->GetComponent<BoxCollider>()) {
+        } else {
             o->transform().SetPosition({coord(14), coord(2), coord(14)});
         }
         Vector3 c{coord(12), coord(2), coord(12)};
