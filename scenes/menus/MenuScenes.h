@@ -7,6 +7,7 @@
 
 namespace eng {
 class Engine;
+class GameObject;
 class Scene;
 }  // namespace eng
 
@@ -16,6 +17,11 @@ struct MenuSceneOptions {
     // Puts the level holder (the object "CheckpointManager") into a scene; every
     // menu scene calls it while it is built. Empty: the scenes have none.
     std::function<void(eng::Scene&)> addLevelHolder;
+    // Puts the two video-ad network controllers (components implementing
+    // RewardedAds) on the hub's and the mission screen's objects
+    // "googleAdsController" and "arvexAdsController". Empty: the objects stay
+    // bare and no video is offered.
+    std::function<void(eng::GameObject& google, eng::GameObject& arvex)> addAdControllers;
 };
 
 // "UI/MsgDialog", "UI/NewsDialog", "SelectScene/Prefab/LevelItem", and

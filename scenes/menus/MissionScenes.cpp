@@ -127,6 +127,7 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
     eng::GameObject* arvex = scene.CreateGameObject("arvexAdsController");
     arvex->SetActive(false);
     screen->arvexAdsController = arvex;
+    if (options.addAdControllers) options.addAdControllers(*google, *arvex);
 
     screen->loading = MakeLoading(scene, root);
 }

@@ -178,6 +178,7 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     eng::GameObject* arvex = scene.CreateGameObject("arvexAdsController");
     arvex->SetActive(false);
     hub->arvexAdsController = arvex;
+    if (options.addAdControllers) options.addAdControllers(*google, *arvex);
 
     hub->loading = MakeLoading(scene, root);
 }

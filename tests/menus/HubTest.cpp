@@ -155,6 +155,19 @@ TEST_F(HubTest, PagesFlipAroundBothWays) {
     }
 }
 
+TEST_F(HubTest, FlipBeyondThreePagesBackShowsTheFirstPage) {
+    Enter(0, nlohmann::json::array());
+    Hub()->FlipPage(-4);
+    EXPECT_EQ(Hub()->stage, -4);
+    EXPECT_TRUE(Active("war"));
+    EXPECT_FALSE(Active("rank"));
+    EXPECT_FALSE(Active("coinChest"));
+    Hub()->FlipPage(1);
+    EXPECT_EQ(Hub()->stage, 0);
+    Hub()->FlipPage(5);
+    EXPECT_EQ(Hub()->stage, 0);
+}
+
 TEST_F(HubTest, AdsDataChoosesTheNetworkIgnoringCase) {
     for (const char* value : {"Arvex", "ARVEX", "arvex"}) {
         SCOPED_TRACE(value);
