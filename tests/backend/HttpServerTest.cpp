@@ -47,7 +47,12 @@ protected:
         std::string database;
         if (std::string(GetParam()) == "postgresql") {
             const char* url = std::getenv("GG_TEST_PG_URL");
-            if (!url || !*url) GTEST_SKIP() << "GG_TEST_PG_URL is not set";
+            if (!url || !*url) {
+                // In CI a missing database is a failure, elsewhere a skip.
+                const char* ci = std::getenv("CI");
+                if (ci && *ci) FAIL() << "GG_TEST_PG_URL is not set";
+                GTEST_SKIP() << "GG_TEST_PG_URL is not set";
+            }
             database = url;
         }
         owned = std::make_unique<testing::ServerProcess>(database);
