@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -52,6 +53,18 @@ EM_JS(char*, gg_demo_random_id, (), {
     return p;
 });
 // clang-format on
+
+// The page's "enemies" query value (1..2000), else 3.
+// clang-format off
+EM_JS(int, gg_demo_enemy_count, (), {
+    var n = parseInt(new URLSearchParams(location.search).get("enemies"), 10);
+    return n > 0 ? Math.min(n, 2000) : 3;
+});
+// clang-format on
+
+int DemoEnemyCount() {
+    return gg_demo_enemy_count();
+}
 
 // What the demo's controls do: count presses, switch the language (kept in the
 // settings store), and sign in as a visitor through the backend.
@@ -200,12 +213,16 @@ void BuildDemo(eng::Scene& scene) {
                     {0.8f, 0.1f, 0.8f}, 3)
             ->SetTag("Chess");
     }
-    for (int lane = 0; lane < 3; ++lane) {
-        eng::GameObject* e =
-            WorldSprite(scene, "Enemy" + std::to_string(lane), "Demo/Enemy",
-                        {static_cast<float>(lane - 2), 0, 1.5f + 1.5f * lane}, {0.8f, 1.0f, 0.8f});
+    // Three walkers, or as many as the page asks for (a crowded field for
+    // measuring the renderer), spread over the lanes.
+    const int walkers = DemoEnemyCount();
+    for (int i = 0; i < walkers; ++i) {
+        const int lane = i % 3;
+        const float z = 5.0f - std::fmod(3.5f + 1.5f * static_cast<float>(i) * 0.37f, 9.5f);
+        eng::GameObject* e = WorldSprite(scene, "Enemy" + std::to_string(i), "Demo/Enemy",
+                                         {static_cast<float>(lane - 2), 0, z}, {0.8f, 1.0f, 0.8f});
         e->SetTag("Enemy");
-        e->AddComponent<DemoWalker>()->speed = 0.6f + 0.3f * lane;
+        e->AddComponent<DemoWalker>()->speed = 0.6f + 0.3f * static_cast<float>(lane);
     }
 
     eng::GameObject* canvasObj = scene.CreateUIObject("Canvas");

@@ -293,6 +293,20 @@ EMSCRIPTEN_KEEPALIVE const char* gg_time() {
     return Answer(out);
 }
 
+// {"device","screen"}: the device orientation the game was told and the screen
+// orientation the game asked for (values of eng::DeviceOrientation and
+// eng::ScreenOrientation).
+EMSCRIPTEN_KEEPALIVE const char* gg_orientation() {
+    Host& h = TheHost();
+    if (!h.engine) return Answer("null");
+    std::string out = "{\"device\":";
+    gg::web::AppendJsonNumber(out, static_cast<int>(h.engine->input().deviceOrientation()), 0);
+    out += ",\"screen\":";
+    gg::web::AppendJsonNumber(out, static_cast<int>(h.engine->screen().orientation()), 0);
+    out += '}';
+    return Answer(out);
+}
+
 EMSCRIPTEN_KEEPALIVE double gg_frame_count() {
     Host& h = TheHost();
     return h.engine ? static_cast<double>(h.engine->time().frameCount) : 0;

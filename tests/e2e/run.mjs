@@ -155,6 +155,22 @@ test('text typed into an input field reaches the game', async (t) => {
   } finally { await context.close(); }
 });
 
+test('on a phone, a tap on an input field opens the page keyboard entry and what is typed reaches the game', async () => {
+  const { context, page } = await openGame({ isMobile: true, hasTouch: true, viewport: { width: 844, height: 390 } }, DEMO);
+  try {
+    const field = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoInput');
+    await page.touchscreen.tap(field.rect.x + field.rect.w / 2, field.rect.y + field.rect.h / 2);
+    await page.waitForSelector('#text-entry:not([hidden])');
+    await page.waitForFunction(() => document.activeElement === document.getElementById('text-entry'));
+    await page.keyboard.type('阿明 Bo');
+    await page.keyboard.press('Backspace');
+    await page.evaluate(() => window.gemguard.waitFrames(2));
+    const text = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoInput').text;
+    assert.equal(text, '阿明 B');
+    await shot(page, '04-phone-text-entry');
+  } finally { await context.close(); }
+});
+
 test('the canvas is sharp at the device pixel ratio and follows the window size', async () => {
   const { context, page } = await openGame({ viewport: { width: 900, height: 500 }, deviceScaleFactor: 2 }, DEMO);
   try {
@@ -177,6 +193,10 @@ test('on a phone held upright the page asks to turn it; in landscape it plays', 
   const upright = await openGame({ ...phone, viewport: { width: 390, height: 844 } });
   try {
     assert.equal(await upright.page.isVisible('#rotate'), true);
+    // Held upright the game stays in landscape: the keeper never turns to portrait.
+    const o = await upright.page.evaluate(() => window.gemguard.orientation());
+    assert.equal(o.device, 'portrait');
+    assert.equal(o.screen, 'landscape-left');
     await shot(upright.page, '05-phone-portrait');
   } finally { await upright.context.close(); }
   const flat = await openGame({ ...phone, viewport: { width: 844, height: 390 } }, DEMO);
@@ -184,6 +204,8 @@ test('on a phone held upright the page asks to turn it; in landscape it plays', 
     assert.equal(await flat.page.isVisible('#rotate'), false);
     const c = await flat.page.evaluate(() => { const e = document.getElementById('game'); return [e.width, e.height, getComputedStyle(e).touchAction]; });
     assert.deepEqual(c, [844 * 3, 390 * 3, 'none']);
+    assert.deepEqual(await flat.page.evaluate(() => window.gemguard.orientation()),
+      { device: 'landscape-left', screen: 'landscape-left', lock: 'landscape-primary' });
     if (await flat.page.evaluate(() => window.gemguard.scene()) === 'DemoScene') {
       const btn = (await flat.page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoBtn');
       await flat.page.touchscreen.tap(btn.rect.x + btn.rect.w / 2, btn.rect.y + btn.rect.h / 2);
@@ -273,6 +295,8 @@ test('frame time of simulation and drawing', async () => {
     figures.drawMsAvg = +stats.drawMs.avg.toFixed(3);
     figures.drawMsMax = +stats.drawMs.max.toFixed(3);
     figures.drawItems = stats.drawItems;
+    figures.listMsAvg = +stats.listMs.avg.toFixed(3);
+    figures.paintMsAvg = +stats.paintMs.avg.toFixed(3);
     assert.ok(stats.steps >= 180);
     await shot(page, '07-after-3s');
   } finally { await context.close(); }
@@ -338,6 +362,19 @@ test('the settings are kept in localStorage across a reload', async () => {
     await page.waitForFunction(() => window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null);
     await page.evaluate(() => window.gemguard.waitFrames(2));
     assert.equal(await status(), '按下按鈕');
+  } finally { await context.close(); }
+});
+
+test('frame time with a crowded field (600 walkers on the board)', async () => {
+  const { context, page } = await openGame({}, `${DEMO}&enemies=600`);
+  try {
+    await page.evaluate(() => window.gemguard.waitFrames(240));
+    const stats = await page.evaluate(() => window.gemguard.stats());
+    figures.crowded = { walkers: 600, drawItems: stats.drawItems, simMsPerStepAvg: +stats.simMs.avg.toFixed(3),
+      drawMsAvg: +stats.drawMs.avg.toFixed(3), listMsAvg: +stats.listMs.avg.toFixed(3),
+      paintMsAvg: +stats.paintMs.avg.toFixed(3), drawMsMax: +stats.drawMs.max.toFixed(3) };
+    assert.ok(stats.drawItems > 600);
+    await shot(page, '10-DemoScene-600-walkers');
   } finally { await context.close(); }
 });
 

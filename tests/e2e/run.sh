@@ -8,4 +8,4 @@ here="$(cd "$(dirname "$0")" && pwd)"
 if [ ! -d "$here/node_modules/playwright-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-exec node --test-reporter=spec "$here/run.mjs" "$@"
+exec node "$here/run.mjs" "$@"

@@ -3,7 +3,7 @@
 // same paths as a player (pointer events on the canvas, typed text); it carries
 // no stored values and no credentials.
 
-export function installAutomation({ bridge, canvas, stats, warnings, vault, audio, waitFrames }) {
+export function installAutomation({ bridge, canvas, stats, warnings, vault, audio, lock, waitFrames }) {
   const M = bridge.m;
   const call = (fn, ...strings) => bridge.withStrings(strings, (...p) => fn(...p));
 
@@ -58,6 +58,14 @@ export function installAutomation({ bridge, canvas, stats, warnings, vault, audi
     log: () => JSON.parse(bridge.text(M._gg_log(0, 0))),
     warnings: () => JSON.parse(bridge.text(M._gg_log(0, 1))).concat(warnings),
     frame: () => M._gg_frame_count(),
+    // The device orientation the game sees, the screen orientation it keeps and
+    // the lock the page asks the browser for (in fullscreen, where supported).
+    orientation: () => {
+      const o = JSON.parse(bridge.text(M._gg_orientation()));
+      const device = ['unknown', 'portrait', 'portrait-upside-down', 'landscape-left', 'landscape-right', 'face-up', 'face-down'];
+      const screen = ['portrait', 'portrait-upside-down', 'landscape-left', 'landscape-right', 'auto-rotation'];
+      return { device: device[o.device], screen: screen[o.screen], lock: lock() };
+    },
     // The game clock: frames stepped, scaled seconds and the time scale.
     time: () => JSON.parse(bridge.text(M._gg_time())),
     // The last frame's draw list as the renderer gets it (for support tools).

@@ -50,7 +50,9 @@ const LOCKS = { 0: 'portrait-primary', 1: 'portrait-secondary', 2: 'landscape-pr
 async function boot() {
   const stats = {
     loadToFirstFrameMs: null, wasmReadyMs: null, frames: 0, steps: 0,
+    // Per fixed step; per drawn frame (the list from the game, then painting it).
     simMs: { last: 0, avg: 0, max: 0 }, drawMs: { last: 0, avg: 0, max: 0 },
+    listMs: { last: 0, avg: 0, max: 0 }, paintMs: { last: 0, avg: 0, max: 0 },
     drawItems: 0,
   };
   const warnings = [];
@@ -208,6 +210,8 @@ async function boot() {
     if (n > 0) M._gg_step(n);
     const t1 = performance.now();
     const list = bridge.json(M._gg_draw());
+    const tList = performance.now();
+    track(stats.listMs, tList - t1);
     if (list) {
       renderer.draw(list);
       showEntry(list.focus);
@@ -219,6 +223,7 @@ async function boot() {
     stats.steps += n;
     if (n > 0) track(stats.simMs, (t1 - t0) / n);
     track(stats.drawMs, t2 - t1);
+    track(stats.paintMs, t2 - tList);
     if (stats.loadToFirstFrameMs === null) {
       stats.loadToFirstFrameMs = t2;
       document.getElementById('loading').classList.add('done');
@@ -235,7 +240,7 @@ async function boot() {
   }
   requestAnimationFrame(frame);
 
-  installAutomation({ bridge, canvas, stats, warnings, vault, audio,
+  installAutomation({ bridge, canvas, stats, warnings, vault, audio, lock: () => wantedLock,
     waitFrames: (k) => new Promise((resolve) => {
       engineFrameListeners.push({ until: M._gg_frame_count() + k, resolve });
     }) });

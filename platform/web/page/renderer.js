@@ -30,6 +30,36 @@ export class Renderer {
     this.sprites = new Map();
     this.materials = new Map();
     this.images = new Map();
+    this.cache = new Map();
+  }
+
+  // A shape (with its label) drawn once into a canvas of its own at its size in
+  // device pixels and reused while look and size stay the same: a crowded field
+  // then costs one image copy per item instead of paths and texts.
+  cachedShape(look, wPx, hPx, world) {
+    // Sizes in steps of about 9% (drawn scaled to the exact size), so things that
+    // move in depth reuse a few pictures instead of making one per frame.
+    const step = (v) => Math.max(2, Math.ceil(2 ** (Math.ceil(Math.log2(Math.max(1, v)) * 8) / 8)));
+    const w = step(wPx), h = step(hPx);
+    if (w * h > 768 * 768) return null;
+    const c = look.color;
+    const key = `${look.shape}|${c[0].toFixed(2)},${c[1].toFixed(2)},${c[2].toFixed(2)},${c[3].toFixed(2)}|` +
+      `${look.label}|${w}x${h}|${world ? 1 : 0}`;
+    let canvas = this.cache.get(key);
+    if (!canvas) {
+      if (this.cache.size >= 800) this.cache.clear();
+      canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const saved = this.ctx;
+      this.ctx = canvas.getContext('2d');
+      try { this.shape(look, 0, 0, w, h, world); } finally { this.ctx = saved; }
+      this.cache.set(key, canvas);
+    }
+    return canvas;
+  }
+  worthCaching(look) {
+    return !this.picture(look.image) && (look.shape !== 'rect' || !!look.label);
   }
 
   resize(cssW, cssH, dpr) {
@@ -112,8 +142,12 @@ export class Renderer {
         ctx.fillStyle = rgba(look.color);
         ctx.fill();
       } else {
+        const plain = { ...look, label: '' };
+        const side = Math.max(Math.hypot(ax * sx, ay * sy), Math.hypot(bx * sx, by * sy)) * 200;
+        const cached = !img && this.cachedShape(plain, side, side, true);
         ctx.setTransform(ax * sx, ay * sy, bx * sx, by * sy, cx * sx, cy * sy);
-        this.shape({ ...look, label: '' }, -100, -100, 200, 200, true);
+        if (cached) ctx.drawImage(cached, -100, -100, 200, 200);
+        else this.shape(plain, -100, -100, 200, 200, true);
       }
       if (look.label) {
         // The label stands upright on the screen, flattened like the footprint.
@@ -124,8 +158,14 @@ export class Renderer {
         this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, ink);
       }
     } else {
-      ctx.setTransform(sx, 0, 0, sy, 0, 0);
-      this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
+      const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false);
+      if (cached) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.drawImage(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
+      } else {
+        ctx.setTransform(sx, 0, 0, sy, 0, 0);
+        this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
+      }
     }
   }
 
@@ -150,7 +190,10 @@ export class Renderer {
       }
       ctx.clip();
     }
-    this.shape(look, it.x, it.y, it.w, it.h, false);
+    const m = ctx.getTransform();
+    const cached = this.worthCaching(look) && this.cachedShape(look, it.w * m.a, it.h * m.d, false);
+    if (cached) ctx.drawImage(cached, it.x, it.y, it.w, it.h);
+    else this.shape(look, it.x, it.y, it.w, it.h, false);
     if (clipped) ctx.restore();
   }
 
