@@ -72,10 +72,20 @@ TEST(BoardDragTest, FreedCellCanBeTakenAgain) {
 }
 
 TEST(BoardDragTest, MarkersFollowTheFingerOverTheCells) {
-    Field f(Level(Pieces({})));
+    Field f(Level(Pieces({3, 3, 3, 3, 3, 3, 3, 3, 3})));
     f.Down(f.CellPoint(1));
     f.Move(f.CellPoint(3));
     ASSERT_EQ(MarkerCount(f), 1);
+    // The marker shows the look of the dragged piece's kind only.
+    const std::string kind = ChessUtils::Name(static_cast<ChessType>(f.PieceAt(1)->chessType));
+    int looks = 0;
+    for (eng::Transform* child : f.battle().selectChess2->transform().children()) {
+        if (child->gameObject().activeSelf()) {
+            ++looks;
+            EXPECT_EQ(child->gameObject().name(), kind);
+        }
+    }
+    EXPECT_EQ(looks, 1);
     const eng::Vector3 m = f.battle().selectChess2->transform().position();
     EXPECT_TRUE(Utils::SamePosition({m.x, m.y, m.z}, {-2, Utils::CHESS_Y, -1}));
     f.Up(f.CellPoint(3));
