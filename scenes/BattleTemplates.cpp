@@ -60,10 +60,8 @@ const json& Obj(const json& j, const char* key) {
     return (it != j.end() && it->is_object()) ? *it : empty;
 }
 
-// A child (or root when parent is null) with an optional look and box.
-eng::GameObject* Part(eng::Engine& e, const std::string& name, eng::GameObject* parent,
-                      const json& d) {
-    eng::GameObject* o = e.CreateGameObject(name, parent ? &parent->transform() : nullptr);
+// Gives an object its look, box, tag, layer and active flag from a descriptor.
+void Dress(eng::GameObject* o, const json& d) {
     o->transform().SetLocalPosition(Vec(d, "position", {}));
     const std::string sprite = Str(d, "sprite");
     if (!sprite.empty()) {
@@ -81,16 +79,25 @@ eng::GameObject* Part(eng::Engine& e, const std::string& name, eng::GameObject* 
     if (!tag.empty()) o->SetTag(tag);
     if (d.contains("layer") && d["layer"].is_number_integer()) o->SetLayer(d["layer"].get<int>());
     if (d.contains("active") && d["active"].is_boolean()) o->SetActive(d["active"].get<bool>());
+}
+
+// A child (or root when parent is null) with an optional look and box.
+eng::GameObject* Part(eng::Engine& e, const std::string& name, eng::GameObject* parent,
+                      const json& d) {
+    eng::GameObject* o = e.CreateGameObject(name, parent ? &parent->transform() : nullptr);
+    Dress(o, d);
     return o;
 }
 
 eng::GameObject* PieceHolder(eng::Engine& e, const eng::TemplateDescriptor& t) {
     const json& d = t.data;
-    eng::GameObject* root = Part(e, "Chess2", nullptr, d);
+    // The behaviour comes first on its object, so that looking it up is quick.
+    eng::GameObject* root = e.CreateGameObject("Chess2");
+    auto* piece = root->AddComponent<ChessController>();
+    Dress(root, d);
     root->SetTag("Chess");
     root->SetLayer(BattleLayers::Piece);
     root->AddComponent<eng::AudioSource>(Str(d, "sound"));
-    auto* piece = root->AddComponent<ChessController>();
     const json& parts = Obj(d, "parts");
     piece->rock = Part(e, "rock", root, Obj(parts, "rock"));
     piece->broken = Part(e, "broken", root, Obj(parts, "broken"));
@@ -158,6 +165,7 @@ eng::GameObject* PieceModel(eng::Engine& e, const eng::TemplateDescriptor& t) {
 eng::GameObject* Enemy(eng::Engine& e, const eng::TemplateDescriptor& t) {
     const json& d = t.data;
     eng::GameObject* root = e.CreateGameObject(Str(d, "name", "Enemy"));
+    auto* enemy = root->AddComponent<EnemyController>();  // first: quick to look up
     root->SetTag("Enemy");
     root->SetLayer(BattleLayers::Enemy);
     const json& box = Obj(d, "box");
@@ -165,7 +173,6 @@ eng::GameObject* Enemy(eng::Engine& e, const eng::TemplateDescriptor& t) {
                                          Vec(box, "size", eng::Vector3{0.6f, 1.0f, 0.6f}));
     root->AddComponent<eng::Animator>(Str(d, "controller", "Enemy/Animator/Enemy"));
     root->AddComponent<eng::AudioSource>(Str(d, "sound"));
-    auto* enemy = root->AddComponent<EnemyController>();
     const json& materials = Obj(d, "materials");
     eng::GameObject* head = Part(e, "head", root, Obj(d, "head"));
     eng::GameObject* body = Part(e, "body", root, Obj(d, "body"));
@@ -203,14 +210,15 @@ eng::GameObject* Enemy(eng::Engine& e, const eng::TemplateDescriptor& t) {
 // Effects, fields, detectors and blast cells: a look, a box, a tag and a behaviour.
 eng::GameObject* Effect(eng::Engine& e, const eng::TemplateDescriptor& t) {
     const json& d = t.data;
-    eng::GameObject* root = Part(e, Str(d, "name", "Effect"), nullptr, d);
-    for (const auto& [name, child] : Obj(d, "children").items()) Part(e, name, root, child);
+    eng::GameObject* root = e.CreateGameObject(Str(d, "name", "Effect"));
     const std::string behaviour = Str(d, "behaviour");
     if (behaviour == "IndexController") {
         root->AddComponent<IndexController>();
     } else if (behaviour == "BombController") {
         root->AddComponent<BombController>();
     }
+    Dress(root, d);
+    for (const auto& [name, child] : Obj(d, "children").items()) Part(e, name, root, child);
     const float lifetime = Num(d, "lifetime", 0.0f);
     if (lifetime > 0.0f) root->AddComponent<DestroyAfter>(lifetime);
     return root;

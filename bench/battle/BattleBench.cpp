@@ -102,7 +102,7 @@ void BM_FrameWithEnemies(benchmark::State& state) {
     for (auto _ : state) engine.Step();
     state.counters["enemies"] = static_cast<double>(engine.FindGameObjectsWithTag("Enemy").size());
 }
-BENCHMARK(BM_FrameWithEnemies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithEnemies)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
