@@ -169,14 +169,16 @@ FakeLevelHolder* MenuTest::Holder() const {
 }
 
 SaveState MenuTest::Stored() const {
-    auto text = storage.GetString("save");
-    if (!text) return SaveState{};
-    auto state = Helper::DeSerialize<SaveState>(*text);
-    return state ? *state : SaveState{};
+    // Read back the way the next scene's settings store reads it.
+    SaveManager reader;
+    reader.Load();
+    return reader.state;
 }
 
 void MenuTest::Store(const SaveState& state) {
-    storage.SetString("save", Helper::Serialize(state));
+    SaveManager writer;
+    writer.state = state;
+    writer.Save();
 }
 
 std::vector<std::string> MenuTest::Dialogs() const {
