@@ -148,13 +148,20 @@ int BackendService::PumpEachFrame(eng::Engine& engine) {
 }
 
 int BackendService::Pump() {
+    // A callback may destroy this service (a new one installed, say): the inbox
+    // outlives it and tells the loop to stop before touching it again.
+    std::shared_ptr<Inbox> inbox = inbox_;
     std::deque<std::function<void()>> batch;
     {
-        std::lock_guard<std::mutex> lock(inbox_->mutex);
-        batch.swap(inbox_->ready);
+        std::lock_guard<std::mutex> lock(inbox->mutex);
+        batch.swap(inbox->ready);
     }
     int ran = 0;
     for (auto& item : batch) {
+        {
+            std::lock_guard<std::mutex> lock(inbox->mutex);
+            if (inbox->closed) break;
+        }
         --pending_;
         ++ran;
         RunGuarded(item);

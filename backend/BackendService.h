@@ -121,7 +121,9 @@ public:
     // Runs the callbacks of every answer that has arrived, in arrival order, on
     // the calling (main) thread. An answer arriving while Pump runs waits for
     // the next Pump. An exception from a callback is caught and written as an
-    // engine warning; the other callbacks still run. Returns the callbacks run.
+    // engine warning; the other callbacks still run. A callback may destroy the
+    // service (e.g. install another); the remaining answers are then dropped.
+    // Returns the callbacks run.
     int Pump();
     // Requests sent whose callbacks have not run yet.
     int Pending() const { return pending_; }

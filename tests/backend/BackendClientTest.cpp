@@ -310,6 +310,27 @@ TEST_F(BackendClientTest, AnswersNotYetDeliveredAreDroppedWithTheService) {
     EXPECT_FALSE(ran);
 }
 
+TEST_F(BackendClientTest, ACallbackMayReplaceTheInstalledService) {
+    ScriptedServer first;
+    first.replies["/api/login/custom"] = {200, kLoginOk};
+    BackendService& old = BackendService::Install(first.Transport());
+    int ran = 0;
+    old.LoginWithCustomID(
+        "x", true,
+        [&](const LoginResult&) {
+            ++ran;
+            BackendService::Install(first.Transport());  // destroys `old` inside its own pump
+        },
+        nullptr);
+    old.LoginWithCustomID(
+        "y", true, [&](const LoginResult&) { ++ran; }, nullptr);
+    EXPECT_EQ(BackendService::PumpAll(), 1);  // the old service ran one callback, then went
+    EXPECT_EQ(ran, 1);                        // the second answer went with the old service
+    EXPECT_NE(BackendService::Instance(), nullptr);
+    EXPECT_FALSE(BackendService::Instance()->IsLoggedIn());
+    BackendService::Uninstall();
+}
+
 TEST_F(BackendClientTest, InstalledServiceServesTheCatalogueCalls) {
     ScriptedServer installed;
     installed.replies["/api/login/custom"] = {200, kLoginOk};
