@@ -42,15 +42,17 @@ bool IsFlat(const eng::Vector3& size) {
 }
 
 void WriteWorldItem(std::string& out, const eng::DrawItem& item, const eng::Camera& cam,
-                    float screenH) {
+                    float screenH, bool withNames) {
     out += "{\"d\":";
     AppendJsonString(out, item.descriptor);
     out += ",\"m\":";
     AppendJsonString(out, item.materials.empty() ? std::string() : item.materials.front());
     out += ",\"c\":";
     AppendColor(out, item.color);
-    out += ",\"n\":";
-    AppendJsonString(out, item.objectName);
+    if (withNames) {
+        out += ",\"n\":";
+        AppendJsonString(out, item.objectName);
+    }
     const eng::Vector3 c = cam.WorldToScreenPoint(item.position);
     out += ",\"z\":";
     AppendJsonNumber(out, c.z, 3);
@@ -89,11 +91,13 @@ void WriteWorldItem(std::string& out, const eng::DrawItem& item, const eng::Came
     out += '}';
 }
 
-void WriteUiItem(std::string& out, const eng::DrawItem& item, float screenH) {
+void WriteUiItem(std::string& out, const eng::DrawItem& item, float screenH, bool withNames) {
     const bool text = item.kind == eng::DrawItem::Kind::UIText;
     out += text ? "{\"k\":\"t\"" : "{\"k\":\"i\"";
-    out += ",\"n\":";
-    AppendJsonString(out, item.objectName);
+    if (withNames) {
+        out += ",\"n\":";
+        AppendJsonString(out, item.objectName);
+    }
     out += ",\"c\":";
     AppendColor(out, item.color);
     out += ",\"x\":";
@@ -148,7 +152,7 @@ void WriteFocus(eng::Engine& engine, std::string& out, float screenH) {
 
 }  // namespace
 
-void WriteDrawList(eng::Engine& engine, std::string& out) {
+void WriteDrawList(eng::Engine& engine, std::string& out, bool withNames) {
     out.clear();
     const eng::DrawList& list = engine.drawList();
     const float w = static_cast<float>(engine.screen().width());
@@ -192,7 +196,7 @@ void WriteDrawList(eng::Engine& engine, std::string& out) {
         for (const eng::DrawItem* item : world) {
             if (!first) out += ',';
             first = false;
-            WriteWorldItem(out, *item, *cam, h);
+            WriteWorldItem(out, *item, *cam, h, withNames);
         }
     }
     out += "],\"ui\":[";
@@ -200,7 +204,7 @@ void WriteDrawList(eng::Engine& engine, std::string& out) {
     for (const eng::DrawItem* item : ui) {
         if (!first) out += ',';
         first = false;
-        WriteUiItem(out, *item, h);
+        WriteUiItem(out, *item, h, withNames);
     }
     out += "],\"focus\":";
     WriteFocus(engine, out, h);

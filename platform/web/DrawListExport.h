@@ -17,7 +17,9 @@ class Engine;
 
 namespace gg::web {
 
-void WriteDrawList(eng::Engine& engine, std::string& out);
+// withNames: each item carries its object's name ("n"); the page leaves them
+// out of the frames it only paints.
+void WriteDrawList(eng::Engine& engine, std::string& out, bool withNames = true);
 
 // A sprite or material descriptor as JSON ("null" when the path is unknown).
 std::string SpriteDescriptorJson(eng::Engine& engine, const std::string& path);

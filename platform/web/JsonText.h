@@ -40,20 +40,52 @@ inline void AppendJsonString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-// Appends a number with up to `decimals` decimals; non-finite values become 0 so
-// the text stays valid JSON.
+// Appends a number with up to `decimals` (0..6) decimals, trailing zeros
+// dropped; non-finite values become 0 so the text stays valid JSON. Written
+// by hand: the draw list writes thousands of numbers every frame.
 inline void AppendJsonNumber(std::string& out, double v, int decimals = 2) {
-    if (!(v == v) || v > 1e30 || v < -1e30) v = 0;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    // Trim trailing zeros ("12.50" -> "12.5", "3.00" -> "3").
-    std::string_view t(buf);
-    if (t.find('.') != std::string_view::npos) {
-        while (!t.empty() && t.back() == '0') t.remove_suffix(1);
-        if (!t.empty() && t.back() == '.') t.remove_suffix(1);
+    if (!(v == v) || v > 1e15 || v < -1e15) v = 0;
+    if (decimals < 0) decimals = 0;
+    if (decimals > 6) decimals = 6;
+    long long scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const double scaled = v * static_cast<double>(scale);
+    if (scaled >= 9.0e18 || scaled <= -9.0e18) {
+        char big[48];
+        std::snprintf(big, sizeof big, "%.0f", v);
+        out += big;
+        return;
     }
-    if (t == "-0") t = "0";
-    out += t;
+    long long n = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (n == 0) {
+        out += '0';
+        return;
+    }
+    if (n < 0) {
+        out += '-';
+        n = -n;
+    }
+    long long whole = n / scale;
+    long long frac = n % scale;
+    char buf[32];
+    int len = 0;
+    do {
+        buf[len++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    while (len > 0) out += buf[--len];
+    if (frac == 0) return;
+    int digits = decimals;
+    while (frac % 10 == 0) {
+        frac /= 10;
+        --digits;
+    }
+    out += '.';
+    for (int i = digits - 1; i >= 0; --i) {
+        buf[i] = static_cast<char>('0' + frac % 10);
+        frac /= 10;
+    }
+    out.append(buf, static_cast<std::size_t>(digits));
 }
 
 }  // namespace gg::web

@@ -148,11 +148,11 @@ EMSCRIPTEN_KEEPALIVE int gg_step(int n) {
     return done;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* gg_draw() {
+EMSCRIPTEN_KEEPALIVE const char* gg_draw(int withNames) {
     Host& h = TheHost();
     if (!h.engine) return Answer("null");
     try {
-        gg::web::WriteDrawList(*h.engine, h.text);
+        gg::web::WriteDrawList(*h.engine, h.text, withNames != 0);
         return h.text.c_str();
     } catch (const std::exception& e) {
         eng::Debug::LogWarning(std::string("draw list failed: ") + e.what());

@@ -69,7 +69,7 @@ export function installAutomation({ bridge, canvas, stats, warnings, vault, audi
     // The game clock: frames stepped, scaled seconds and the time scale.
     time: () => JSON.parse(bridge.text(M._gg_time())),
     // The last frame's draw list as the renderer gets it (for support tools).
-    drawList: () => JSON.parse(bridge.text(M._gg_draw())),
+    drawList: () => JSON.parse(bridge.text(M._gg_draw(1))),
     waitFrames: (n) => waitFrames(Math.max(1, n | 0)),
     stats: () => JSON.parse(JSON.stringify(stats)),
     // Voices the game started since the page opened (sound needs a first touch).

@@ -209,7 +209,7 @@ async function boot() {
     const t0 = performance.now();
     if (n > 0) M._gg_step(n);
     const t1 = performance.now();
-    const list = bridge.json(M._gg_draw());
+    const list = bridge.json(M._gg_draw(0));
     const tList = performance.now();
     track(stats.listMs, tList - t1);
     if (list) {
