@@ -1,5 +1,6 @@
 // "SelectScene": the hub.
 #include "backend/signin/UiParts.h"
+#include "backend/signin/ViewportCulling.h"
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
 #include "hub/NewsCell.h"
@@ -160,8 +161,11 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     hub->newsPanel = HubPanel(scene, "newsPanel", root, "hub.news",
                               On(hub, [](SelectController& c) { c.OpenNews(false); }));
     eng::GameObject* newsContent = nullptr;
-    ui::MakeScrollView(e, "newsScroll", &hub->newsPanel->transform(), {0, 0}, {1300, 600}, 0,
-                       &newsContent);
+    eng::ScrollView* newsScroll = ui::MakeScrollView(e, "newsScroll", &hub->newsPanel->transform(),
+                                                     {0, 0}, {1300, 600}, 0, &newsContent);
+    // Cells scrolled out of the list's view are not drawn.
+    newsScroll->gameObject().AddComponent<ViewportCulling>()->content =
+        newsContent->rectTransform();
     hub->newsContent = newsContent;
     eng::GameObject* cell =
         ui::MakeImage(e, "newsCell", newsContent ? &newsContent->transform() : root, "UI/Button",

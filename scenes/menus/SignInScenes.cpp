@@ -1,8 +1,14 @@
 // "LogoScene" and "MainScene" (the sign-in screen).
+#include <algorithm>
+#include <string>
+#include <vector>
 #include "backend/signin/LogoController.h"
+
 #include "backend/signin/MainController.h"
+#include "backend/signin/TextLanguageController.h"
 #include "backend/signin/UiParts.h"
 #include "backend/signin/UiTexts.h"
+#include "backend/signin/ViewportCulling.h"
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
 #include "scenes/menus/MenuCommon.h"
@@ -13,6 +19,21 @@ namespace gg::menus {
 namespace {
 
 using eng::Ref;
+
+// Paragraphs of a text: its non-empty lines.
+std::vector<std::string> Paragraphs(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string piece =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!piece.empty()) out.push_back(piece);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
 
 template <class C>
 std::function<void()> Call(C* controller, void (C::*method)()) {
@@ -113,13 +134,32 @@ void BuildMainScene(eng::Scene& scene, const MenuSceneOptions& options) {
     eng::GameObject* law = MakePanel(scene, "lawPanel", root, 1500, 940);
     ui::MakeLanguageText(e, "lawTitle", &law->transform(), "signin.lawTitle", {0, 400}, {1200, 90},
                          52);
+    // The terms, one text per paragraph, so that the view shows whole paragraphs.
+    const UiText body = UiTexts::Get("signin.lawBody");
+    const std::vector<std::string> tw = Paragraphs(body.TW);
+    const std::vector<std::string> en = Paragraphs(body.EN);
+    const std::size_t count = std::max(tw.size(), en.size());
+    constexpr float kParagraph = 150;
     eng::GameObject* lawContent = nullptr;
     auto* scroll = ui::MakeScrollView(e, "lawScrollRect", &law->transform(), {0, 20}, {1400, 620},
-                                      1600, &lawContent);
-    eng::Text* lawText = ui::MakeLanguageText(e, "lawText", &lawContent->transform(),
-                                              "signin.lawBody", {0, 0}, {1340, 1560}, 36);
-    if (auto* rect = lawText->gameObject().rectTransform()) rect->Stretch(30, 20, 30, 20);
-    lawText->alignment = eng::TextAnchor::UpperLeft;
+                                      kParagraph * static_cast<float>(count) + 40, &lawContent);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string twText = i < tw.size() ? tw[i] : std::string();
+        const std::string enText = i < en.size() ? en[i] : std::string();
+        eng::Text* paragraph =
+            ui::MakeText(e, "lawText" + std::to_string(i + 1), &lawContent->transform(), twText,
+                         {0, 0}, {1340, kParagraph - 10}, 34);
+        paragraph->gameObject().AddComponent<TextLanguageController>(twText, enText);
+        paragraph->alignment = eng::TextAnchor::UpperLeft;
+        if (auto* rect = paragraph->gameObject().rectTransform()) {
+            rect->anchorMin = {0.5f, 1};
+            rect->anchorMax = {0.5f, 1};
+            rect->pivot = {0.5f, 1};
+            rect->anchoredPosition = {0, -20 - kParagraph * static_cast<float>(i)};
+        }
+    }
+    auto* culling = scroll->gameObject().AddComponent<ViewportCulling>();
+    culling->content = lawContent->rectTransform();
     scroll->SetVerticalNormalizedPosition(1);
     main->lawScrollRect = scroll;
     eng::GameObject* lawBtn =
