@@ -48,6 +48,23 @@ TEST_F(CommonPartsTest, ClickSoundPlaysAtTheSettingsVolume) {
     EXPECT_TRUE(played);
 }
 
+TEST_F(CommonPartsTest, EachPressLeavesATapEffect) {
+    Load("MainScene");
+    auto effects = [&] {
+        int n = 0;
+        for (eng::GameObject* o : engine->objects()) {
+            if (o->name() == "ClickEffect" && o->activeSelf() && !o->isDestroying()) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(effects(), 0);
+    Press("visitorIcon");
+    EXPECT_EQ(effects(), 1);
+    // Each copy goes away by itself.
+    Seconds(1.5f);
+    EXPECT_EQ(effects(), 0);
+}
+
 TEST_F(CommonPartsTest, TwoMessagesAreTwoDialogsClosedOneByOne) {
     Load("MainScene");
     DialogController::Show("first");

@@ -219,6 +219,21 @@ TEST_F(HubTest, FreeCoinsWaitForTheCountdownOrComeFromAVideo) {
     EXPECT_EQ(TextOf("timeText"), "10:00");
 }
 
+TEST_F(HubTest, NewsRewardIsAskedForWithItsNewsIdAndRefreshesTheHub) {
+    Enter(0, {News("a", true)});
+    auto refreshed = PlayerDataJson(0, nlohmann::json::array());
+    refreshed["coin"] = "1205";
+    backend.Answer("makeReceiveActivityReward", refreshed);
+    Hub()->GetActivityReward(Hub()->playerData.titleNews.News[0].Body.reward, "a");
+    Frames(2);
+    const Call* call = backend.Last("makeReceiveActivityReward");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->params["id"], "a");
+    EXPECT_EQ(call->params["data"]["type"], "Coin");
+    EXPECT_EQ(call->params["data"]["amount"], 5);
+    EXPECT_EQ(TextOf("coinText"), "1205");
+}
+
 TEST_F(HubTest, MissionsAndRankedBattleLeaveTheHub) {
     Enter(0, nlohmann::json::array());
     Press("rightBtn");

@@ -1,6 +1,7 @@
 // The mission screen: chapters, stamina, replay chooser, reward strip.
 #include <gtest/gtest.h>
 
+#include "backend/signin/RewardedAds.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
@@ -165,6 +166,39 @@ TEST_F(MissionTest, FailedRefreshShowsTheMessage) {
     Frames(2);
     EXPECT_EQ(Dialogs(), std::vector<std::string>{"Try again later."});
     EXPECT_FALSE(Active("loading"));
+}
+
+// A video network that grants at once.
+class InstantAds : public eng::Component, public RewardedAds {
+public:
+    void ShowRewardedVideo() override {
+        ++shown;
+        if (successFunc) successFunc();
+    }
+    void CloseBanner() override { ++bannersClosed; }
+    int shown = 0;
+    int bannersClosed = 0;
+};
+
+TEST_F(MissionTest, AWatchedVideoAddsStamina) {
+    Enter(Checkpoint({0, 0, 0, 0, 0}, 0, 0, 1));
+    // The ads data of the hub chose the second network.
+    Holder()->adsData.AdsTypeIOS = "ARVEX";
+    auto* arvex = Object("arvexAdsController")->AddComponent<InstantAds>();
+    auto* google = Object("googleAdsController")->AddComponent<InstantAds>();
+    backend.Answer("makeAddUserStamina", Checkpoint({0, 0, 0, 0, 0}, 1, 900, 1));
+    Press("addStaminaBtn");
+    Frames(2);
+    EXPECT_EQ(arvex->shown, 1);
+    EXPECT_EQ(google->shown, 0);
+    EXPECT_EQ(backend.CountOf("makeAddUserStamina"), 1);
+    EXPECT_EQ(TextOf("staminaText"), "10/1");
+    EXPECT_EQ(Screen()->staminaCount, 1);
+    // Now a chapter may start; the banners of both networks close first.
+    Press("chapter1");
+    EXPECT_EQ(Holder()->requested, std::vector<std::string>{"1-1"});
+    EXPECT_EQ(arvex->bannersClosed, 1);
+    EXPECT_EQ(google->bannersClosed, 1);
 }
 
 TEST_F(MissionTest, BackReturnsToTheHub) {
