@@ -9,6 +9,10 @@
 #include "level/holder/LoadProgress.h"
 #include "scenes/menus/MenuScenes.h"
 
+#if GG_MENUS_WITH_ADS
+#include "ads/AdControllers.h"
+#endif
+
 namespace gg {
 
 void RegisterLoadingScreens(eng::Engine& engine) {
@@ -40,6 +44,11 @@ void InstallMenuGame(eng::Engine& engine, const std::string& contentDir) {
     RegisterLoadingScreens(engine);
     MenuSceneOptions options;
     options.addLevelHolder = [](eng::Scene& scene) { CheckpointManager::Ensure(scene.engine()); };
+#if GG_MENUS_WITH_ADS
+    options.addAdControllers = [](eng::GameObject& google, eng::GameObject& arvex) {
+        AddAdControllers(google, arvex, /*openBanner=*/true);
+    };
+#endif
     RegisterMenuScenes(engine, options);
     ServiceBackend::InstallForMenus();
 }

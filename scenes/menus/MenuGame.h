@@ -13,7 +13,9 @@ namespace gg {
 // contentDir is the content folder (it holds ui/texts.json and ui/*.json).
 // Problems (a file that cannot be read) are written as engine warnings; the
 // scenes are registered whatever happens. The backend client itself
-// (BackendService::Install) is the host's.
+// (BackendService::Install) and the ad service (SetUpAds) are the host's; the
+// hub and the missions get the two video-ad controllers when the ads library
+// is in the build.
 void InstallMenuGame(eng::Engine& engine, const std::string& contentDir);
 
 // The four loading screens "Loading/Prefab/BattleLoading1".."4" the level
