@@ -144,6 +144,44 @@ test('a real mouse click lands like a press, and presses of missing or hidden co
   } finally { await context.close(); }
 });
 
+test('a second finger is ignored: only the primary pointer drives the game', async (t) => {
+  const { context, page } = await openGame({ isMobile: true, hasTouch: true, viewport: { width: 844, height: 390 } }, DEMO);
+  try {
+    const btn = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'demoBtn');
+    const bx = btn.rect.x + btn.rect.w / 2, by = btn.rect.y + btn.rect.h / 2;
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const first = { x: 420, y: 40, id: 1 };
+    const second = { x: bx, y: by, id: 2 };
+    await touch('touchStart', [first]);
+    await touch('touchStart', [first, second]);
+    await page.evaluate(() => window.gemguard.waitFrames(2));
+    await touch('touchEnd', [first]);
+    await page.evaluate(() => window.gemguard.waitFrames(2));
+    await touch('touchEnd', []);
+    await page.evaluate(() => window.gemguard.waitFrames(3));
+    assert.ok(!(await page.evaluate(() => window.gemguard.log())).some((l) => l.startsWith('DemoScene : demoBtn')),
+      'the second finger pressed nothing');
+    await touch('touchStart', [{ x: bx, y: by, id: 3 }]);
+    await page.evaluate(() => window.gemguard.waitFrames(2));
+    await touch('touchEnd', []);
+    await page.evaluate(() => window.gemguard.waitFrames(3));
+    assert.ok((await page.evaluate(() => window.gemguard.log())).includes('DemoScene : demoBtn 1'));
+  } finally { await context.close(); }
+});
+
+test('an unknown first scene is reported on the page instead of a blank canvas', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 450 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(`${served.url}?scene=NoSuchScene`);
+    await page.waitForFunction(() => window.gemguardFailure);
+    assert.equal(await page.evaluate(() => window.gemguardFailure), 'unknown scene "NoSuchScene"');
+    assert.equal(await page.isVisible('#failure'), true);
+    assert.match(await page.textContent('#failure-text'), /NoSuchScene/);
+  } finally { await context.close(); }
+});
+
 test('text typed into an input field reaches the game', async (t) => {
   const { context, page } = await openGame({}, DEMO);
   try {

@@ -138,7 +138,13 @@ async function boot() {
   if (screen.orientation) screen.orientation.addEventListener('change', onTurn);
   window.addEventListener('orientationchange', onTurn);
   document.addEventListener('fullscreenchange', tryLock);
-  document.addEventListener('visibilitychange', () => audio.setHidden(document.hidden));
+  // A hidden page gets no animation frames; coming back it carries on where it
+  // was instead of catching up on the time it was away.
+  document.addEventListener('visibilitychange', () => {
+    audio.setHidden(document.hidden);
+    if (!document.hidden) { last = null; acc = 0; }
+  });
+  window.addEventListener('keydown', () => audio.unlock());
 
   // Pointer input: the primary pointer only (one finger or the mouse), in page
   // pixels with the origin at the bottom left as the engine counts them.
