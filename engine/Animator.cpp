@@ -58,6 +58,7 @@ Animator::Animator(const Animator& other)
         }
         if (other.state_) state_ = controller_->FindState(other.state_->name);
     }
+    IndexParameters();
 }
 
 Animator::~Animator() = default;
@@ -88,6 +89,7 @@ void Animator::ResetToController() {
     stateTime_ = 0;
     if (!controller_) return;
     for (const auto& p : controller_->parameters) params_[p.name] = {p.type, p.defaultValue};
+    IndexParameters();
     for (const auto& s : controller_->states) {
         for (const auto& spec : s.behaviours) {
             auto it = BehaviourTypes().find(spec.type);
@@ -104,6 +106,15 @@ void Animator::ResetToController() {
         first = controller_->FindState(controller_->defaultState);
     if (!first && !controller_->states.empty()) first = &controller_->states.front();
     if (first) Enter(first, 0);
+}
+
+void Animator::IndexParameters() {
+    byIndex_.clear();
+    if (!controller_) return;
+    for (const auto& p : controller_->parameters) {
+        auto it = params_.find(p.name);
+        byIndex_.push_back(it == params_.end() ? nullptr : &it->second);
+    }
 }
 
 void Animator::Warn(std::string_view what, std::string_view name) const {
@@ -234,9 +245,15 @@ void Animator::Exit() {
 bool Animator::ConditionsHold(const AnimatorTransition& t, bool& usesTrigger) {
     usesTrigger = false;
     for (const auto& c : t.conditions) {
-        auto it = params_.find(c.parameter);
-        if (it == params_.end()) return false;
-        float v = it->second.value;
+        const ParamValue* pv = nullptr;
+        if (c.parameterIndex >= 0 && static_cast<std::size_t>(c.parameterIndex) < byIndex_.size()) {
+            pv = byIndex_[static_cast<std::size_t>(c.parameterIndex)];
+        } else {
+            auto it = params_.find(c.parameter);
+            if (it != params_.end()) pv = &it->second;
+        }
+        if (!pv) return false;
+        float v = pv->value;
         using M = AnimatorCondition::Mode;
         bool ok = false;
         switch (c.mode) {
@@ -260,7 +277,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, bool& usesTrigger) {
                 break;
         }
         if (!ok) return false;
-        if (it->second.type == AnimatorParameterType::Trigger) usesTrigger = true;
+        if (pv->type == AnimatorParameterType::Trigger) usesTrigger = true;
     }
     return true;
 }

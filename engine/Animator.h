@@ -44,9 +44,11 @@ using StateBehaviourFactory =
 
 class Animator : public Component {
 public:
-    Animator() = default;
+    Animator() { SkipUpdates(); }
     // The controller asset path, looked up in the engine's assets at Awake.
-    explicit Animator(std::string controllerPath) : controllerPath_(std::move(controllerPath)) {}
+    explicit Animator(std::string controllerPath) : controllerPath_(std::move(controllerPath)) {
+        SkipUpdates();
+    }
     Animator(const Animator& other);
     ~Animator() override;
 
@@ -117,6 +119,8 @@ private:
     std::string controllerPath_;
     std::shared_ptr<const AnimatorController> controller_;
     std::map<std::string, ParamValue, std::less<>> params_;
+    std::vector<ParamValue*> byIndex_;  // params_ in the controller's parameter order
+    void IndexParameters();
     std::vector<Behaviour> behaviours_;
     const AnimatorState* state_ = nullptr;
     float stateTime_ = 0;   // seconds into the current pass of the state's clip

@@ -16,4 +16,19 @@ const AnimatorParameter* AnimatorController::FindParameter(const std::string& pa
     return nullptr;
 }
 
+void AnimatorController::ResolveParameters() {
+    auto resolve = [&](std::vector<AnimatorTransition>& list) {
+        for (auto& t : list) {
+            for (auto& c : t.conditions) {
+                c.parameterIndex = -1;
+                for (std::size_t i = 0; i < parameters.size(); ++i) {
+                    if (parameters[i].name == c.parameter) c.parameterIndex = static_cast<int>(i);
+                }
+            }
+        }
+    };
+    resolve(anyStateTransitions);
+    for (auto& s : states) resolve(s.transitions);
+}
+
 }  // namespace eng

@@ -39,6 +39,7 @@ struct AnimatorCondition {
     std::string parameter;
     Mode mode = Mode::If;
     float threshold = 0;
+    int parameterIndex = -1;  // into AnimatorController::parameters (set by ResolveParameters)
 };
 
 struct AnimatorTransition {
@@ -74,6 +75,8 @@ struct AnimatorController {
 
     const AnimatorState* FindState(const std::string& stateName) const;
     const AnimatorParameter* FindParameter(const std::string& parameterName) const;
+    // Links every condition to its parameter's index (the registry does this).
+    void ResolveParameters();
 };
 
 }  // namespace eng

@@ -650,6 +650,7 @@ bool Assets::Apply(const std::vector<Parsed>& docs, AssetLoadReport& report) {
         for (auto& x : s.clips) clips_[x.name] = x;
         for (auto& x : s.templates) templates_[x.path] = x;
         for (auto& [path, c] : s.controllers) {
+            c.ResolveParameters();
             controllers_[path] = std::make_shared<const AnimatorController>(std::move(c));
         }
     }
@@ -800,6 +801,7 @@ void Assets::AddClip(AnimationClip clip) {
 }
 void Assets::AddController(std::string path, AnimatorController controller) {
     if (controller.name.empty()) controller.name = path;
+    controller.ResolveParameters();
     controllers_[std::move(path)] =
         std::make_shared<const AnimatorController>(std::move(controller));
 }

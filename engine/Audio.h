@@ -76,8 +76,8 @@ private:
 
 class AudioSource : public Component {
 public:
-    AudioSource() = default;
-    explicit AudioSource(std::string clipPath) : clip(std::move(clipPath)) {}
+    AudioSource() { SkipUpdates(); }
+    explicit AudioSource(std::string clipPath) : clip(std::move(clipPath)) { SkipUpdates(); }
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
 

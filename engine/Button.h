@@ -8,6 +8,7 @@ namespace eng {
 
 class Button : public Component, public PointerClickHandler {
 public:
+    Button() { SkipUpdates(); }
     bool interactable = true;
     UIEvent<> onClick;
 

@@ -10,6 +10,7 @@ namespace eng {
 
 class Camera : public Component {
 public:
+    Camera() { SkipUpdates(); }
     float fieldOfView = 60;  // vertical, degrees (perspective)
     bool orthographic = false;
     float orthographicSize = 5;  // half the view height in world units (orthographic)

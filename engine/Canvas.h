@@ -9,6 +9,7 @@ namespace eng {
 
 class Canvas : public Component {
 public:
+    Canvas() { SkipUpdates(); }
     Vector2 referenceResolution{1920, 1080};
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;  // canvases with a higher order draw later (on top)

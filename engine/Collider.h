@@ -10,7 +10,7 @@ namespace eng {
 
 class Collider : public Component {
 public:
-    Collider() = default;
+    Collider() { SkipUpdates(); }
     Collider(const Collider& other);
     ~Collider() override;
 

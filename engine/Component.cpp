@@ -11,7 +11,9 @@ Object* CloneMap::Find(const Object* original) const {
     return it == map_.end() ? nullptr : it->second;
 }
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {
+    state_.skipsUpdate = other.state_.skipsUpdate;
+}
 Component::~Component() = default;
 
 Transform& Component::transform() const {

@@ -102,11 +102,16 @@ public:
         bool destroying = false;
         bool enabledCalled = false;
         bool destroyCalled = false;
-        long long order = 0;  // creation order of components
+        bool skipsUpdate = false;  // engine components with no per-frame work
+        long long order = 0;       // creation order of components
         Cloner cloner = nullptr;
     };
     State& engineState() { return state_; }
     const State& engineState() const { return state_; }
+
+protected:
+    // For components whose Update and LateUpdate do nothing: the frame skips them.
+    void SkipUpdates() { state_.skipsUpdate = true; }
 
 private:
     friend class GameObject;

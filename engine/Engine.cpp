@@ -3,18 +3,31 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <typeinfo>
+
 #include "engine/Animator.h"
 #include "engine/Assets.h"
 #include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/Collider.h"
 #include "engine/DrawList.h"
 #include "engine/EventSystem.h"
+#include "engine/Image.h"
 #include "engine/Input.h"
+#include "engine/InputField.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
+#include "engine/PointerEvents.h"
 #include "engine/RectTransform.h"
+#include "engine/Renderer.h"
 #include "engine/Screen.h"
+#include "engine/ScrollView.h"
 #include "engine/SequenceRunner.h"
+#include "engine/Slider.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
 
 namespace eng {
 namespace {
@@ -71,16 +84,9 @@ Engine* Engine::TryCurrent() {
     return LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
-void Engine::Guard(const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ++callbackErrors_;
-        Debug::LogWarning(std::string(what) + " failed: " + e.what());
-    } catch (...) {
-        ++callbackErrors_;
-        Debug::LogWarning(std::string(what) + " failed with an unknown error");
-    }
+void Engine::ReportCallbackError(const char* what, const char* message) {
+    ++callbackErrors_;
+    Debug::LogWarning(std::string(what) + " failed: " + message);
 }
 
 // --- scenes ---
@@ -297,6 +303,7 @@ void Engine::Destroy(Component* component, float delay) {
 void Engine::MarkDestroy(GameObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
+    freePending_ = true;
     for (auto& c : object.components_) {
         c->engineState().destroying = true;
         sequences_->StopOwnedBy(c.get());
@@ -308,6 +315,8 @@ void Engine::MarkDestroy(GameObject& object) {
 void Engine::MarkDestroy(Component& component) {
     if (component.engineState().destroying) return;
     component.engineState().destroying = true;
+    freePending_ = true;
+    componentFreePending_ = true;
     sequences_->StopOwnedBy(&component);
     componentDestroyQueue_.push_back(&component);
 }
@@ -419,11 +428,29 @@ std::vector<GameObject*> Engine::objects() const {
 
 // --- component life ---
 
+namespace {
+// Engine components whose Update does nothing. A game class derived from one of
+// them may have its own Update, so only these exact types are skipped.
+bool IsIdleEngineType(const Component& c) {
+    const std::type_info& t = typeid(c);
+    return t == typeid(BoxCollider) || t == typeid(Renderer) || t == typeid(MeshRenderer) ||
+           t == typeid(SkinnedMeshRenderer) || t == typeid(SpriteRenderer) ||
+           t == typeid(Animator) || t == typeid(AudioSource) || t == typeid(Camera) ||
+           t == typeid(Canvas) || t == typeid(Image) || t == typeid(Text) || t == typeid(Button) ||
+           t == typeid(Toggle) || t == typeid(Slider) || t == typeid(ScrollView) ||
+           t == typeid(InputField) || t == typeid(PointerEvents);
+}
+}  // namespace
+
 void Engine::OnComponentAttached(Component& c) {
     c.engineState().order = ++componentOrder_;
+    if (c.engineState().skipsUpdate && !IsIdleEngineType(c)) c.engineState().skipsUpdate = false;
     components_.push_back(&c);
     if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
-    if (auto* col = dynamic_cast<Collider*>(&c)) physics_->Register(*col);
+    if (auto* col = dynamic_cast<Collider*>(&c)) {
+        c.gameObject().colliders_.push_back(col);
+        physics_->Register(*col);
+    }
     if (inBuild()) {
         pendingAwake_.push_back(&c);
     } else {
@@ -486,9 +513,7 @@ void Engine::OnActiveChanged(GameObject& root, bool nowActive) {
 }
 
 void Engine::OnTransformChanged(GameObject& object) {
-    for (auto& c : object.components_) {
-        if (auto* col = dynamic_cast<Collider*>(c.get())) physics_->MarkDirty(*col);
-    }
+    for (Collider* col : object.colliders_) physics_->MarkDirty(*col);
 }
 
 void Engine::StartPending() {
@@ -506,12 +531,14 @@ void Engine::UpdateComponents() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c->engineState().started || !c->isActiveAndEnabled()) continue;
+        const Component::State& st = c->engineState();
+        if (st.skipsUpdate || !st.started || !c->isActiveAndEnabled()) continue;
         Guard("Update", [&] { c->Update(dt); });
     }
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c->engineState().started || !c->isActiveAndEnabled()) continue;
+        const Component::State& st = c->engineState();
+        if (st.skipsUpdate || !st.started || !c->isActiveAndEnabled()) continue;
         Guard("LateUpdate", [&] { c->LateUpdate(dt); });
     }
 }
@@ -566,6 +593,8 @@ void Engine::RunDestroyCallbacks() {
 }
 
 void Engine::FreeDestroyed() {
+    if (!freePending_) return;
+    freePending_ = false;
     auto dead = [](const Component* c) {
         return c->engineState().destroying || c->gameObject().isDestroying();
     };
@@ -576,7 +605,12 @@ void Engine::FreeDestroyed() {
                      animators_.end());
     // Components destroyed on their own (their object stays).
     for (auto& o : objects_) {
+        if (!componentFreePending_) break;
         if (o->destroying_) continue;
+        auto& cols = o->colliders_;
+        cols.erase(std::remove_if(cols.begin(), cols.end(),
+                                  [](const Collider* c) { return c->engineState().destroying; }),
+                   cols.end());
         auto& cs = o->components_;
         cs.erase(std::remove_if(cs.begin(), cs.end(),
                                 [](const std::unique_ptr<Component>& c) {
@@ -599,13 +633,18 @@ void Engine::FreeDestroyed() {
                        list.end());
         }
     }
+    componentFreePending_ = false;
     std::vector<std::unique_ptr<GameObject>> freed;
-    std::vector<std::unique_ptr<GameObject>> kept;
-    kept.reserve(objects_.size());
-    for (auto& o : objects_) {
-        (o->destroying_ ? freed : kept).push_back(std::move(o));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i]->destroying_) {
+            freed.push_back(std::move(objects_[i]));
+        } else {
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
+        }
     }
-    objects_ = std::move(kept);
+    objects_.resize(kept);
     // Children before parents so no transform outlives the parent it points to.
     for (auto it = freed.rbegin(); it != freed.rend(); ++it) it->reset();
 }

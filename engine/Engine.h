@@ -19,6 +19,7 @@
 //   9. end of frame: OnDestroy of destroyed objects and components, then they are freed
 //  10. background scene loads advance; a pending scene switch happens
 //  11. the draw list is rebuilt (when enabled)
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -168,7 +169,17 @@ public:
     // warning (Debug::Warnings) and counted here; the frame goes on.
     int callbackErrors() const { return callbackErrors_; }
     // Runs a game callback with that protection.
-    void Guard(const char* what, const std::function<void()>& fn);
+    template <class F>
+    void Guard(const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportCallbackError(what, e.what());
+        } catch (...) {
+            ReportCallbackError(what, "an unknown error");
+        }
+    }
+    void ReportCallbackError(const char* what, const char* message);
 
 private:
     class BuildScope;
@@ -227,6 +238,8 @@ private:
     int callbackErrors_ = 0;
     bool drawListFresh_ = false;
     bool stepping_ = false;
+    bool freePending_ = false;           // something was destroyed since the last free
+    bool componentFreePending_ = false;  // a component was destroyed on its own
 };
 
 // Shortcuts to the current engine.

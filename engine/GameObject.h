@@ -16,6 +16,7 @@
 
 namespace eng {
 
+class Collider;
 class Engine;
 class RectTransform;
 
@@ -146,6 +147,7 @@ private:
     bool persistent_ = false;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Collider*> colliders_;  // the volumes among components_
 };
 
 }  // namespace eng

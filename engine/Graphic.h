@@ -8,6 +8,7 @@ namespace eng {
 
 class Graphic : public Component {
 public:
+    Graphic() { SkipUpdates(); }
     Color color{};
     bool raycastTarget = true;
 };

@@ -11,6 +11,7 @@ namespace eng {
 
 class InputField : public Component, public PointerClickHandler {
 public:
+    InputField() { SkipUpdates(); }
     bool interactable = true;
     int characterLimit = 0;
     UIEvent<const std::string&> onValueChanged;

@@ -15,6 +15,7 @@ class PointerEvents : public Component,
                       public DragHandler,
                       public EndDragHandler {
 public:
+    PointerEvents() { SkipUpdates(); }
     UIEvent<PointerEventData&> onPointerDown;
     UIEvent<PointerEventData&> onPointerUp;
     UIEvent<PointerEventData&> onClick;

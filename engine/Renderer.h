@@ -13,8 +13,8 @@ namespace eng {
 
 class Renderer : public Component {
 public:
-    Renderer() = default;
-    explicit Renderer(std::string spritePath) : sprite(std::move(spritePath)) {}
+    Renderer() { SkipUpdates(); }
+    explicit Renderer(std::string spritePath) : sprite(std::move(spritePath)) { SkipUpdates(); }
 
     std::string sprite;                  // descriptor path ("Enemy/Model/Enemy003")
     std::vector<std::string> materials;  // material asset paths

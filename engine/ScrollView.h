@@ -16,6 +16,7 @@ class ScrollView : public Component,
                    public DragHandler,
                    public EndDragHandler {
 public:
+    ScrollView() { SkipUpdates(); }
     bool vertical = true;
     bool horizontal = false;
     Ref<RectTransform> content;

@@ -11,6 +11,7 @@ namespace eng {
 
 class Slider : public Component, public PointerDownHandler, public DragHandler {
 public:
+    Slider() { SkipUpdates(); }
     bool interactable = true;
     float minValue = 0;
     float maxValue = 1;

@@ -8,6 +8,7 @@ namespace eng {
 
 class Toggle : public Component, public PointerClickHandler {
 public:
+    Toggle() { SkipUpdates(); }
     bool interactable = true;
     UIEvent<bool> onValueChanged;
 

@@ -9,6 +9,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 
 namespace {
@@ -320,6 +321,19 @@ TEST_F(Loop, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_EQ(e.Find("MenuThing"), nullptr);
     EXPECT_NE(e.Find("BattleThing"), nullptr);
     EXPECT_EQ(e.LoadSceneAsync("Nowhere"), nullptr);
+}
+
+TEST_F(Loop, AGameClassDerivedFromAnEngineComponentGetsItsUpdate) {
+    Engine e;
+    struct Blinking : eng::Image {
+        int frames = 0;
+        void Update(float) override { ++frames; }
+    };
+    auto* b = e.CreateUIObject("Blink")->AddComponent<Blinking>();
+    GameObject* copy = e.Instantiate(b->gameObject());
+    e.Run(3);
+    EXPECT_EQ(b->frames, 3);
+    EXPECT_EQ(copy->GetComponent<Blinking>()->frames, 3);
 }
 
 TEST_F(Loop, FrameHooksRunBeforeUpdateInOrderUntilRemoved) {
