@@ -192,18 +192,19 @@ def waves(chapter, stage, rng):
     length = 40 + 4 * stage  # seconds; the spawners read seconds 0..59
     pool = ["Enemy%03d" % i for i in range(1, min(12, 2 + 2 * chapter) + 1)]
     rows = []
-    gap = max(3, 5 - (chapter + stage) // 4)
+    gap = max(3, 5 - (chapter + min(stage, 3)) // 4)
     second = 2
     while second <= length - 8:
         row = {"second": second, "row1": "", "row2": "", "row3": ""}
-        count = 1 + (1 if rng.random() < 0.1 * (chapter + stage - 1) else 0)
+        # Boss stages are no denser than the stage before them: the boss is their peak.
+        count = 1 + (1 if rng.random() < 0.1 * (chapter + min(stage, 3) - 1) else 0)
         for lane in rng.sample(["row1", "row2", "row3"], min(3, count)):
             row[lane] = rng.choice(pool[-4:] if rng.random() < 0.5 else pool)
         rows.append(row)
         second += gap
     bosses = []
     if stage == 4:
-        boss = "Boss%d" % (2 * chapter - 1)
+        boss = "Boss%d" % min(2 * chapter - 1, 8)
         bosses.append(boss)
         at = length - 26
         # The boss walks its lane alone: no other enemy on lane 2 close to its entry.
