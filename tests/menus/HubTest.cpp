@@ -220,7 +220,7 @@ TEST_F(HubTest, FreeCoinsWaitForTheCountdownOrComeFromAVideo) {
 }
 
 TEST_F(HubTest, NewsRewardIsAskedForWithItsNewsIdAndRefreshesTheHub) {
-    Enter(0, {News("a", true)});
+    Enter(0, nlohmann::json::array({News("a", true)}));
     auto refreshed = PlayerDataJson(0, nlohmann::json::array());
     refreshed["coin"] = "1205";
     backend.Answer("makeReceiveActivityReward", refreshed);
