@@ -30,6 +30,9 @@
 #include "platform/web/WebCredentialStore.h"
 #include "platform/web/WebFetch.h"
 #include "platform/web/WebScenes.h"
+#if GG_WEB_SIM
+#include "platform/web/WebSimulation.h"
+#endif
 
 #if GG_WEB_BACKEND
 #include "backend/BackendService.h"
@@ -277,6 +280,17 @@ EMSCRIPTEN_KEEPALIVE const char* gg_scroll(const char* name, float value) {
 EMSCRIPTEN_KEEPALIVE const char* gg_log(int from, int warnings) {
     return Answer(gg::web::LogJson(from > 0 ? static_cast<std::size_t>(from) : 0, warnings != 0));
 }
+
+#if GG_WEB_SIM
+// A whole battle without a screen in this page's WebAssembly (see
+// WebSimulation.h); a tool call: singletons of the running scene may be reset
+// by it, so tools reload the page afterwards.
+EMSCRIPTEN_KEEPALIVE const char* gg_simulate(const char* level, double seed, double seconds,
+                                             const char* script) {
+    const auto s = seed >= 0 ? static_cast<unsigned long long>(seed) : 0ULL;
+    return Answer(gg::web::SimulateBattle(level ? level : "", s, seconds, script ? script : ""));
+}
+#endif
 
 // {"frame","time","timeScale"}: the game clock (scaled seconds) and its scale.
 EMSCRIPTEN_KEEPALIVE const char* gg_time() {

@@ -5,6 +5,7 @@
 // --site     the built site folder (default: the first of build/{wasm,web-wasm}/platform/web/site)
 // --server   the game server program; without it the first built gemguard-server under
 //            build/ is used, and without one a small static server serves the site
+// --battle-sim the native battle simulator to compare with (default: the first built under build/)
 // --artifacts screenshots and figures (default build/e2e-artifacts)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -12,6 +13,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
 
@@ -29,6 +31,8 @@ const site = resolve(option('site', firstExisting(['wasm', 'web-wasm'].map(
   (d) => join(root, 'build', d, 'platform', 'web', 'site', 'index.html')))?.replace(/[/\\]index\.html$/, '') || ''));
 const serverBin = option('server', firstExisting(['debug', 'release', 'web-native', 'asan'].map(
   (d) => join(root, 'build', d, 'server', 'gemguard-server'))));
+const battleSim = option('battle-sim', firstExisting(['debug', 'release', 'web-native', 'asan'].map(
+  (d) => join(root, 'build', d, 'tools', 'battle-sim', 'battle-sim'))));
 const artifacts = resolve(option('artifacts', join(root, 'build', 'e2e-artifacts')));
 const chromiumPath = option('chromium', '/usr/bin/chromium');
 const CHROMIUM_FLAGS = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -413,6 +417,30 @@ test('frame time with a crowded field (600 walkers on the board)', async () => {
       paintMsAvg: +stats.paintMs.avg.toFixed(3), drawMsMax: +stats.drawMs.max.toFixed(3) };
     assert.ok(stats.drawItems > 600);
     await shot(page, '10-DemoScene-600-walkers');
+  } finally { await context.close(); }
+});
+
+test('one level, seed and gesture script give the same battle in the browser as in battle-sim', async (t) => {
+  if (!battleSim || !existsSync(battleSim)) { t.skip('no battle-sim was built'); return; }
+  const { context, page } = await openGame({}, DEMO);
+  try {
+    if (!(await page.evaluate(() => typeof window.gemguard.simulate === 'function'))) { t.skip('no simulation in this build'); return; }
+    const level = join(root, 'content', 'levels', 'sample-level.json');
+    const scriptFile = join(here, 'battle-gestures.json');
+    const script = readFileSync(scriptFile, 'utf8');
+    const cases = [
+      { seed: 1, seconds: 90, gestures: false }, { seed: 3, seconds: 60, gestures: true },
+      { seed: 7, seconds: 300, gestures: true },
+    ];
+    for (const c of cases) {
+      const args = ['--level', level, '--seed', String(c.seed), '--seconds', String(c.seconds)];
+      if (c.gestures) args.push('--script', scriptFile);
+      const native = JSON.parse(execFileSync(battleSim, args, { encoding: 'utf8' }));
+      const browserRun = await page.evaluate((o) => window.gemguard.simulate(o),
+        { seed: c.seed, seconds: c.seconds, script: c.gestures ? script : '' });
+      assert.deepEqual(browserRun, native, `seed ${c.seed}, ${c.seconds} s, gestures: ${c.gestures}`);
+      assert.ok(native.frames > 60 * Math.min(c.seconds, 5));
+    }
   } finally { await context.close(); }
 });
 

@@ -74,6 +74,16 @@ export function installAutomation({ bridge, canvas, stats, warnings, vault, audi
     stats: () => JSON.parse(JSON.stringify(stats)),
     // Voices the game started since the page opened (sound needs a first touch).
     audioVoicesStarted: () => audio.played,
+    // A whole battle without a screen in this page's WebAssembly, as the
+    // battle-sim tool runs it: { level, seed, seconds, script } -> its result.
+    // A tool call: reload the page before playing on.
+    simulate({ level = '/content/levels/sample-level.json', seed = 1, seconds = 600, script = '' } = {}) {
+      if (!M._gg_simulate) throw new Error('this build has no battle simulation');
+      const out = JSON.parse(call((l, sc) => bridge.text(M._gg_simulate(l, Number(seed), Number(seconds), sc)),
+        String(level), String(script)));
+      if (out.error) throw new Error(out.error);
+      return out;
+    },
     // Resolves once queued credential writes are stored (no values are returned).
     flushCredentials: () => vault.flush(),
   };
