@@ -123,6 +123,15 @@ TEST_F(GameFlowTest, NewPlayerReadsTheTutorialStoryThenReturnsToPlayMission1_1) 
     ASSERT_TRUE(ReadStoryUntil("BattleScene"));
     EXPECT_NE(engine->Find("BattleSceneMarker"), nullptr);
     EXPECT_EQ(CheckpointManager::Find()->checkPointBase.checkPointRoot.avg.size(), 2u);
+
+    // Back in the hub, the ranked battle (no story) opens "RankScene" directly.
+    ASSERT_TRUE(engine->LoadSceneNow("SelectScene"));
+    Frames(3);
+    for (int i = 0; i < 20 && Active("newsCloseBtn"); ++i) Press("newsCloseBtn");
+    Press("rightBtn");
+    Press("rank");
+    ASSERT_TRUE(WaitForScene("RankScene", 10)) << FirstDialog();
+    EXPECT_EQ(CheckpointManager::Find()->GetCheckpoint(), "Rank");
 }
 
 }  // namespace
