@@ -97,4 +97,3 @@ BENCHMARK(BM_OverlapBox_Spread)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_OverlapBox_Board)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_ContactsAfterAllMoved_Spread)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_Raycast_Spread)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK_MAIN();
