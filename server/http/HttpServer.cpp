@@ -132,6 +132,23 @@ void HttpServer::Routes() {
     server_->Delete(R"(/.*)", unknown);
     server_->Patch(R"(/.*)", unknown);
 
+    // Errors the library answers itself (a body over the limit, a malformed request line)
+    // get the same JSON error body as the API's own refusals.
+    const httplib::Server::HandlerWithResponse errorBody = [](const httplib::Request&,
+                                                              httplib::Response& response) {
+        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        const bool tooLarge = response.status == 413;
+        response.set_content(
+            nlohmann::json{{"error", tooLarge ? "PayloadTooLarge" : "BadRequest"},
+                           {"errorMessage", "The request is not valid."},
+                           {"errorDetails", tooLarge ? "the body is larger than the limit"
+                                                     : "the HTTP request could not be read"}}
+                .dump(),
+            "application/json; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    };
+    server_->set_error_handler(errorBody);
+
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& response,
                                       std::exception_ptr) {
         response.status = 500;

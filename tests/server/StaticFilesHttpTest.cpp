@@ -80,6 +80,10 @@ TEST_P(ServiceEndpointsTest, HealthAndMetrics) {
     EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
     EXPECT_EQ(wasm->body, "wasm");
     EXPECT_EQ(client.Get("/")->body, "<html></html>");
+    const auto huge =
+        server->Post("/api/cloud/makeGrantPlayerData", std::string(2 << 20, ' '), ticket);
+    EXPECT_EQ(huge.status, 413);
+    EXPECT_EQ(huge.body["error"], "PayloadTooLarge");
     EXPECT_EQ(server->Get("/../../etc/passwd").status, 404);
     EXPECT_EQ(server->Get("/%2e%2e/%2e%2e/etc/passwd").status, 404);
 }
