@@ -39,7 +39,8 @@ void RegisterLoadingScreens(eng::Engine& engine) {
 void InstallMenuGame(eng::Engine& engine, const std::string& contentDir) {
     std::string error;
     if (!LoadMenuTexts(contentDir, &error)) eng::Debug::LogWarning("menu texts: " + error);
-    const eng::AssetLoadReport report = engine.assets().LoadDirectory(contentDir + "/ui");
+    // The art of the menus (texts.json beside it is not an asset file).
+    const eng::AssetLoadReport report = engine.assets().LoadFile(contentDir + "/ui/menus.json");
     for (const std::string& e : report.errors) eng::Debug::LogWarning("asset error: " + e);
     RegisterLoadingScreens(engine);
     MenuSceneOptions options;

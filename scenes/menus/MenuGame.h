@@ -10,7 +10,7 @@ class Engine;
 
 namespace gg {
 
-// contentDir is the content folder (it holds ui/texts.json and ui/*.json).
+// contentDir is the content folder (it holds ui/texts.json and ui/menus.json).
 // Problems (a file that cannot be read) are written as engine warnings; the
 // scenes are registered whatever happens. The backend client itself
 // (BackendService::Install) and the ad service (SetUpAds) are the host's; the

@@ -9,6 +9,7 @@
 #include "backend/BackendService.h"
 #include "backend/InProcessServer.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "level/holder/CheckpointManager.h"
@@ -71,6 +72,9 @@ protected:
 };
 
 TEST_F(GameFlowTest, NewPlayerReadsTheTutorialStoryThenReturnsToPlayMission1_1) {
+    for (const std::string& w : eng::Debug::Warnings()) {
+        EXPECT_EQ(w.rfind("asset error", 0), std::string::npos) << w;
+    }
     Load("LogoScene");
     ASSERT_TRUE(WaitForScene("MainScene", 4));
     Frames(2);
