@@ -178,7 +178,7 @@ GG_ENGINE_TESTS(ParameterFuzzTest);
 
 TEST_P(ParameterFuzzTest, EveryEndpointSurvivesRandomInput) {
     std::string playerId;
-    const auto ticket = server->Login("fuzz-player", &playerId);
+    auto ticket = server->Login("fuzz-player", &playerId);
     Fuzzer fuzz(1234567);
     int answered = 0;
     const auto check = [&](const Reply& reply, const std::string& what, bool cloud = true) {
@@ -196,6 +196,7 @@ TEST_P(ParameterFuzzTest, EveryEndpointSurvivesRandomInput) {
         ++answered;
     };
     for (int round = 0; round < 12; ++round) {
+        ticket = server->Login("fuzz-player");  // the clock runs fast: keep a fresh session
         for (const auto& [name, shape] : FunctionShapes()) {
             const json params = fuzz.Params(shape, kStoreKey);
             check(server->Cloud(ticket, name, params), name + " " + params.dump());
