@@ -9,6 +9,7 @@
 
 #if GG_WEB_BATTLE
 #include "battle/CheckpointManager.h"
+#include "core/ChessUtils.h"
 #include "level/LevelDocument.h"
 #include "scenes/BattleScene.h"
 #endif
@@ -66,6 +67,10 @@ std::string PrepareScene([[maybe_unused]] eng::Engine& engine,
     CheckpointManager* holder = CheckpointManager::Ensure(engine);
     engine.DontDestroyOnLoad(&holder->gameObject());
     holder->checkPointBase = *parsed.level;
+    if (scene == "RankScene") {
+        // The sample level played as a ranked battle: without end, scored by time.
+        holder->checkPointBase.battleType = static_cast<int>(BattleType::Rank);
+    }
     holder->checkpoint = scene == "RankScene" ? "Rank" : "1-1";
     holder->RoundTime = 1;
     holder->battleSeed = seed;

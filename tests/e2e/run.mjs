@@ -366,6 +366,17 @@ test('the battle runs in the browser, and its pause and resume controls work by 
   } finally { await context.close(); }
 });
 
+test('the ranked battle opens and runs', async (t) => {
+  const { context, page, errors } = await openGame({}, '?scene=RankScene&seed=5');
+  try {
+    if (await page.evaluate(() => window.gemguard.scene()) !== 'RankScene') { t.skip('no ranked scene in this build'); return; }
+    await page.evaluate(() => window.gemguard.waitFrames(180));
+    assert.ok((await page.evaluate(() => window.gemguard.time())).time > 2.5);
+    await shot(page, '08-RankScene');
+    assert.deepEqual(errors, []);
+  } finally { await context.close(); }
+});
+
 test('a visitor signs in through the game server, and the session reaches the next call', async (t) => {
   if (served.kind !== 'game server') { t.skip('no game server was built'); return; }
   const { context, page } = await openGame({}, DEMO);
