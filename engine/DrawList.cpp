@@ -41,6 +41,7 @@ void DrawList::Build(Engine& engine) {
             it.rotation = o->transform().rotation();
             it.size = Vector3::Scale(r->size, o->transform().lossyScale());
             it.order = r->sortingOrder;
+            it.sortingOrder = r->sortingOrder;
             if (cam) {
                 Vector3 sp = cam->WorldToScreenPoint(it.position);
                 it.screenPosition = {sp.x, sp.y};
@@ -63,6 +64,11 @@ void DrawList::Build(Engine& engine) {
         RectTransform* rt = o->rectTransform();
         if (!rt) continue;
         Rect r = rt->screenRect();
+        auto clip = [&](DrawItem& it) {
+            it.clipped = e.clipped;
+            it.clipPosition = {e.clip.x, e.clip.y};
+            it.clipSize = {e.clip.width, e.clip.height};
+        };
         for (Component* c : o->components()) {
             if (!c->enabled()) continue;
             if (auto* img = dynamic_cast<Image*>(c)) {
@@ -76,6 +82,7 @@ void DrawList::Build(Engine& engine) {
                 it.fillAmount = img->type == Image::Type::Filled ? img->fillAmount() : 1.0f;
                 it.fillMethod = static_cast<int>(img->fillMethod);
                 it.order = order++;
+                clip(it);
                 items_.push_back(std::move(it));
             } else if (auto* txt = dynamic_cast<Text*>(c)) {
                 DrawItem it;
@@ -88,6 +95,7 @@ void DrawList::Build(Engine& engine) {
                 it.fontSize = txt->fontSize * rt->scaleFactor();
                 it.alignment = static_cast<int>(txt->alignment);
                 it.order = order++;
+                clip(it);
                 items_.push_back(std::move(it));
             }
         }

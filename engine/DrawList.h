@@ -29,7 +29,13 @@ struct DrawItem {
     Vector2 screenPosition{};
     Vector2 screenSize{};
     float depth = 0;
-    int order = 0;  // draw order among items of its kind (back to front)
+    int order = 0;         // draw order among items of its kind (back to front)
+    int sortingOrder = 0;  // world items: the renderer's sortingOrder
+    // UI items inside a scroll view: draw only within this rect (screen pixels,
+    // bottom-left corner and size).
+    bool clipped = false;
+    Vector2 clipPosition{};
+    Vector2 clipSize{};
     // Images
     float fillAmount = 1;
     int fillMethod = 0;

@@ -52,6 +52,7 @@ std::vector<GameObject*> EventSystem::RaycastAllUI(const Vector2& p) const {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         GameObject* o = it->object;
         if (!TakesHits(*o)) continue;
+        if (it->clipped && !it->clip.Contains(p)) continue;  // scrolled out of its view
         if (o->rectTransform()->screenRect().Contains(p)) out.push_back(o);
     }
     return out;

@@ -4,18 +4,36 @@
 
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 
 namespace eng {
 
 namespace {
-void Walk(GameObject& o, Canvas* canvas, std::vector<UIElement>& out) {
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width),
+          y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void Walk(GameObject& o, Canvas* canvas, bool clipped, Rect clip, std::vector<UIElement>& out) {
     if (!o.activeSelf() || o.isDestroying()) return;
-    out.push_back({&o, canvas});
+    out.push_back({&o, canvas, clipped, clip});
+    // The content of a scroll view shows only within its view.
+    if (auto* sv = o.GetComponent<ScrollView>()) {
+        RectTransform* view = sv->viewport.get() ? sv->viewport.get() : o.rectTransform();
+        if (view) {
+            Rect r = view->screenRect();
+            clip = clipped ? Intersect(clip, r) : r;
+            clipped = true;
+        }
+    }
     for (Transform* c : o.transform().children()) {
         GameObject& child = c->gameObject();
         // A nested canvas draws with its own order.
         if (child.GetComponent<Canvas>()) continue;
-        Walk(child, canvas, out);
+        Walk(child, canvas, clipped, clip, out);
     }
 }
 }  // namespace
@@ -32,7 +50,7 @@ std::vector<UIElement> CollectUI(const Engine& engine) {
         return a->sortingOrder < b->sortingOrder;
     });
     std::vector<UIElement> out;
-    for (Canvas* c : canvases) Walk(c->gameObject(), c, out);
+    for (Canvas* c : canvases) Walk(c->gameObject(), c, false, Rect{}, out);
     return out;
 }
 

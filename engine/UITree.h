@@ -4,6 +4,8 @@
 // their children are left out.
 #include <vector>
 
+#include "engine/Vector2.h"
+
 namespace eng {
 
 class Engine;
@@ -13,6 +15,10 @@ class Canvas;
 struct UIElement {
     GameObject* object;
     Canvas* canvas;
+    // Inside a scroll view: only the part within clip (screen pixels) is shown and
+    // takes pointer hits.
+    bool clipped = false;
+    Rect clip{};
 };
 
 std::vector<UIElement> CollectUI(const Engine& engine);

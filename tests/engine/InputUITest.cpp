@@ -195,13 +195,57 @@ TEST_F(UI, SliderScrollViewAndInputField) {
     EXPECT_EQ(ended, "héll");
 }
 
+TEST_F(UI, ScrollViewContentIsClippedToItsViewForDrawingAndHits) {
+    GameObject* view = Panel("Mails", {0, 0}, {400, 200});  // y 440..640 on screen
+    auto* scroll = view->AddComponent<eng::ScrollView>();
+    GameObject* content = e.CreateUIObject("Content", &view->transform());
+    auto* crt = content->rectTransform();
+    crt->anchorMin = {0, 1};
+    crt->anchorMax = {1, 1};
+    crt->pivot = {0.5f, 1};
+    crt->sizeDelta = {0, 600};
+    scroll->content = crt;
+    // Rows of 100 units from the top of the content: row 3 starts below the view.
+    std::vector<int> clicked;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* row = e.CreateUIObject("Row" + std::to_string(i), &content->transform());
+        auto* rt = row->rectTransform();
+        rt->anchorMin = rt->anchorMax = {0.5f, 1};
+        rt->pivot = {0.5f, 1};
+        rt->anchoredPosition = {0, -100.0f * static_cast<float>(i)};
+        rt->sizeDelta = {400, 100};
+        row->AddComponent<eng::Image>();
+        row->AddComponent<eng::Button>()->onClick.AddListener(
+            [&clicked, i] { clicked.push_back(i); });
+    }
+    auto tap = [&](float x, float y) {
+        e.input().PointerDown(x, y);
+        e.input().PointerUp(x, y);
+        e.Run(2);
+    };
+    tap(960, 590);  // row 0
+    tap(960, 390);  // row 2 lies here, but outside the view: the press finds nothing
+    EXPECT_EQ(clicked, (std::vector<int>{0}));
+    scroll->SetVerticalNormalizedPosition(0);  // scrolled to the bottom: rows 4 and 5 show
+    tap(960, 490);
+    EXPECT_EQ(clicked, (std::vector<int>{0, 5}));
+    const eng::DrawItem* row0 = e.drawList().FindByName("Row0");
+    ASSERT_NE(row0, nullptr);
+    EXPECT_TRUE(row0->clipped);
+    EXPECT_FLOAT_EQ(row0->clipPosition.y, 440);
+    EXPECT_FLOAT_EQ(row0->clipSize.y, 200);
+    EXPECT_FALSE(e.drawList().FindByName("Mails")->clipped) << "the view itself is not clipped";
+}
+
 TEST_F(UI, DrawListHasWorldItemsThenInterfaceInDrawOrder) {
     GameObject* cam = e.CreateGameObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform().SetPosition({0, 5, -10});
     cam->AddComponent<eng::Camera>();
     GameObject* near = e.CreateGameObject("Near");
-    near->AddComponent<eng::Renderer>("Chess/Horse")->materials = {"Material/Fire"};
+    auto* nearRenderer = near->AddComponent<eng::Renderer>("Chess/Horse");
+    nearRenderer->materials = {"Material/Fire"};
+    nearRenderer->sortingOrder = 3;
     GameObject* far = e.CreateGameObject("Far");
     far->transform().SetPosition({0, 0, 20});
     far->AddComponent<eng::Renderer>("Enemy/Model");
@@ -218,6 +262,7 @@ TEST_F(UI, DrawListHasWorldItemsThenInterfaceInDrawOrder) {
     EXPECT_EQ(items[1].objectName, "Near");
     EXPECT_EQ(items[1].materials, (std::vector<std::string>{"Material/Fire"}));
     EXPECT_GT(items[0].depth, items[1].depth);
+    EXPECT_EQ(items[1].sortingOrder, 3);
     EXPECT_EQ(items[2].kind, eng::DrawItem::Kind::UIImage);
     EXPECT_FLOAT_EQ(items[2].fillAmount, 0.25f);
     EXPECT_FLOAT_EQ(items[2].screenPosition.x, 910);
