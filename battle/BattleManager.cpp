@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "backend/SaveManager.h"
 #include "battle/BattleMusicController.h"
 #include "battle/CheckpointManager.h"
 #include "battle/ChessUI.h"
@@ -22,6 +23,7 @@ eng::GameObject* BattleManager::MakeTemplate(const char* path) {
 }
 
 void BattleManager::Awake() {
+    saveManager = GetComponent<SaveManager>();
     // 1. templates
     chessBasic = MakeTemplate("Chess/Prefab/Chess2");
     attackNone = MakeTemplate("Effect/None");
@@ -79,6 +81,13 @@ int BattleManager::MapIndex(const std::string& checkpoint) {
 
 void BattleManager::Start() {
     eng::Time::SetTargetFrameRate(60);
+    if (battleType == static_cast<int>(BattleType::Battle)) {
+        if (UsesArvex()) {
+            RequestRewardedAdArvex();
+        } else {
+            RequestRewardedAdGoogle();
+        }
+    }
     ResetIndex();
     InitChessArray();
     InitIndexObject();

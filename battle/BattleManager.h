@@ -7,12 +7,16 @@
 // sections below).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "battle/BattleResult.h"
+#include "battle/RewardedVideoAds.h"
 #include "core/Utils.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
+#include "engine/Image.h"
 #include "engine/Text.h"
 #include "level/LevelRecords.h"
 
@@ -22,6 +26,7 @@ class BattleMusicController;
 class CheckpointManager;
 class ChessController;
 class ChessUI;
+class SaveManager;
 
 class BattleManager : public eng::Component {
 public:
@@ -138,6 +143,55 @@ public:
     // --- outcome (BattleOutcome.cpp) ---
     void Reward();
     void UpdateRankScore();
+
+    // The answer of "makeGetMissionComplete".
+    using BattleResult = gg::BattleResult;
+    // The settings (sound volumes) on the same object.
+    SaveManager* saveManager = nullptr;
+    // The first network's loaded video.
+    std::unique_ptr<RewardedAd> rewardedAd;
+    // The chest and its rewards (assigned by the scene).
+    eng::Ref<eng::GameObject> chestGroup, coinReward, diamondReward, skillReward, aowReward;
+    eng::Ref<eng::Image> chestImage, skillIcon;
+    eng::Ref<eng::Text> coinAmount, diamondAmount, skillLevel, aowLevel;
+    std::vector<eng::Ref<eng::Image>> typeImg;  // the formation's picture, by realIndex
+
+    // --- team skill sequences (BattleSkill.cpp) ---
+    void AddHpPercentage(float value);
+    void AllInvincible(float time);
+    void AllAttackUpSkill(float value, float time);
+    void AllSpeedUpSkill(float value, float time);
+    void AllDizzySkill(float time);
+    void AllSpeedDownSkill(float value, float time);
+    void AllSpeedDownSkillCancel(float time);
+    void AllAttackSkill(float value);
+    void AllAttackSkillCancel(std::vector<eng::Ref<eng::GameObject>> effects);
+
+    // --- outcome (BattleOutcome.cpp) ---
+    void ShowRewardedVideo();
+    void GetMissionComplete();
+    void OnGetMissionCompleteSuccess(const std::string& answer);
+    void OnGetMissionCompleteError(const std::string& report);
+    void OnUpdateRankScoreSuccess(const std::string& answer);
+    void OnUpdateRankScoreError(const std::string& report);
+    void OpenChest(const BattleResult& result);
+    void GotoSelectScene();
+    void RequestRewardedAdArvex();
+    void RequestRewardedAdGoogle();
+    bool UsesArvex() const;  // the configured network is "ARVEX"
+    // first network
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(const std::string& message);
+    void HandleRewardedAdOpening();
+    void HandleRewardedAdFailedToShow(const std::string& message);
+    void HandleUserEarnedReward();
+    void HandleRewardedAdClosed();
+    // second network
+    void OnArvexAdsReady(const std::string& placementId);
+    void OnArvexAdsError(const std::string& message);
+    void OnArvexAdsDidStart(const std::string& placementId);
+    void OnArvexAdsDidFinish(const std::string& placementId, ArvexShowResult result);
+    void OnDestroy() override;  // stops listening to the second network
 
 private:
     void ResetIndex();

@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "level/LevelRecords.h"
+#include "backend/signin/AdsData.h"
 
 namespace gg {
 
@@ -20,6 +21,7 @@ public:
     // Seed of the battle's random generator, set by whoever starts the battle, so
     // that one level, one seed and one list of gestures give one battle.
     std::uint64_t battleSeed = 1;
+    AdsData adsData;
 
     void Awake() override;
 

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "backend/SaveManager.h"
+#include "battle/BattleControls.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleMusicController.h"
 #include "battle/ChessUI.h"
+#include "battle/ResetController.h"
+#include "battle/ResetTimer.h"
 #include "core/Utils.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
@@ -164,17 +167,17 @@ void BuildBattleScene(eng::Scene& s) {
                {Layout::CardSize - 10, Layout::CardSize});
         AddImage(card, "Battle/UI/CardFrame");
         card->AddComponent<ChessUI>();
-        card->AddComponent<eng::PointerEvents>();
+        BuildChessUICard(s, *card);
         battle->chessUiArray[static_cast<std::size_t>(i)] = card;
     }
 
     eng::GameObject* recall = UI(s, "ResetButton", ui, Layout::Recall, {140, 140});
     AddImage(recall, "Battle/UI/Reset");
-    recall->AddComponent<eng::PointerEvents>();
     eng::GameObject* recallCd = UI(s, "ResetCD", recall, {70, 70}, {140, 140});
     auto* recallFill = AddImage(recallCd, "Battle/UI/CoolDown", false);
     recallFill->type = eng::Image::Type::Filled;
     recallFill->SetFillAmount(0);
+    recall->AddComponent<ResetController>()->resetCDImg = recallFill;
 
     eng::GameObject* skillButton = UI(s, "SkillButton", ui, Layout::Skill, {160, 160});
     AddImage(skillButton, "");
@@ -254,10 +257,12 @@ void BuildBattleScene(eng::Scene& s) {
     battle->weakUI = StatusTemplate(s, ui, "WeakText", "Weak");
     battle->resistUI = StatusTemplate(s, ui, "ResistText", "Resist");
     battle->criticalUI = StatusTemplate(s, ui, "CriticalText", "Critical");
+    BuildResultPanels(s, *ui, *battle);
 }
 
 void RegisterBattleScenes(eng::Engine& engine) {
     RegisterBattleTemplates(engine.assets());
+    ResetTimer::Register();
     engine.RegisterScene(std::string(Utils::battleScene), BuildBattleScene);
     engine.RegisterScene(std::string(Utils::rankScene), BuildBattleScene);
 }

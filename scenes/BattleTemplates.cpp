@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "battle/AccumulateController.h"
 #include "battle/IndexController.h"
+#include "battle/RebornEffectController.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Collider.h"
@@ -124,6 +126,9 @@ eng::GameObject* PieceModel(eng::Engine& e, const eng::TemplateDescriptor& t) {
     body->AddComponent<eng::Animator>(Str(d, "controller", "Chess/Animator/Piece"));
     body->AddComponent<eng::AudioSource>(Str(d, "sound"));
     body->AddComponent<AnimationEvent>();
+    if (d.contains("accumulate") && d["accumulate"].is_boolean() && d["accumulate"].get<bool>()) {
+        root->AddComponent<AccumulateController>();
+    }
     const json& look = Obj(d, "weaponLook");
     if (!look.empty()) {
         eng::GameObject* weapon = Part(e, "weapon", body, Obj(look, "part"));
@@ -214,6 +219,8 @@ eng::GameObject* Effect(eng::Engine& e, const eng::TemplateDescriptor& t) {
     const std::string behaviour = Str(d, "behaviour");
     if (behaviour == "IndexController") {
         root->AddComponent<IndexController>();
+    } else if (behaviour == "RebornEffectController") {
+        root->AddComponent<RebornEffectController>();
     } else if (behaviour == "BombController") {
         root->AddComponent<BombController>();
     }
