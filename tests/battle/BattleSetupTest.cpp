@@ -248,3 +248,39 @@ TEST(Pieces, DeathFreesTheCell) {
 
 }  // namespace
 }  // namespace gg::test
+
+namespace gg::test {
+namespace {
+
+TEST(OddLevels, UnusualValuesNeverBreakTheBattle) {
+    CheckPointBase level = DataLevel("campaign.json");
+    auto& pieces = level.chessDataRoot;
+    pieces[0].chessType = 42;
+    pieces[1].chessAttribute = 9;
+    pieces[2].star = 0;
+    pieces[3].star = 7;
+    pieces[4].attackIndex = {99, -3, 12, 12};
+    pieces[5].bombInterval = -4;
+    pieces[6].speedMax = -1;
+    pieces[7].chessType = 7;  // a tower without its own model
+    pieces[8].chessType = 8;
+    level.enemyDataRoot[0].speedMax = -2;
+    level.enemyDataRoot[1].chessAttribute = -1;
+    level.enemyDataRoot[2].bombDamage = 50;
+    level.formationData.formationType = 99;
+    level.formationData.secondary = {IndexData{3, 77, 0}, IndexData{0, -8, 0}};
+    level.checkPointRoot.checkPoint.push_back(CheckPointData{-5, "Enemy001", "", ""});
+    level.checkPointRoot.checkPoint.push_back(CheckPointData{40, "Nobody", "Boss1", ""});
+    for (int round : {0, 2}) {
+        Battle b(level, 3, round, "9-9");
+        b.Seconds(45);
+        EXPECT_EQ(b.engine().callbackErrors(), 0);
+        for (ChessController* p : b.Pieces()) {
+            EXPECT_GE(p->hp, 0);
+            EXPECT_LE(p->hp, p->hpMax);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace gg::test
