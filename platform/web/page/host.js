@@ -113,7 +113,7 @@ async function boot() {
     bridge.withStrings([k, v], (kp, vp) => M._gg_credential_preload(kp, vp));
   }
 
-  const renderer = new Renderer(canvas, bridge, media);
+  const renderer = new Renderer(canvas, bridge, media, (w) => warnings.push(w));
   let cssW = 0, cssH = 0, dirty = true;
   function resize() {
     const w = Math.max(1, Math.round(window.innerWidth));

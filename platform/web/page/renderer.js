@@ -19,8 +19,9 @@ function lighter(c, k) { return [c[0] + (1 - c[0]) * k, c[1] + (1 - c[1]) * k, c
 function mulColor(a, b) { return [a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]]; }
 
 export class Renderer {
-  constructor(canvas, bridge, media) {
+  constructor(canvas, bridge, media, warn) {
     this.media = media || new Set();
+    this.warn = warn || (() => {});
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d', { alpha: false });
     this.bridge = bridge;
@@ -74,6 +75,8 @@ export class Renderer {
     if (!path) return null;
     if (!this.sprites.has(path)) {
       const d = this.bridge.withStrings([path], (p) => this.bridge.json(this.bridge.m._gg_sprite(p)));
+      // Drawn as a plain rectangle in its colour; said once, for the art's owners.
+      if (!d) this.warn(`no sprite descriptor for "${path}"`);
       this.sprites.set(path, d);
     }
     return this.sprites.get(path);
