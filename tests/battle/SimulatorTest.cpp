@@ -86,6 +86,12 @@ TEST(Simulator, SameSeedAndScriptGiveTheSameBattle) {
     EXPECT_GT(j["log"].size(), 0u);
 }
 
+TEST(Simulator, KeepingTheLogDoesNotChangeTheBattle) {
+    const std::string quiet = RunJson(MakeSetup("rank.json", 11, 90, {}, false), false);
+    const std::string logged = RunJson(MakeSetup("rank.json", 11, 90, {}, true), false);
+    EXPECT_EQ(quiet, logged);
+}
+
 TEST(Simulator, PauseStopsTheClockUntilResume) {
     sim::BattleSimulation b(MakeSetup("campaign.json", 1, 10, Script(R"([{"t":2,"do":"pause"}])")));
     std::string error;
