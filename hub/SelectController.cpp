@@ -171,6 +171,9 @@ void SelectController::RebuildNews() {
         eng::GameObject* o = cell.get();
         if (!o || !o->rectTransform()) continue;
         eng::RectTransform* rect = o->rectTransform();
+        // Measured from the top of the list, which grows downwards.
+        rect->anchorMin = {0.5f, 1};
+        rect->anchorMax = {0.5f, 1};
         rect->anchoredPosition = {0, -y - rect->sizeDelta.y / 2};
         y += rect->sizeDelta.y + 10;
     }

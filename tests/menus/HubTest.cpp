@@ -4,6 +4,7 @@
 
 #include "backend/signin/RewardedAds.h"
 #include "engine/Image.h"
+#include "engine/RectTransform.h"
 #include "engine/Text.h"
 #include "hub/NewsCell.h"
 #include "hub/SelectController.h"
@@ -101,6 +102,19 @@ TEST_F(HubTest, ShowsThePlayerDataAvatarAndNews) {
     EXPECT_EQ(NewsDialogs(), 3);
     auto* firstCell = Hub()->newsList.front()->GetComponent<NewsCell>();
     EXPECT_EQ(firstCell->titleText->text, "Title a");
+    // The cells stack down from the top of the list, one under the other.
+    for (int i = 0; i < 3; ++i) Press("newsCloseBtn");
+    EXPECT_EQ(NewsDialogs(), 0);
+    Press("news");
+    ASSERT_TRUE(Active("newsPanel"));
+    for (std::size_t i = 0; i + 1 < Hub()->newsList.size(); ++i) {
+        const eng::Rect upper = Hub()->newsList[i]->rectTransform()->screenRect();
+        const eng::Rect lower = Hub()->newsList[i + 1]->rectTransform()->screenRect();
+        EXPECT_GT(upper.y, lower.y + lower.height - 1) << i;
+    }
+    const eng::Rect list = Object("newsScroll")->rectTransform()->screenRect();
+    const eng::Rect first = Hub()->newsList.front()->rectTransform()->screenRect();
+    EXPECT_NEAR(first.y + first.height, list.y + list.height, 1.0f);
 }
 
 TEST_F(HubTest, SpecialCharacterPictureUsesItsExternalPath) {
