@@ -1,6 +1,7 @@
 #include "platform/web/Automation.h"
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
@@ -63,6 +64,7 @@ void AppendRect(std::string& out, const eng::Rect& r, float screenH) {
 
 std::string ObjectsJson(eng::Engine& engine) {
     const float h = static_cast<float>(engine.screen().height());
+    eng::Camera* cam = eng::Camera::main();
     std::string out = "[";
     bool first = true;
     for (eng::GameObject* o : engine.objects()) {
@@ -89,6 +91,21 @@ std::string ObjectsJson(eng::Engine& engine) {
             AppendRect(out, rt->screenRect(), h);
         } else {
             out += "null";
+        }
+        // World objects: where the main camera shows them (page pixels), so a
+        // tool can put a finger on a piece.
+        if (!o->rectTransform() && cam) {
+            const eng::Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+            out += ",\"screen\":";
+            if (p.z > 0) {
+                out += "{\"x\":";
+                AppendJsonNumber(out, p.x, 1);
+                out += ",\"y\":";
+                AppendJsonNumber(out, h - p.y, 1);
+                out += '}';
+            } else {
+                out += "null";
+            }
         }
         out += '}';
     }

@@ -10,8 +10,9 @@ class Engine;
 
 namespace gg::web {
 
-// [{"name","tag","active","text","kind","rect":{x,y,w,h}|null}...] for every
-// named live object, in creation order.
+// [{"name","tag","active","text","kind","rect":{x,y,w,h}|null,
+//   "screen":{x,y}|null (world objects: their point through the main camera)}...]
+// for every named live object, in creation order.
 std::string ObjectsJson(eng::Engine& engine);
 
 // {"x","y"}: the centre of the named active interface element, or {"error"}.

@@ -351,6 +351,11 @@ test('the battle runs in the browser, and its pause and resume controls work by 
     const objects = await page.evaluate(() => window.gemguard.objects());
     assert.equal(objects.filter((o) => o.tag === 'Chess' && o.active).length >= 9, true, 'nine pieces and more');
     assert.equal(objects.filter((o) => o.tag === 'EnemyTarget').length, 3, 'three gems');
+    // Every piece is on the screen, where a finger can reach it.
+    for (const o of objects.filter((x) => x.tag === 'Chess' && x.active)) {
+      assert.ok(o.screen && o.screen.x >= 0 && o.screen.x <= 1280 && o.screen.y >= 0 && o.screen.y <= 720,
+        `${o.name} at ${JSON.stringify(o.screen)}`);
+    }
     await page.evaluate(() => window.gemguard.waitFrames(240));
     const running = await page.evaluate(() => window.gemguard.time());
     assert.ok(running.time > 3.5, `the battle clock runs: ${JSON.stringify(running)}`);
