@@ -84,7 +84,9 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
                         {360, 110}, On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }))
              ->gameObject();
     eng::GameObject* levelUI = MakePanel(scene, "levelUI", root, 1600, 560);
-    eng::GameObject* strip = e.CreateUIObject("levelUIContent", &levelUI->transform());
+    // The strip starts at the left edge of the panel's box.
+    eng::Transform* box = levelUI->transform().Find("levelUIBox");
+    eng::GameObject* strip = e.CreateUIObject("levelUIContent", box ? box : &levelUI->transform());
     if (auto* rect = strip->rectTransform()) {
         rect->anchorMin = {0, 0.5f};
         rect->anchorMax = {0, 0.5f};

@@ -152,10 +152,18 @@ TEST_F(MissionTest, RewardStripShowsEachPlayerLevel) {
     EXPECT_EQ(items[2]->typeImg[7]->sprite, "Card/Type/Pawn");
     EXPECT_FALSE(items[2]->typeImg[0]->gameObject().activeSelf());
     EXPECT_EQ(items[2]->descriptionText->text, "LV 2");
-    // The strip opens and closes.
+    // The strip opens and closes; its entries sit side by side inside the panel.
     EXPECT_FALSE(Active("levelUI"));
     Press("levelObject");
     EXPECT_TRUE(Active("levelUI"));
+    const eng::Rect box = Object("levelUIBox")->rectTransform()->screenRect();
+    float left = box.x - 1;
+    for (LevelItem* item : items) {
+        const eng::Rect r = item->gameObject().rectTransform()->screenRect();
+        EXPECT_GE(r.x, left);
+        EXPECT_LE(r.x + r.width, box.x + box.width + 1);
+        left = r.x + r.width - 1;
+    }
     Press("levelUICloseBtn");
     EXPECT_FALSE(Active("levelUI"));
 }
