@@ -31,6 +31,10 @@ BackendCalls* installed = nullptr;
 
 }  // namespace
 
+void BackendCalls::GetTitleData(const std::vector<std::string>&, TitleData, Failure fail) {
+    if (fail) fail(MakeBackendError("No connection to the game service.", "no title data here"));
+}
+
 BackendCalls& BackendCalls::Current() {
     return installed ? *installed : Fallback();
 }

@@ -6,7 +6,9 @@
 // The running game installs one implementation (Install); screens reach it
 // through Current(). Until one is installed every call fails with a message.
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,12 +24,15 @@ public:
     using Done = std::function<void()>;
     using Result = std::function<void(const nlohmann::json& result)>;
     using Failure = std::function<void(const BackendError& error)>;
+    using TitleData = std::function<void(const std::map<std::string, std::string>& data)>;
 
     virtual ~BackendCalls() = default;
 
     virtual void LoginWithCustomId(const std::string& customId, bool createAccount, Done ok,
                                    Failure fail) = 0;
     virtual void UpdateDisplayName(const std::string& displayName, Done ok, Failure fail) = 0;
+    // The title's data for the keys (keys the title lacks are absent).
+    virtual void GetTitleData(const std::vector<std::string>& keys, TitleData ok, Failure fail);
     // params is a JSON object (empty for functions without parameters).
     virtual void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& params,
                                       Result ok, Failure fail) = 0;

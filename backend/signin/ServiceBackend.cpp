@@ -38,6 +38,17 @@ void ServiceBackend::UpdateDisplayName(const std::string& displayName, Done ok, 
         fail);
 }
 
+void ServiceBackend::GetTitleData(const std::vector<std::string>& keys, TitleData ok,
+                                  Failure fail) {
+    if (Refused(fail)) return;
+    BackendService::Instance()->GetTitleData(
+        keys, "",
+        [ok](const std::map<std::string, std::string>& data) {
+            if (ok) ok(data);
+        },
+        fail);
+}
+
 void ServiceBackend::ExecuteCloudFunction(const std::string& functionName,
                                           const nlohmann::json& params, Result ok, Failure fail) {
     if (Refused(fail)) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/signin/DialogController.h"
+#include "backend/signin/LoginSceneApi.h"
 #include "backend/signin/SoundsController.h"
 #include "backend/signin/TextLength.h"
 #include "backend/signin/UiTexts.h"
@@ -126,6 +127,47 @@ TEST(TextLength, CountsUtf16UnitsAndCodePoints) {
     }
     EXPECT_EQ(FirstCodePoints("寶石守衛", 2), "寶石");
     EXPECT_EQ(FirstCodePoints("ab", 5), "ab");
+}
+
+}  // namespace
+}  // namespace gg::menutest
+
+namespace gg::menutest {
+namespace {
+
+class ProbeTest : public MenuTest {
+protected:
+    void RunProbe() {
+        engine->CreateGameObject("Probe")->AddComponent<LoginSceneApi>();
+        Frames(3);
+    }
+};
+
+TEST_F(ProbeTest, LogsTheFirstCallAndWhetherTheBuildIsBehind) {
+    struct Case {
+        nlohmann::json titleData;
+        bool behind;
+    };
+    for (const Case& c : {Case{{{"GameVersion", "5"}}, false}, Case{{{"GameVersion", "6"}}, true},
+                          Case{nlohmann::json::object(), true}}) {
+        SCOPED_TRACE(c.titleData.dump());
+        eng::Debug::Clear();
+        backend.Answer("GetTitleData", c.titleData);
+        RunProbe();
+        ASSERT_NE(backend.Last("LoginWithCustomId"), nullptr);
+        EXPECT_EQ(backend.Last("LoginWithCustomId")->params["customId"], "GettingStartedGuide");
+        EXPECT_TRUE(Logged("Congratulations, you made your first successful API call!"));
+        EXPECT_EQ(Logged("Need update game"), c.behind);
+    }
+}
+
+TEST_F(ProbeTest, FailedLoginIsLogged) {
+    backend.Fail("LoginWithCustomId", "nope");
+    RunProbe();
+    EXPECT_TRUE(Logged("Something went wrong with your first API call.  :("));
+    EXPECT_TRUE(Logged("Here's some debug information:"));
+    EXPECT_TRUE(Logged("scripted failure of LoginWithCustomId"));
+    EXPECT_EQ(backend.CountOf("GetTitleData"), 0);
 }
 
 }  // namespace

@@ -54,6 +54,19 @@ void ScriptedBackend::UpdateDisplayName(const std::string& displayName, Done ok,
         "UpdateDisplayName", [ok](const nlohmann::json&) { ok(); }, fail);
 }
 
+void ScriptedBackend::GetTitleData(const std::vector<std::string>& keys, TitleData ok,
+                                   Failure fail) {
+    calls.push_back({"GetTitleData", keys});
+    Reply(
+        "GetTitleData",
+        [ok](const nlohmann::json& data) {
+            std::map<std::string, std::string> map;
+            for (const auto& [k, v] : data.items()) map[k] = v.get<std::string>();
+            if (ok) ok(map);
+        },
+        fail);
+}
+
 void ScriptedBackend::ExecuteCloudFunction(const std::string& functionName,
                                            const nlohmann::json& params, Result ok, Failure fail) {
     calls.push_back({functionName, params});

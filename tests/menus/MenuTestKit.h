@@ -35,6 +35,7 @@ public:
     void LoginWithCustomId(const std::string& customId, bool createAccount, Done ok,
                            Failure fail) override;
     void UpdateDisplayName(const std::string& displayName, Done ok, Failure fail) override;
+    void GetTitleData(const std::vector<std::string>& keys, TitleData ok, Failure fail) override;
     void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& params,
                               Result ok, Failure fail) override;
 
