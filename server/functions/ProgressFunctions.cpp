@@ -224,9 +224,11 @@ json GetRankComplete(FunctionContext& c) {
 }
 
 json CompleteTutorial(FunctionContext& c) {
-    RequireBool(c.params, "skip1");
-    RequireBool(c.params, "skip2");
+    const bool skip1 = RequireBool(c.params, "skip1");
+    const bool skip2 = RequireBool(c.params, "skip2");
     c.state["isTutorial"] = true;
+    // Which lessons were skipped, kept for statistics; the reward does not depend on them.
+    c.state["tutorialSkips"] = {{"skip1", skip1}, {"skip2", skip2}};
     int64_t granted = 0;
     if (!c.state["tutorialRewarded"].get<bool>()) {
         granted = c.content.Rule("/tutorialDiamonds");

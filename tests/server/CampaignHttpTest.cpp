@@ -212,7 +212,11 @@ TEST_P(CampaignHttpTest, TutorialRewardIsGrantedOnce) {
     EXPECT_EQ(server->Cloud(ticket, "makeCompleteTutorial", {{"skip1", false}}).status, 400);
     EXPECT_EQ(server->Ok(ticket, "makeCompleteTutorial", flags)["diamond"], 100);
     EXPECT_EQ(server->Ok(ticket, "makeCompleteTutorial", flags)["diamond"], 0);
+    EXPECT_EQ(
+        server->Ok(ticket, "makeCompleteTutorial", {{"skip1", true}, {"skip2", false}})["diamond"],
+        0);
     EXPECT_EQ(server->State(playerId)["diamond"], 100);
+    EXPECT_EQ(server->State(playerId)["tutorialSkips"], (json{{"skip1", true}, {"skip2", false}}));
     EXPECT_TRUE(server->Ok(ticket, "makeGetPlayerCheckPointBasic")["isTutorial"].get<bool>());
 }
 
