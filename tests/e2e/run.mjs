@@ -454,7 +454,8 @@ test('one level, seed and gesture script give the same battle in the browser as 
       const native = JSON.parse(execFileSync(battleSim, args, { encoding: 'utf8' }));
       const browserRun = await page.evaluate((o) => window.gemguard.simulate(o),
         { seed: c.seed, seconds: c.seconds, script: c.gestures ? script : '' });
-      assert.deepEqual(browserRun, native, `seed ${c.seed}, ${c.seconds} s, gestures: ${c.gestures}`);
+      assert.deepEqual(browserRun, native, `seed ${c.seed}, ${c.seconds} s, gestures: ${c.gestures} (the site and \
+        battle-sim must be built from the same tree)`);
       assert.ok(native.frames > 60 * Math.min(c.seconds, 5));
     }
   } finally { await context.close(); }
