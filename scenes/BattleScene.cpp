@@ -260,6 +260,16 @@ void BuildBattleScene(eng::Scene& s) {
     BuildResultPanels(s, *ui, *battle);
 }
 
+eng::EngineConfig BattleEngineConfig() {
+    eng::EngineConfig config;
+    config.physicsCellSize = 1.0f;
+    config.physicsMinX = -16.5f;
+    config.physicsMaxX = 16.5f;
+    config.physicsMinZ = -16.5f;
+    config.physicsMaxZ = 16.5f;
+    return config;
+}
+
 void RegisterBattleScenes(eng::Engine& engine) {
     RegisterBattleTemplates(engine.assets());
     ResetTimer::Register();

@@ -42,18 +42,6 @@ bool ReadFile(const std::string& path, std::string& text) {
 
 }  // namespace
 
-eng::EngineConfig BattleEngineConfig() {
-    eng::EngineConfig config;
-    // One-unit physics cells centred on the board's cells (lanes lie on whole x),
-    // so a unit's queries look at its own lane and the cells next to it.
-    config.physicsCellSize = 1.0f;
-    config.physicsMinX = -16.5f;
-    config.physicsMaxX = 16.5f;
-    config.physicsMinZ = -16.5f;
-    config.physicsMaxZ = 16.5f;
-    return config;
-}
-
 bool LoadLevelFile(const std::string& path, CheckPointBase& level, std::string& error) {
     std::string text;
     if (!ReadFile(path, text)) {
@@ -95,7 +83,7 @@ BattleSimulation::~BattleSimulation() = default;
 bool BattleSimulation::Start(std::string& error) {
     eng::Debug::Clear();
     eng::Debug::SetCapacity(setup_.keepLog ? 0 : 1);
-    engine_ = std::make_unique<eng::Engine>(BattleEngineConfig());
+    engine_ = std::make_unique<eng::Engine>(gg::BattleEngineConfig());
     const std::string dir = setup_.contentDir.empty()
                                 ? std::string(GG_SOURCE_DIR) + "/content/battle"
                                 : setup_.contentDir;

@@ -47,9 +47,6 @@ struct SimResult {
     std::vector<std::string> log;
 };
 
-// The engine settings of a battle (physics grid fitted to the board).
-eng::EngineConfig BattleEngineConfig();
-
 // Reads and checks a level document file; false with a one-line reason.
 bool LoadLevelFile(const std::string& path, CheckPointBase& level, std::string& error);
 // Reads a gesture script file; false with a one-line reason.
