@@ -461,6 +461,23 @@ test('one level, seed and gesture script give the same battle in the browser as 
   } finally { await context.close(); }
 });
 
+test('the page can be installed to a home screen: manifest and icons', async () => {
+  const manifest = await (await fetch(new URL('manifest.webmanifest', served.url))).json();
+  assert.equal(manifest.display, 'fullscreen');
+  assert.equal(manifest.orientation, 'landscape');
+  assert.ok(manifest.name && manifest.short_name && manifest.start_url);
+  for (const size of [192, 512]) {
+    const icon = manifest.icons.find((i) => i.sizes === `${size}x${size}` && i.type === 'image/png');
+    assert.ok(icon, `a ${size} px icon`);
+    const png = Buffer.from(await (await fetch(new URL(icon.src, served.url))).arrayBuffer());
+    assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
+    assert.equal(png.readUInt32BE(16), size);
+    assert.equal(png.readUInt32BE(20), size);
+  }
+  const html = await (await fetch(served.url)).text();
+  assert.match(html, /<link rel="manifest" href="manifest.webmanifest">/);
+});
+
 test('download size of the program and the page', () => {
   const files = readdirSync(site).filter((f) => /\.(wasm|js|data|html|css)$/.test(f));
   const sizes = {};
