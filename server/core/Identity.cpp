@@ -47,12 +47,19 @@ std::optional<PurchaseReceipt> DevStore::Verify(const std::string& receipt) cons
         return std::nullopt;
     }
     if (product == claims->end() || !product->is_string()) return std::nullopt;
-    return PurchaseReceipt{id->get<std::string>(), product->get<std::string>()};
+    std::string buyer;
+    if (const auto player = claims->find("playerId"); player != claims->end()) {
+        if (!player->is_string()) return std::nullopt;
+        buyer = player->get<std::string>();
+    }
+    return PurchaseReceipt{id->get<std::string>(), product->get<std::string>(), buyer};
 }
 
 std::string MintDevReceipt(const std::string& key, const std::string& receiptId,
-                           const std::string& productId) {
-    return SignToken(key, "receipt", {{"receiptId", receiptId}, {"productId", productId}});
+                           const std::string& productId, const std::string& playerId) {
+    nlohmann::json claims = {{"receiptId", receiptId}, {"productId", productId}};
+    if (!playerId.empty()) claims["playerId"] = playerId;
+    return SignToken(key, "receipt", claims);
 }
 
 }  // namespace gg::server

@@ -36,6 +36,7 @@ std::string MintDevIdentityToken(const std::string& key, const std::string& prov
 struct PurchaseReceipt {
     std::string receiptId;
     std::string productId;
+    std::string playerId;  // the buyer the store was told, when it was told one
 };
 
 // Checks a store's purchase receipt.
@@ -46,7 +47,8 @@ public:
 };
 
 // The development store: receipts are tokens signed with the configured store key, with the
-// claims "receiptId" and "productId".
+// claims "receiptId", "productId" and optionally "playerId" (the buyer's player id, which
+// the game hands the store as its account id; such a receipt credits that player only).
 class DevStore : public ReceiptVerifier {
 public:
     explicit DevStore(std::string key) : key_(std::move(key)) {}
@@ -57,6 +59,6 @@ private:
 };
 
 std::string MintDevReceipt(const std::string& key, const std::string& receiptId,
-                           const std::string& productId);
+                           const std::string& productId, const std::string& playerId = "");
 
 }  // namespace gg::server

@@ -199,6 +199,10 @@ json AddUserDiamond(FunctionContext& c) {
         throw ApiError(402, "InvalidReceipt", "The purchase could not be verified.",
                        "the purchase receipt does not verify");
     }
+    if (!receipt->playerId.empty() && receipt->playerId != c.playerId) {
+        throw ApiError(402, "InvalidReceipt", "The purchase could not be verified.",
+                       "the receipt names another buyer");
+    }
     const auto& products = c.content.rules.at("products");
     if (!products.contains(receipt->productId)) {
         throw ApiError(402, "InvalidReceipt", "The purchase could not be verified.",

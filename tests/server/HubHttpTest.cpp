@@ -216,6 +216,8 @@ TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptThatCountsOnce) {
          buy("300", MintDevReceipt("another-store-key-123456", "order-2", "diamond_300"))},
         {"amount differs", buy("5000", MintDevReceipt(kStoreKey, "order-3", "diamond_300"))},
         {"unknown product", buy("0", MintDevReceipt(kStoreKey, "order-4", "diamond_1"))},
+        {"another buyer",
+         buy("300", MintDevReceipt(kStoreKey, "order-5", "diamond_300", "someone"))},
         {"no receipt",
          server->Cloud(ticket, "makeAddUserDimondVirtualCurrency", {{"amount", "300"}})},
         {"identity token as receipt",
@@ -226,6 +228,10 @@ TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptThatCountsOnce) {
         EXPECT_LT(reply.status, 500) << what;
     }
     EXPECT_EQ(server->State(playerId)["diamond"], 300);
+    // A receipt naming this player as its buyer counts for this player.
+    EXPECT_EQ(buy("100", MintDevReceipt(kStoreKey, "order-6", "diamond_100", playerId)).status,
+              200);
+    EXPECT_EQ(server->State(playerId)["diamond"], 400);
 }
 
 TEST_P(HubHttpTest, SmallChecks) {
