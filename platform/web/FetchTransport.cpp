@@ -6,12 +6,13 @@
 
 namespace gg::web {
 
-FetchTransport::FetchTransport() : pending_(std::make_shared<std::set<long long>>()) {}
+FetchTransport::FetchTransport() : pending_(std::make_shared<Pending>()) {}
 
 FetchTransport::~FetchTransport() {
     // Completions still out are dropped without being called.
-    for (long long id : *pending_) WebFetch::Instance().Cancel(id);
-    pending_->clear();
+    pending_->alive = false;
+    for (long long id : pending_->ids) WebFetch::Instance().Cancel(id);
+    pending_->ids.clear();
 }
 
 void FetchTransport::Send(TransportRequest request, TransportCompletion done) {
@@ -23,11 +24,14 @@ void FetchTransport::Send(TransportRequest request, TransportCompletion done) {
     if (!request.sessionTicket.empty()) {
         r.headers.emplace_back("Authorization", "Bearer " + request.sessionTicket);
     }
+    // Each completion runs once, while this transport lives, whenever it comes
+    // (answers are normally handed over between frames, after Send returned).
     auto pending = pending_;
     auto id = std::make_shared<long long>(0);
     *id = WebFetch::Instance().Send(
         r, [pending, id, done = std::move(done)](const FetchResponse& answer) {
-            if (pending->erase(*id) == 0) return;
+            if (!pending->alive) return;
+            pending->ids.erase(*id);
             TransportResponse out;
             out.status = answer.status;
             out.body = answer.body;
@@ -36,7 +40,7 @@ void FetchTransport::Send(TransportRequest request, TransportCompletion done) {
             }
             done(std::move(out));
         });
-    pending->insert(*id);
+    pending->ids.insert(*id);
 }
 
 }  // namespace gg::web

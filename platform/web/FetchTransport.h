@@ -17,9 +17,11 @@ public:
     void Send(TransportRequest request, TransportCompletion done) override;
 
 private:
-    // Ids of requests still out, shared with their callbacks so that a
-    // completion arriving after this transport is gone is dropped.
-    std::shared_ptr<std::set<long long>> pending_;
+    struct Pending {
+        bool alive = true;        // false once the transport is gone
+        std::set<long long> ids;  // requests still out (cancelled with the transport)
+    };
+    std::shared_ptr<Pending> pending_;
 };
 
 }  // namespace gg::web

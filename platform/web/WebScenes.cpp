@@ -7,8 +7,19 @@
 #include "engine/Log.h"
 #include "platform/web/DemoScene.h"
 
-#if GG_WEB_BATTLE
+#if GG_WEB_MENUS
+#include "level/holder/CheckpointManager.h"
+#include "scenes/menus/MenuGame.h"
+#elif GG_WEB_BATTLE
 #include "battle/CheckpointManager.h"
+#endif
+#if GG_WEB_ADS
+#include "ads/AdControllers.h"
+#endif
+#if GG_WEB_TUTORIAL
+#include "scenes/tutorial/TutorialScenes.h"
+#endif
+#if GG_WEB_BATTLE
 #include "core/ChessUtils.h"
 #include "level/LevelDocument.h"
 #include "scenes/BattleScene.h"
@@ -42,6 +53,15 @@ void RegisterGameScenes(eng::Engine& engine) {
 #if GG_WEB_BATTLE
     LoadAssets(engine, "/content/battle", true);
     gg::RegisterBattleScenes(engine);
+#endif
+#if GG_WEB_ADS
+    gg::SetUpAds("/content");
+#endif
+#if GG_WEB_MENUS
+    gg::InstallMenuGame(engine, "/content");
+#endif
+#if GG_WEB_TUTORIAL
+    gg::RegisterTutorialScenes(engine, "/content");
 #endif
     RegisterDemoScene(engine);
 }
