@@ -304,6 +304,7 @@ void Engine::MarkDestroy(GameObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
     freePending_ = true;
+    object.ForgetLookups();
     for (auto& c : object.components_) {
         c->engineState().destroying = true;
         sequences_->StopOwnedBy(c.get());
@@ -315,6 +316,7 @@ void Engine::MarkDestroy(GameObject& object) {
 void Engine::MarkDestroy(Component& component) {
     if (component.engineState().destroying) return;
     component.engineState().destroying = true;
+    if (component.hasGameObject()) component.gameObject().ForgetLookups();
     freePending_ = true;
     componentFreePending_ = true;
     sequences_->StopOwnedBy(&component);

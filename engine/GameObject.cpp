@@ -64,6 +64,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, Component::Cloner 
     raw->gameObject_ = this;
     raw->state_.cloner = cloner;
     components_.push_back(std::move(component));
+    ForgetLookups();
     engine_->OnComponentAttached(*raw);
 }
 

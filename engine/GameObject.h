@@ -72,11 +72,22 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // Answers are remembered per type until the components change, so frequent
+        // lookups cost a few pointer compares instead of a dynamic_cast per component.
+        const void* key = TypeKey<T>();
+        for (const auto& [k, found] : lookupCache_) {
+            if (k == key) return static_cast<T*>(found);
+        }
+        T* result = nullptr;
         for (const auto& c : components_) {
             if (c->engineState().destroying) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                result = t;
+                break;
+            }
         }
-        return nullptr;
+        lookupCache_.emplace_back(key, static_cast<void*>(result));
+        return result;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -134,6 +145,13 @@ private:
         }
     }
     void Attach(std::unique_ptr<Component> component, Component::Cloner cloner);
+    // One address per component type (no RTTI name compares).
+    template <class T>
+    static const void* TypeKey() {
+        static char key;  // writable data is never merged with another type's
+        return &key;
+    }
+    void ForgetLookups() const { lookupCache_.clear(); }
     // Recomputes activeInHierarchy for this object and its subtree.
     void RefreshActive();
 
@@ -148,6 +166,7 @@ private:
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Collider*> colliders_;  // the volumes among components_
+    mutable std::vector<std::pair<const void*, void*>> lookupCache_;  // GetComponent answers
 };
 
 }  // namespace eng

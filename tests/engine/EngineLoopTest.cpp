@@ -336,6 +336,22 @@ TEST_F(Loop, AGameClassDerivedFromAnEngineComponentGetsItsUpdate) {
     EXPECT_EQ(copy->GetComponent<Blinking>()->frames, 3);
 }
 
+TEST_F(Loop, GetComponentFollowsComponentsAddedAndDestroyed) {
+    Engine e;
+    GameObject* o = e.CreateGameObject("O");
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    auto* p = o->AddComponent<Probe>();
+    EXPECT_EQ(o->GetComponent<Probe>(), p);
+    EXPECT_EQ(o->GetComponent<Component>(), p) << "a base class finds it too";
+    e.Destroy(p);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr) << "gone from the moment it is destroyed";
+    auto* q = o->AddComponent<Probe>();
+    EXPECT_EQ(o->GetComponent<Probe>(), q);
+    e.Step();
+    EXPECT_EQ(o->GetComponent<Probe>(), q);
+    EXPECT_EQ(o->GetComponents<Probe>().size(), 1u);
+}
+
 TEST_F(Loop, FrameHooksRunBeforeUpdateInOrderUntilRemoved) {
     Engine e;
     auto* p = e.CreateGameObject("P")->AddComponent<Probe>();
