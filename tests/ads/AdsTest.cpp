@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,52 @@ TEST_F(AdsTest, VideoPlaysWhileTheGameIsPausedAndAScreenThatLeftIsNotCalled) {
     EXPECT_EQ(rewards, 1);
     EXPECT_FALSE(StandInAdService::Get().videoPlaying());
     EXPECT_EQ(engine.callbackErrors(), 0);
+}
+
+// The battle reaches the networks through AdNetworks, not the controllers.
+TEST_F(AdsTest, BattleFacingNetworksReportEveryEvent) {
+    std::vector<std::string> events;
+    std::unique_ptr<RewardedAd> ad = AdNetworks::CreateRewardedAd("unit");
+    ASSERT_NE(ad, nullptr);
+    ad->handlers.onAdLoaded = [&] { events.push_back("loaded"); };
+    ad->handlers.onAdOpening = [&] { events.push_back("opening"); };
+    ad->handlers.onAdFailedToShow = [&](const std::string&) { events.push_back("failedToShow"); };
+    ad->handlers.onUserEarnedReward = [&] { events.push_back("earned"); };
+    ad->handlers.onAdClosed = [&] { events.push_back("closed"); };
+    ad->Show();
+    ad->LoadAd();
+    engine.Run(Seconds(0.5f));
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    EXPECT_FALSE(ad->IsLoaded()) << "a video is shown once";
+    engine.Run(Seconds(2.0f));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"failedToShow", "loaded", "opening", "earned", "closed"}));
+
+    ArvexAds* arvex = AdNetworks::Arvex();
+    ASSERT_NE(arvex, nullptr);
+    std::vector<std::string> arvexEvents;
+    int owner = 0;
+    ArvexListener l;
+    l.onReady = [&](const std::string& p) { arvexEvents.push_back("ready " + p); };
+    l.onStart = [&](const std::string& p) { arvexEvents.push_back("start " + p); };
+    l.onFinish = [&](const std::string& p, ArvexShowResult r) {
+        arvexEvents.push_back("finish " + p + " " + std::to_string(static_cast<int>(r)));
+    };
+    arvex->AddListener(&owner, l);
+    arvex->Show("rewardedVideo");  // not initialised: fails at once
+    arvex->Initialize("game", false);
+    engine.Run(Seconds(0.5f));
+    ASSERT_TRUE(arvex->IsReady("rewardedVideo"));
+    // Paused at the end of a battle: the video still plays.
+    engine.time().timeScale = 0;
+    arvex->Show("rewardedVideo");
+    engine.Run(Seconds(2.0f));
+    engine.time().timeScale = 1;
+    arvex->RemoveListener(&owner);
+    EXPECT_EQ(arvexEvents,
+              (std::vector<std::string>{"finish rewardedVideo 0", "ready rewardedVideo",
+                                        "start rewardedVideo", "finish rewardedVideo 2"}));
 }
 
 TEST(AdsConfigTest, MalformedSettingsAreRefusedAndChangeNothing) {
