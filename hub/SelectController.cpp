@@ -295,6 +295,16 @@ void SelectController::EnterRankScene() {
     CloseBanner();
 }
 
+void SelectController::ReplayTutorial() {
+    ClickSound();
+    if (!replayTutorial) {
+        DialogController::Show(UiTexts::Get("hub.notYet", English()));
+        return;
+    }
+    CloseBanner();
+    replayTutorial();
+}
+
 void SelectController::CloseBanner() {
     for (auto* o : {&googleAdsController, &arvexAdsController}) {
         if (RewardedAds* ads = RewardedAds::On(o->get())) ads->CloseBanner();

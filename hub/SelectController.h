@@ -3,6 +3,7 @@
 // card, lottery prices, news), the free-coin countdown, three pages of
 // buttons, and the ways to the missions, a ranked battle and the panels.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
     void GetActivityReward(const RewardData& rewardData, const std::string& newsId);
     void CloseBanner();
     void SetHeadPhoto(const HeadPhoto& headPhoto);
+    // The lessons of the tutorial once more (settings panel).
+    void ReplayTutorial();
+    std::function<void()> replayTutorial;  // set by the scene; empty: not available
 
     // Backend answers.
     void OnGetPlayerDataSuccess(const nlohmann::json& result);

@@ -12,6 +12,10 @@
 #if GG_MENUS_WITH_ADS
 #include "ads/AdControllers.h"
 #endif
+#if GG_MENUS_WITH_TUTORIAL
+#include "scenes/tutorial/TutorialScenes.h"
+#include "tutorial/TutorialProgress.h"
+#endif
 
 namespace gg {
 
@@ -50,7 +54,14 @@ void InstallMenuGame(eng::Engine& engine, const std::string& contentDir) {
         AddAdControllers(google, arvex, /*openBanner=*/true);
     };
 #endif
+#if GG_MENUS_WITH_TUTORIAL
+    options.replayTutorial = [](eng::Engine& e) { StartTutorialLessons(e, /*replay=*/true); };
+#endif
     RegisterMenuScenes(engine, options);
+#if GG_MENUS_WITH_TUTORIAL
+    // After the menus, so that the tutorial's own scenes are the ones registered.
+    RegisterTutorialScenes(engine, contentDir.c_str());
+#endif
     ServiceBackend::InstallForMenus();
 }
 

@@ -22,6 +22,9 @@ struct MenuSceneOptions {
     // "googleAdsController" and "arvexAdsController". Empty: the objects stay
     // bare and no video is offered.
     std::function<void(eng::GameObject& google, eng::GameObject& arvex)> addAdControllers;
+    // Starts the tutorial lessons again from the hub's settings panel (control
+    // "tutorialBtn"). Empty: the control says the lessons are not available.
+    std::function<void(eng::Engine&)> replayTutorial;
 };
 
 // "UI/MsgDialog", "UI/NewsDialog", "SelectScene/Prefab/LevelItem", and

@@ -152,6 +152,13 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
                                      On(hub, [](SelectController& c) { c.OpenLeader(false); }));
     hub->rewardPanel = HubPanel(scene, "rewardPanel", root, "hub.reward",
                                 On(hub, [](SelectController& c) { c.OpenReward(false); }));
+    ui::MakeButton(e, "tutorialBtn", &hub->settingsPanel->transform(), "UI/Button", "hub.tutorial",
+                   {0, -160}, {420, 110}, On(hub, [](SelectController& c) { c.ReplayTutorial(); }));
+    if (options.replayTutorial) {
+        eng::Engine* enginePtr = &e;
+        auto replay = options.replayTutorial;
+        hub->replayTutorial = [enginePtr, replay] { replay(*enginePtr); };
+    }
     for (auto* p :
          {&hub->settingsPanel, &hub->shopPanel, &hub->leaderboardPanel, &hub->rewardPanel}) {
         ui::MakeLanguageText(e, (*p)->name() + "Soon", &(*p)->transform(), "hub.panelSoon", {0, 0},

@@ -248,6 +248,21 @@ TEST_F(HubTest, NewsRewardIsAskedForWithItsNewsIdAndRefreshesTheHub) {
     EXPECT_EQ(TextOf("coinText"), "1205");
 }
 
+TEST_F(HubTest, SettingsPanelReplaysTheTutorialWhenTheGameHasIt) {
+    Enter(0, nlohmann::json::array());
+    Press("settingObject");
+    ASSERT_TRUE(Active("settingsPanel"));
+    Press("tutorialBtn");
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"This feature is coming soon."});
+    CloseDialogs();
+    int replays = 0;
+    Hub()->replayTutorial = [&] { ++replays; };
+    Press("tutorialBtn");
+    EXPECT_EQ(replays, 1);
+    Press("settingsPanelCloseBtn");
+    EXPECT_FALSE(Active("settingsPanel"));
+}
+
 TEST_F(HubTest, MissionsAndRankedBattleLeaveTheHub) {
     Enter(0, nlohmann::json::array());
     Press("rightBtn");
