@@ -23,6 +23,12 @@ void GameObject::SetTag(std::string tag) {
     engine_->OnTagChanged(*this, old);
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    engine_->OnTransformChanged(*this);  // volumes are filed by layer too
+}
+
 void GameObject::RefreshActive() {
     const Transform* p = transform_->parent();
     bool now = active_ && (!p || p->gameObject().inHierarchy_);

@@ -34,7 +34,7 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // 0..31; physics queries can filter by a mask of layers.
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     bool activeSelf() const { return active_; }
     // This object and all its parents are active (kept up to date, no walk).

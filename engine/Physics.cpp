@@ -91,6 +91,7 @@ struct Physics::Impl {
     struct Entry {
         Bounds box;
         Collider* collider;
+        unsigned layerBit;  // of the volume's object when it was filed
         bool single;
     };
     std::vector<std::vector<Entry>> cells;
@@ -163,7 +164,7 @@ struct Physics::Impl {
             long long count =
                 static_cast<long long>(g.maxCx - g.minCx + 1) * (g.maxCz - g.minCz + 1);
             if (count <= kLargeCells) {
-                Entry entry{g.cached, &c, count == 1};
+                Entry entry{g.cached, &c, LayerBit(c.gameObject().layer()), count == 1};
                 for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
                     for (int cx = g.minCx; cx <= g.maxCx; ++cx) At(cx, cz).push_back(entry);
                 }
@@ -189,9 +190,10 @@ struct Physics::Impl {
         dirty.clear();
     }
 
-    // Calls fn for every volume whose box overlaps `box`, each once.
+    // Calls fn for every volume whose box overlaps `box`, each once; volumes on
+    // layers outside layerMask are passed over without touching them.
     template <class F>
-    void Overlapping(const Bounds& box, F&& fn) {
+    void Overlapping(const Bounds& box, unsigned layerMask, F&& fn) {
         ++stamp;
         Vector3 lo = box.min(), hi = box.max();
         if (hi.x >= minX && lo.x <= maxX && hi.z >= minZ && lo.z <= maxZ) {
@@ -199,6 +201,7 @@ struct Physics::Impl {
             for (int cz = z0; cz <= z1; ++cz) {
                 for (int cx = x0; cx <= x1; ++cx) {
                     for (const Entry& en : At(cx, cz)) {
+                        if (en.layerBit != 0 && (en.layerBit & layerMask) == 0) continue;
                         if (!box.Intersects(en.box)) continue;
                         if (!en.single) {
                             if (en.collider->grid().stamp == stamp) continue;
@@ -276,7 +279,7 @@ int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
     out.clear();
     Bounds q{center,
              {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
-    m.Overlapping(q, [&](Collider* c) {
+    m.Overlapping(q, filter.layerMask, [&](Collider* c) {
         if (Passes(c, filter)) out.push_back(c);
     });
     std::sort(out.begin(), out.end(),
@@ -360,6 +363,7 @@ bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
         float dZ = stepZ ? m.cell / std::fabs(d[1]) : inf;
         for (int guard = 0; guard < m.nx + m.nz + 4; ++guard) {
             for (const Impl::Entry& en : m.At(cx, cz)) {
+                if (en.layerBit != 0 && (en.layerBit & filter.layerMask) == 0) continue;
                 if (!en.single) {
                     if (en.collider->grid().stamp == m.stamp) continue;
                     en.collider->grid().stamp = m.stamp;
@@ -441,7 +445,7 @@ void Physics::StepContacts(Engine& engine) {
         const GameObject* aObj = &a->gameObject();
         const int al = aObj->layer();
         const unsigned ignored = (al >= 0 && al < 32) ? m.ignoreMask[al] : 0u;
-        m.Overlapping(ab, [&](Collider* b) {
+        m.Overlapping(ab, ~ignored, [&](Collider* b) {
             if (Order(b) <= ao) return;
             const GameObject* bObj = &b->gameObject();
             if (ignored & LayerBit(bObj->layer())) return;
