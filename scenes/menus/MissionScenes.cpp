@@ -80,7 +80,7 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
 
     // The reward strip and the control that opens it.
     screen->levelObject =
-        &ui::MakeButton(e, "levelObject", root, "UI/Button", "mission.levelRewards", {-600, -430},
+        &ui::MakeButton(e, "levelObject", root, "UI/Button", "mission.levelRewards", {-600, -380},
                         {360, 110}, On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }))
              ->gameObject();
     eng::GameObject* levelUI = MakePanel(scene, "levelUI", root, 1600, 560);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Button.h"
 #include "engine/DrawList.h"
+#include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "tests/menus/MenuTestKit.h"
 
@@ -59,6 +61,17 @@ TEST_F(LayoutTest, MenuScreensAndTheirPanelsStayOnScreen) {
             Frames(1);
             ExpectOnScreen(std::string(c.scene) + "/" + panel);
             o->SetActive(false);
+        }
+    }
+}
+
+TEST_F(LayoutTest, ControlsOfTheHubAndMissionsStayClearOfTheBottomBanner) {
+    constexpr float kBanner = 90;  // the banner's height at the bottom of the screen
+    for (const char* scene : {"SelectScene", "MissionScene"}) {
+        Load(scene);
+        for (eng::GameObject* o : engine->objects()) {
+            if (!o->activeInHierarchy() || !o->GetComponent<eng::Button>()) continue;
+            EXPECT_GE(o->rectTransform()->screenRect().y, kBanner) << scene << ": " << o->name();
         }
     }
 }
