@@ -120,8 +120,8 @@ public:
     GameObject* FindIncludingInactive(std::string_view name) const;
     template <class T>
     T* FindObjectOfType() const {
-        for (GameObject* o : objects()) {
-            if (!o->activeInHierarchy()) continue;
+        for (const auto& o : objects_) {
+            if (o->isDestroying() || !o->activeInHierarchy()) continue;
             if (T* c = o->GetComponent<T>()) return c;
         }
         return nullptr;
