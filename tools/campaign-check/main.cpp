@@ -1,6 +1,6 @@
 // campaign-check: plays every level of the game content in the headless battle, once
-// without any gesture ("idle") and once with a scripted player ("played": taps every
-// cell four times a second, uses the team skill whenever it is ready, charges the first
+// without any gesture ("idle") and once with a scripted player ("played": keeps the pieces
+// sped up with triple taps, uses the team skill whenever it is ready, charges the first
 // card's piece every ten seconds), over several seeds, with the team a player has on
 // reaching the level (the starting team, each character at the level the upgrade points
 // of the chapters before have paid for). Prints one line per level and a summary.
@@ -21,26 +21,31 @@ namespace {
 
 using nlohmann::json;
 
+// A player who keeps the pieces sped up: three quick taps on each start cell in turn (a
+// piece speeds up on its third tap), the team skill whenever it is ready, and the first
+// card's charge every ten seconds.
 std::vector<gg::sim::Gesture> ScriptedPlayer(double seconds) {
+    static const int kStartCells[] = {0, 1, 2, 5, 6, 7, 10, 11, 12};
     std::vector<gg::sim::Gesture> gestures;
-    int cell = 0;
-    for (double t = 0.5; t < seconds; t += 0.25) {
+    int next = 0;
+    int step = 0;
+    for (double t = 0.5; t < seconds; t += 0.1, ++step) {
         gg::sim::Gesture tap;
         tap.kind = gg::sim::Gesture::Kind::Tap;
         tap.t = t;
-        tap.cell = cell;
-        cell = (cell + 1) % 25;
+        tap.cell = kStartCells[(next / 3) % 9];
+        ++next;
         gestures.push_back(tap);
-        if (static_cast<int>(t * 4) % 4 == 0) {
+        if (step % 10 == 0) {
             gg::sim::Gesture skill;
             skill.kind = gg::sim::Gesture::Kind::Skill;
-            skill.t = t + 0.1;
+            skill.t = t + 0.05;
             gestures.push_back(skill);
         }
-        if (static_cast<int>(t * 4) % 40 == 0) {
+        if (step % 100 == 0) {
             gg::sim::Gesture charge;
             charge.kind = gg::sim::Gesture::Kind::Charge;
-            charge.t = t + 0.15;
+            charge.t = t + 0.07;
             charge.card = 0;
             charge.seconds = 1.5;
             gestures.push_back(charge);

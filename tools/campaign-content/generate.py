@@ -136,8 +136,15 @@ BOSSES = {"Boss%d" % i: (2000 + 300 * (i - 1), 55 + 6 * (i - 1), 0.26, i % 4, 0.
           for i in range(1, 11)}
 
 
+# Strength of every enemy against the team: tuned with tools/campaign-check so that a level
+# is won by a player who keeps the pieces sped up and uses the skill, and lost by one who
+# does nothing.
+ENEMY_HP_FACTOR = float(os.environ.get("GG_ENEMY_HP_FACTOR", "1.6"))
+
+
 def enemy_record(eid, stats, chapter):
     hp, attack, speed, element, bomb = stats
+    hp = hp * ENEMY_HP_FACTOR
     if eid.startswith("Boss"):  # a boss's own number already makes it stronger
         return {"id": eid, "hpMax": round(hp * (1 + 0.08 * (chapter - 1))),
                 "attackMax": round(attack * (1 + 0.06 * (chapter - 1))),
