@@ -1,0 +1,127 @@
+// The tutorial as a brand-new player meets it, with the real parts: the real
+// server in-process, the backend client, the sign-in screens and the level
+// holder fetching level "0" and its story, then the tutorial's own scenes up
+// to the hub; signing in again goes straight to the hub.
+#include <filesystem>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "backend/BackendService.h"
+#include "backend/InProcessServer.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/ScrollView.h"
+#include "scenes/menus/MenuGame.h"
+#include "scenes/tutorial/TutorialScenes.h"
+#include "tests/menus/MenuTestKit.h"
+#include "tutorial/Phase4Controller.h"
+
+namespace gg::menutest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TutorialEntryTest : public MenuTest {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("gg-tutorial-entry-" + std::to_string(rd()));
+        fs::create_directories(dir);
+        InProcessServerOptions o;
+        o.database = "sqlite:" + (dir / "game.db").string();
+        o.content = std::string(GG_SOURCE_DIR) + "/content/game";
+        o.config = std::string(GG_SOURCE_DIR) + "/server/config/development.json";
+        server = std::make_unique<InProcessServer>(o);
+        BackendService::Install(server->MakeTransport());
+        installGame = [](eng::Engine& e) {
+            InstallMenuGame(e, std::string(GG_SOURCE_DIR) + "/content");
+        };
+        MenuTest::SetUp();
+        // The real tutorial scenes instead of the kit's stand-in.
+        RegisterTutorialScenes(*engine, GG_SOURCE_DIR "/content");
+    }
+    void TearDown() override {
+        MenuTest::TearDown();
+        BackendService::Uninstall();
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    bool WaitForScene(const std::string& name, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && engine->scene().name() != name; ++i)
+            Frames(1);
+        return engine->scene().name() == name;
+    }
+    bool ReadStoryUntil(const std::string& next) {
+        for (int i = 0; i < 40 && engine->scene().name() == "AvgScene"; ++i) {
+            engine->input().PointerDown(960, 300);
+            engine->input().PointerUp(960, 300);
+            Frames(2);
+            Seconds(0.3f);
+        }
+        return WaitForScene(next, 15);
+    }
+    std::string FirstDialog() const { return Dialogs().empty() ? "" : Dialogs().front(); }
+
+    fs::path dir;
+    std::unique_ptr<InProcessServer> server;
+};
+
+TEST_F(TutorialEntryTest, NewPlayerGoesFromSignInThroughTheRulesToTheHubAndIsGrantedOnce) {
+    Load("LogoScene");
+    ASSERT_TRUE(WaitForScene("MainScene", 4));
+    Frames(2);
+    Press("visitorIcon");
+    Frames(2);
+    Press("enBtn");
+    Frames(2);
+    Type("nameText", "Trainee");
+    Press("nameBtn");
+    Frames(2);
+    Press("startBtn");
+    Frames(2);
+    Object("lawScrollRect")->GetComponent<eng::ScrollView>()->SetVerticalNormalizedPosition(0);
+    Frames(1);
+    Press("lawBtn");
+    Seconds(2.5f);
+    ASSERT_TRUE(WaitForScene("AvgScene", 10)) << FirstDialog();
+    ASSERT_TRUE(ReadStoryUntil("Phase4"));
+    Frames(2);
+
+    ASSERT_TRUE(Active("lessonOffer"));
+    Press("lessonSkipBtn");
+    Frames(2);
+    ASSERT_EQ(engine->scene().name(), "Phase4");
+    auto* rules = engine->Find("Main Camera")->GetComponent<Phase4Controller>();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->avgStrings[0],
+              "Game is over if any gem in the three lanes on the field is reached by the enemies.")
+        << "the language chosen at sign-in";
+    ASSERT_TRUE(WaitForScene("TutorialScene", 40));
+    ASSERT_TRUE(WaitForScene("SelectScene", 10)) << FirstDialog();
+    bool granted = false;
+    for (const std::string& line : eng::Debug::Lines()) {
+        if (line.rfind("OnMakeGrantItemsToUserSuccess : ", 0) == 0)
+            granted = line.find("\"diamond\":100") != std::string::npos;
+    }
+    EXPECT_TRUE(granted) << "the first completion grants the 100 diamonds";
+
+    // Next start: straight to the hub; a second completion grants nothing.
+    ASSERT_TRUE(engine->LoadSceneNow("MainScene"));
+    Frames(4);
+    ASSERT_TRUE(Active("startBtn")) << FirstDialog();
+    Press("startBtn");
+    ASSERT_TRUE(WaitForScene("SelectScene", 4)) << FirstDialog();
+    Load("TutorialScene");
+    Frames(3);
+    bool again = false;
+    for (const std::string& line : eng::Debug::Lines()) {
+        if (line.rfind("OnMakeGrantItemsToUserSuccess : ", 0) == 0)
+            again = line.find("\"diamond\":0") != std::string::npos;
+    }
+    EXPECT_TRUE(again);
+}
+
+}  // namespace
+}  // namespace gg::menutest
