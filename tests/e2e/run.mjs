@@ -104,6 +104,20 @@ test('the page starts the first scene and draws it', async () => {
 
 const DEMO = '?scene=DemoScene';
 
+test('the logo hands over to the sign-in screen', async (t) => {
+  const { context, page, errors } = await openGame();
+  try {
+    if (await page.evaluate(() => window.gemguard.scene()) !== 'LogoScene') { t.skip('no menu scenes in this build'); return; }
+    await page.waitForFunction(() => window.gemguard.scene() === 'MainScene', null, { timeout: 20000 });
+    figures.loadToSignInMs = Math.round(await page.evaluate(() => performance.now()));
+    await page.evaluate(() => window.gemguard.waitFrames(30));
+    const visitor = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'visitorIcon');
+    assert.ok(visitor && visitor.active, 'the visitor sign-in control is shown');
+    await shot(page, '01-MainScene');
+    assert.deepEqual(errors, []);
+  } finally { await context.close(); }
+});
+
 test('a press on a control goes through the pointer path and reaches the game', async () => {
   const { context, page, errors } = await openGame({}, DEMO);
   try {
@@ -326,7 +340,7 @@ test('credentials are stored encrypted under a key the page cannot read, in call
 });
 
 test('frame time of simulation and drawing', async () => {
-  const { context, page } = await openGame({}, '?seed=7');
+  const { context, page } = await openGame({}, '?scene=BattleScene&seed=7');
   try {
     await page.evaluate(() => window.gemguard.waitFrames(180));
     figures.enemies = (await page.evaluate(() => window.gemguard.objects())).filter((o) => o.tag === 'Enemy' && o.active).length;
