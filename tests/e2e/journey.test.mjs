@@ -1,0 +1,186 @@
+// Player journeys through the real game server in Debian's Chromium, with real
+// pointer input at the screen points window.gemguard.objects() gives. Run by
+// run.mjs (same options: --site, --server, --artifacts, --chromium).
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startSite } from './site-server.mjs';
+import { Driver } from './journey/driver.mjs';
+import { prepareReturningPlayer, signInCustom, cloud, visitorSave } from './journey/server-api.mjs';
+import { signInAsVisitor, startGame, reachHub, closePopups } from './journey/flows.mjs';
+import { playUntil, pieces } from './journey/battle.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..', '..');
+function option(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const firstExisting = (paths) => paths.find((p) => existsSync(p)) || null;
+const site = resolve(option('site', firstExisting(['wasm', 'web-wasm'].map(
+  (d) => join(root, 'build', d, 'platform', 'web', 'site'))) || ''));
+const serverBin = option('server', firstExisting(['debug', 'release', 'web-native', 'asan'].map(
+  (d) => join(root, 'build', d, 'server', 'gemguard-server'))));
+const artifacts = join(resolve(option('artifacts', join(root, 'build', 'e2e-artifacts'))), 'journey');
+const chromiumPath = option('chromium', '/usr/bin/chromium');
+
+describe('player journeys against the real server', () => {
+  let browser;
+  let served;
+  const report = { scenes: {}, offScreen: {}, notes: [] };
+
+  before(async () => {
+    if (!serverBin || !existsSync(serverBin) || !existsSync(join(site, 'index.html'))) return;
+    mkdirSync(artifacts, { recursive: true });
+    served = await startSite({ site, serverBin, contentDir: join(root, 'content', 'game') });
+    browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+      args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'] });
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (served) await served.stop();
+    if (served) writeFileSync(join(artifacts, 'journeys.json'), `${JSON.stringify(report, null, 2)}\n`);
+  });
+
+  async function open(t, prefix, { save = null, context = null } = {}) {
+    const ctx = context || await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    if (save) {
+      await ctx.addInitScript((xml) => {
+        if (!localStorage.getItem('gemguard:save')) localStorage.setItem('gemguard:save', xml);
+      }, save);
+    }
+    const page = await ctx.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+    await page.goto(served.url);
+    await page.waitForFunction(() => window.gemguardFailure || (window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null),
+      null, { timeout: 30000 });
+    assert.equal(await page.evaluate(() => window.gemguardFailure || null), null, 'the game started');
+    const d = new Driver(page, { artifacts, prefix });
+    const done = () => { report.scenes[prefix] = d.scenesSeen; report.offScreen[prefix] = d.offScreen; };
+    return { ctx, page, d, errors, done };
+  }
+
+  function needServer(t) {
+    if (!served) { t.skip('no game server or site was built'); return false; }
+    return true;
+  }
+
+  test('a returning player signs in, reaches the hub, plays 1-1 from its story to the chest and is back at the missions', async (t) => {
+    if (!needServer(t)) return;
+    const id = `e2e-returning-${Date.now()}`;
+    const player = await prepareReturningPlayer(served.url, id);
+    assert.equal(player.progress.isTutorial, true, 'the server knows the tutorial is done');
+    const { ctx, d, errors, done } = await open(t, 'returning', { save: visitorSave(id) });
+    try {
+      const steps = await signInAsVisitor(d, { name: 'Journey Ann' });
+      assert.deepEqual(steps, { language: true, name: true });
+      await startGame(d, { expectTerms: true });
+      await reachHub(d);
+
+      await d.click('war');
+      await d.waitScene('MissionScene');
+      await d.waitActive('chapter1');
+      await d.shot('MissionScene');
+      await d.click('chapter1');
+      // A new chapter starts at its first stage: the story of 1-1 comes first.
+      await d.waitScene('AvgScene', 30000);
+      await d.waitActive('content');
+      await d.shot('AvgScene-story');
+      let lines = 0;
+      while (await d.scene() === 'AvgScene' && lines < 60) {
+        const box = await d.find('content');
+        if (box && box.rect) await d.click('content');
+        else await d.frames(10);
+        lines += 1;
+        if (lines === 2) await d.shot('AvgScene-story-2');
+        await d.frames(20);
+      }
+      await d.waitScene('BattleScene', 40000);
+      await d.page.waitForFunction(() => window.gemguard.objects().filter((o) => o.tag === 'Chess' && o.active).length > 0,
+        null, { timeout: 20000 });
+      await d.frames(30);
+      await d.shot('BattleScene-start');
+      assert.ok((await pieces(d)).length >= 1, 'pieces stand on the screen');
+      const end = await playUntil(d, ['WinGroup', 'LoseGroup'], { timeout: 300000 });
+      report.notes.push(`1-1 ended with ${end.shown} after ${end.seconds.toFixed(0)} s and ${end.taps} taps`);
+      await d.frames(20);
+      await d.shot(`BattleScene-${end.shown}`);
+      await d.waitActive('SkipButton');
+      await d.click('SkipButton');
+      await d.waitLog(/^OnGetMissionCompleteSuccess : /, 20000);
+      await d.waitActive('ChestGroup');
+      await d.shot('BattleScene-chest');
+      await d.waitActive('CoinReward', { timeout: 10000 });
+      await d.shot('BattleScene-chest-open');
+      await d.waitScene('MissionScene', 20000);
+      await d.frames(20);
+      await d.shot('MissionScene-after-battle');
+
+      // The server saw the same player: progress moved when it was a win.
+      const again = await signInCustom(served.url, id, false);
+      assert.equal(again.playerId, player.playerId);
+      const progress = await cloud(served.url, again.sessionTicket, 'makeGetPlayerCheckPoint');
+      report.notes.push(`progress after 1-1: ${JSON.stringify(progress).slice(0, 300)}`);
+      assert.deepEqual(errors, []);
+    } finally { done(); await ctx.close(); }
+  });
+
+  test('a ranked battle ends with its score and returns to the hub', async (t) => {
+    if (!needServer(t)) return;
+    const id = `e2e-ranked-${Date.now()}`;
+    await prepareReturningPlayer(served.url, id);
+    const { ctx, d, errors, done } = await open(t, 'ranked', { save: visitorSave(id) });
+    try {
+      await signInAsVisitor(d, { name: 'Ranked Bo' });
+      await startGame(d, { expectTerms: true });
+      await reachHub(d);
+      await d.click('rank');
+      await d.waitScene('RankScene', 30000);
+      await d.frames(30);
+      await d.shot('RankScene-start');
+      const end = await playUntil(d, ['RankGroup'], { timeout: 420000, shotEvery: 60000 });
+      await d.waitLog(/^OnUpdateRankScoreSuccess : /, 10000);
+      const text = (await d.find('RankText'))?.text || '';
+      report.notes.push(`ranked battle: "${text}" after ${end.seconds.toFixed(0)} s`);
+      assert.match(text, /^Score : \d+$/);
+      await d.shot('RankScene-score');
+      const score = Number(text.replace(/\D+/g, ''));
+      await d.waitScene('SelectScene', 20000);
+      await d.shot('SelectScene-after-rank');
+      const login = await signInCustom(served.url, id, false);
+      const board = await cloud(served.url, login.sessionTicket, 'makeGetPlayerLeaderboard');
+      assert.ok(JSON.stringify(board).includes(String(score)), `the leaderboard holds the score ${score}`);
+      assert.deepEqual(errors, []);
+    } finally { done(); await ctx.close(); }
+  });
+
+  test('a brand-new visitor plays the whole tutorial to the hub; signing in again goes straight to the hub', async (t) => {
+    if (!needServer(t)) return;
+    const { ctx, page, d, errors, done } = await open(t, 'tutorial');
+    try {
+      await signInAsVisitor(d, { name: 'New Cy' });
+      await startGame(d, { expectTerms: true });
+      const tutorial = await import('./journey/tutorial.mjs');
+      const result = await tutorial.playTutorial(d);
+      if (result.blocked) { t.skip(result.blocked); return; }
+      await reachHub(d);
+      // The same visitor on the next start: straight on to the hub.
+      await page.reload();
+      await page.waitForFunction(() => window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null);
+      const again = new Driver(page, { artifacts, prefix: 'tutorial-again' });
+      await again.waitScene('MainScene', 30000);
+      await again.waitLog(/^OnLoginSuccess : visitor$/, 20000);
+      await again.waitActive('startBtn');
+      await again.shot('MainScene-start');
+      await startGame(again, { expectTerms: false });
+      await reachHub(again);
+      assert.deepEqual(errors, []);
+    } finally { done(); await ctx.close(); }
+  });
+});
