@@ -25,6 +25,7 @@ public:
         bool registered = false;
         bool dirty = true;
         bool large = false;
+        int slot = 0;  // the layer grid it is filed in
         unsigned long long stamp = 0;
         Bounds cached{};
     };

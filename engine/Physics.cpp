@@ -1,6 +1,7 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -91,12 +92,17 @@ struct Physics::Impl {
     struct Entry {
         Bounds box;
         Collider* collider;
-        unsigned layerBit;  // of the volume's object when it was filed
         bool single;
     };
-    std::vector<std::vector<Entry>> cells;
-    std::vector<Collider*> large;  // outside the grid's area, or covering many cells
-    std::vector<Collider*> all;    // creation order
+    // One grid per layer (slot 32: volumes on a layer outside 0..31, which every mask
+    // takes), made when the first volume of that layer is filed, so a query or a
+    // contact search never walks the cells of layers it does not take.
+    static constexpr int kSlots = 33;
+    static constexpr int kAnyLayerSlot = 32;
+    std::vector<std::vector<Entry>> cells[kSlots];
+    unsigned long long usedSlots = 0;  // bit s: cells[s] is made
+    std::vector<Collider*> large;      // outside the grid's area, or covering many cells
+    std::vector<Collider*> all;        // creation order
     std::vector<Collider*> dirty;
     unsigned long long stamp = 0;
     struct Contact {
@@ -115,6 +121,12 @@ struct Physics::Impl {
     std::vector<Event> events;
     unsigned ignoreMask[32] = {};  // bit b of ignoreMask[a]: layers a and b make no contacts
 
+    static int SlotOf(int layer) { return (layer >= 0 && layer < 32) ? layer : kAnyLayerSlot; }
+    // The made grids a layer mask takes.
+    unsigned long long SlotsFor(unsigned layerMask) const {
+        return usedSlots & ((1ull << kAnyLayerSlot) | layerMask);
+    }
+
     int CellX(float x) const {
         int i = static_cast<int>(std::floor((x - minX) / cell));
         return std::clamp(i, 0, nx - 1);
@@ -123,9 +135,12 @@ struct Physics::Impl {
         int i = static_cast<int>(std::floor((z - minZ) / cell));
         return std::clamp(i, 0, nz - 1);
     }
-    std::vector<Entry>& At(int cx, int cz) {
-        return cells[static_cast<std::size_t>(cz) * static_cast<std::size_t>(nx) +
-                     static_cast<std::size_t>(cx)];
+    std::size_t Index(int cx, int cz) const {
+        return static_cast<std::size_t>(cz) * static_cast<std::size_t>(nx) +
+               static_cast<std::size_t>(cx);
+    }
+    std::vector<Entry>& At(int slot, int cx, int cz) {
+        return cells[slot][Index(cx, cz)];
     }
 
     void RemoveFromCells(Collider& c) {
@@ -137,7 +152,7 @@ struct Physics::Impl {
         }
         for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
             for (int cx = g.minCx; cx <= g.maxCx; ++cx) {
-                auto& v = At(cx, cz);
+                auto& v = At(g.slot, cx, cz);
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     if (v[i].collider != &c) continue;
                     v[i] = v.back();
@@ -150,27 +165,39 @@ struct Physics::Impl {
         g.maxCz = g.minCz - 1;
     }
 
-    void Insert(Collider& c) {
-        Collider::GridState& g = c.grid();
-        Vector3 lo = g.cached.min(), hi = g.cached.max();
+    // Whether a box lies in the grid's area; if so its cell range.
+    bool CellRange(const Bounds& b, int& x0, int& x1, int& z0, int& z1) const {
+        Vector3 lo = b.min(), hi = b.max();
         bool inside = lo.x >= minX && hi.x <= maxX && lo.z >= minZ && hi.z <= maxZ &&
                       std::isfinite(lo.x) && std::isfinite(hi.x) && std::isfinite(lo.z) &&
                       std::isfinite(hi.z);
-        if (inside) {
-            g.minCx = CellX(lo.x);
-            g.maxCx = CellX(hi.x);
-            g.minCz = CellZ(lo.z);
-            g.maxCz = CellZ(hi.z);
-            long long count =
-                static_cast<long long>(g.maxCx - g.minCx + 1) * (g.maxCz - g.minCz + 1);
-            if (count <= kLargeCells) {
-                Entry entry{g.cached, &c, LayerBit(c.gameObject().layer()), count == 1};
-                for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
-                    for (int cx = g.minCx; cx <= g.maxCx; ++cx) At(cx, cz).push_back(entry);
-                }
-                g.large = false;
-                return;
+        if (!inside) return false;
+        x0 = CellX(lo.x);
+        x1 = CellX(hi.x);
+        z0 = CellZ(lo.z);
+        z1 = CellZ(hi.z);
+        return static_cast<long long>(x1 - x0 + 1) * (z1 - z0 + 1) <= kLargeCells;
+    }
+
+    void Insert(Collider& c) {
+        Collider::GridState& g = c.grid();
+        int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+        if (CellRange(g.cached, x0, x1, z0, z1)) {
+            g.minCx = x0;
+            g.maxCx = x1;
+            g.minCz = z0;
+            g.maxCz = z1;
+            g.slot = SlotOf(c.gameObject().layer());
+            if ((usedSlots & (1ull << g.slot)) == 0) {
+                cells[g.slot].resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
+                usedSlots |= 1ull << g.slot;
             }
+            Entry entry{g.cached, &c, x0 == x1 && z0 == z1};
+            for (int cz = z0; cz <= z1; ++cz) {
+                for (int cx = x0; cx <= x1; ++cx) At(g.slot, cx, cz).push_back(entry);
+            }
+            g.large = false;
+            return;
         }
         g.maxCx = g.minCx - 1;
         g.maxCz = g.minCz - 1;
@@ -182,32 +209,54 @@ struct Physics::Impl {
         for (Collider* c : dirty) {
             Collider::GridState& g = c->grid();
             if (!g.registered) continue;
-            RemoveFromCells(*c);
-            g.cached = c->bounds();
-            Insert(*c);
             g.dirty = false;
+            const Bounds box = c->bounds();
+            // Most moves stay within the same cells: the entries take the new box
+            // where they are.
+            int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+            if (!g.large && g.maxCx >= g.minCx && CellRange(box, x0, x1, z0, z1) &&
+                x0 == g.minCx && x1 == g.maxCx && z0 == g.minCz && z1 == g.maxCz &&
+                g.slot == SlotOf(c->gameObject().layer())) {
+                g.cached = box;
+                for (int cz = z0; cz <= z1; ++cz) {
+                    for (int cx = x0; cx <= x1; ++cx) {
+                        for (Entry& en : At(g.slot, cx, cz)) {
+                            if (en.collider != c) continue;
+                            en.box = box;
+                            break;
+                        }
+                    }
+                }
+                continue;
+            }
+            RemoveFromCells(*c);
+            g.cached = box;
+            Insert(*c);
         }
         dirty.clear();
     }
 
     // Calls fn for every volume whose box overlaps `box`, each once; volumes on
-    // layers outside layerMask are passed over without touching them.
+    // layers outside layerMask are passed over without touching them (large
+    // volumes are passed to fn whatever their layer).
     template <class F>
     void Overlapping(const Bounds& box, unsigned layerMask, F&& fn) {
         ++stamp;
         Vector3 lo = box.min(), hi = box.max();
         if (hi.x >= minX && lo.x <= maxX && hi.z >= minZ && lo.z <= maxZ) {
             int x0 = CellX(lo.x), x1 = CellX(hi.x), z0 = CellZ(lo.z), z1 = CellZ(hi.z);
-            for (int cz = z0; cz <= z1; ++cz) {
-                for (int cx = x0; cx <= x1; ++cx) {
-                    for (const Entry& en : At(cx, cz)) {
-                        if (en.layerBit != 0 && (en.layerBit & layerMask) == 0) continue;
-                        if (!box.Intersects(en.box)) continue;
-                        if (!en.single) {
-                            if (en.collider->grid().stamp == stamp) continue;
-                            en.collider->grid().stamp = stamp;
+            for (unsigned long long slots = SlotsFor(layerMask); slots != 0; slots &= slots - 1) {
+                const int slot = std::countr_zero(slots);
+                for (int cz = z0; cz <= z1; ++cz) {
+                    for (int cx = x0; cx <= x1; ++cx) {
+                        for (const Entry& en : At(slot, cx, cz)) {
+                            if (!box.Intersects(en.box)) continue;
+                            if (!en.single) {
+                                if (en.collider->grid().stamp == stamp) continue;
+                                en.collider->grid().stamp = stamp;
+                            }
+                            fn(en.collider);
                         }
-                        fn(en.collider);
                     }
                 }
             }
@@ -233,7 +282,6 @@ Physics::Physics(const EngineConfig& config) : impl_(std::make_unique<Impl>()) {
         m.nx = std::max(1, static_cast<int>(std::ceil((m.maxX - m.minX) / m.cell)));
         m.nz = std::max(1, static_cast<int>(std::ceil((m.maxZ - m.minZ) / m.cell)));
     }
-    m.cells.resize(static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.nz));
 }
 
 Physics::~Physics() = default;
@@ -362,13 +410,15 @@ bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
         float dX = stepX ? m.cell / std::fabs(d[0]) : inf;
         float dZ = stepZ ? m.cell / std::fabs(d[1]) : inf;
         for (int guard = 0; guard < m.nx + m.nz + 4; ++guard) {
-            for (const Impl::Entry& en : m.At(cx, cz)) {
-                if (en.layerBit != 0 && (en.layerBit & filter.layerMask) == 0) continue;
-                if (!en.single) {
-                    if (en.collider->grid().stamp == m.stamp) continue;
-                    en.collider->grid().stamp = m.stamp;
+            for (unsigned long long slots = m.SlotsFor(filter.layerMask); slots != 0;
+                 slots &= slots - 1) {
+                for (const Impl::Entry& en : m.At(std::countr_zero(slots), cx, cz)) {
+                    if (!en.single) {
+                        if (en.collider->grid().stamp == m.stamp) continue;
+                        en.collider->grid().stamp = m.stamp;
+                    }
+                    consider(en.collider);
                 }
-                consider(en.collider);
             }
             float tNext = std::min(tMaxX, tMaxZ);
             if (tNext > best || tNext > t1) break;
