@@ -20,6 +20,9 @@ struct Credential {
 constexpr Credential kCredentials[] = {
     {SaveManager::kFacebookCodeKey, &SaveState::facebookCode},
     {SaveManager::kAppleCodeKey, &SaveState::appleCode},
+    // The visitor id is the visitor account's only secret: whoever has it signs in as
+    // that player, so it is kept like the two tokens.
+    {SaveManager::kGuidKey, &SaveState::guid},
 };
 
 void Log(const std::string& line) {

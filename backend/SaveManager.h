@@ -4,9 +4,9 @@
 // callers change a field of `state` and call Save() right away.
 //
 // Stored form: key "save" of the device's key-value store holds the XML text
-// of SaveState (Helper::Serialize). The two credentials, facebookCode and
-// appleCode, live in the protected credential store under their field names;
-// their XML elements are always written empty. A stored text that still
+// of SaveState (Helper::Serialize). The credentials, facebookCode, appleCode and
+// the visitor id guid, live in the protected credential store under their field
+// names; their XML elements are always written empty. A stored text that still
 // carries one is moved into the protected store and saved again.
 //
 // A stored text that cannot be read falls back to the defaults: the text is
@@ -26,6 +26,7 @@ public:
     static constexpr const char* kUnreadableKey = "save.unreadable";
     static constexpr const char* kFacebookCodeKey = "facebookCode";
     static constexpr const char* kAppleCodeKey = "appleCode";
+    static constexpr const char* kGuidKey = "guid";
 
     SaveState state;
 

@@ -17,7 +17,7 @@ struct SaveState {
     std::string appleCode;  // credential: kept in the protected store, written empty
     std::string language;   // "EN" for English; anything else is Traditional Chinese
     std::string graphic;
-    std::string guid;  // the visitor id
+    std::string guid;  // the visitor id (credential: kept in the protected store, written empty)
     int qualityIndex = -1;
     float soundsValue = 1.0f;
     float musicValue = 1.0f;

@@ -86,18 +86,23 @@ TEST_F(SaveManagerTest, CredentialsLiveInTheProtectedStoreOnly) {
     manager.state.loginWithFacebook = true;
     manager.state.facebookCode = "EAAB&token<1>";
     manager.state.appleCode = "eyJhbGciOi.apple";
+    manager.state.guid = "5f1c2a9e-0b7d-4c3e-9a61-2d8f0e4b7c15";  // signs the visitor in
     manager.Save();
     EXPECT_EQ(credentials.Get("facebookCode"), "EAAB&token<1>");
     EXPECT_EQ(credentials.Get("appleCode"), "eyJhbGciOi.apple");
+    EXPECT_EQ(credentials.Get("guid"), "5f1c2a9e-0b7d-4c3e-9a61-2d8f0e4b7c15");
     EXPECT_NE(Stored().find("<facebookCode />"), std::string::npos);
     EXPECT_NE(Stored().find("<appleCode />"), std::string::npos);
+    EXPECT_NE(Stored().find("<guid />"), std::string::npos);
     EXPECT_EQ(Stored().find("EAAB"), std::string::npos);
     EXPECT_EQ(Stored().find("eyJ"), std::string::npos);
+    EXPECT_EQ(Stored().find("5f1c2a9e"), std::string::npos);
 
     SaveManager next;
     next.Awake();
     EXPECT_EQ(next.state.facebookCode, "EAAB&token<1>");
     EXPECT_EQ(next.state.appleCode, "eyJhbGciOi.apple");
+    EXPECT_EQ(next.state.guid, "5f1c2a9e-0b7d-4c3e-9a61-2d8f0e4b7c15");
 
     // Clearing a credential removes it from the protected store.
     next.state.facebookCode.clear();
@@ -113,6 +118,7 @@ TEST_F(SaveManagerTest, ACredentialStillInTheTextIsMovedAndTheTextSavedAgain) {
     std::string text = Helper::Serialize(old);
     text = WithElement(text, "facebookCode", "EAAB&amp;old");
     text = WithElement(text, "appleCode", "apple-token");
+    text = WithElement(text, "guid", "visitor-id-of-an-older-version");
     storage.SetString("save", text);
     credentials.Set("appleCode", "older-apple-token");
 
@@ -123,6 +129,8 @@ TEST_F(SaveManagerTest, ACredentialStillInTheTextIsMovedAndTheTextSavedAgain) {
     EXPECT_TRUE(manager.state.loginWithFacebook);
     EXPECT_EQ(credentials.Get("facebookCode"), "EAAB&old");
     EXPECT_EQ(credentials.Get("appleCode"), "apple-token");
+    EXPECT_EQ(manager.state.guid, "visitor-id-of-an-older-version");
+    EXPECT_EQ(credentials.Get("guid"), "visitor-id-of-an-older-version");
     EXPECT_EQ(Stored(), Helper::Serialize(old));  // elements empty again
 }
 
