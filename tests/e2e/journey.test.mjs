@@ -140,6 +140,12 @@ describe('player journeys against the real server', () => {
       await signInAsVisitor(d, { name: 'Ranked Bo' });
       await startGame(d, { expectTerms: true });
       await reachHub(d);
+      // The ranked battle sits on another page of the hub.
+      for (let i = 0; i < 3 && !(await d.find('rank')); i++) {
+        await d.click('rightBtn');
+        await d.frames(30);
+      }
+      await d.shot('SelectScene-rank-page');
       await d.click('rank');
       await d.waitScene('RankScene', 30000);
       await d.frames(30);
@@ -168,7 +174,8 @@ describe('player journeys against the real server', () => {
       await startGame(d, { expectTerms: true });
       const tutorial = await import('./journey/tutorial.mjs');
       const result = await tutorial.playTutorial(d);
-      if (result.blocked) { t.skip(result.blocked); return; }
+      report.notes.push(`tutorial: ${JSON.stringify(result.actions)}`);
+      assert.ok((await d.log()).some((l) => l.startsWith('OnMakeGrantItemsToUserSuccess : ')), 'the completion was reported');
       await reachHub(d);
       // The same visitor on the next start: straight on to the hub.
       await page.reload();

@@ -502,3 +502,4 @@ test('download size of the program and the page', () => {
   figures.sizes = sizes;
   assert.ok(sizes['gemguard_web.wasm'] && sizes['gemguard_web.wasm'].raw > 0);
 });
+await import('./journey.test.mjs'); // the player journeys: menus, battles, tutorial
