@@ -46,11 +46,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !state_.destroying && gameObject_ && !gameObject_->isDestroying() &&
-           gameObject_->activeInHierarchy();
-}
-
 Sequence Component::StartSequence() {
     return engine().StartSequence(this);
 }

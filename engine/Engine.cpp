@@ -448,6 +448,8 @@ void Engine::OnComponentAttached(Component& c) {
     c.engineState().order = ++componentOrder_;
     if (c.engineState().skipsUpdate && !IsIdleEngineType(c)) c.engineState().skipsUpdate = false;
     components_.push_back(&c);
+    if (!c.engineState().skipsUpdate) updating_.push_back(&c);
+    unstarted_.push_back(&c);
     if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
     if (auto* col = dynamic_cast<Collider*>(&c)) {
         c.gameObject().colliders_.push_back(col);
@@ -519,28 +521,34 @@ void Engine::OnTransformChanged(GameObject& object) {
 }
 
 void Engine::StartPending() {
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    if (unstarted_.empty()) return;
+    // Components added by a Start are looked at in the same pass.
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         Component::State& st = c->engineState();
         if (st.started || !st.awoken || !c->isActiveAndEnabled()) continue;
         st.started = true;
         Guard("Start", [&] { c->Start(); });
     }
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                    [](const Component* c) { return c->engineState().started; }),
+                     unstarted_.end());
 }
 
 void Engine::UpdateComponents() {
     const float dt = time_.deltaTime;
-    const std::size_t n = components_.size();
+    // Components added during this frame's Update wait for the next frame.
+    const std::size_t n = updating_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         const Component::State& st = c->engineState();
-        if (st.skipsUpdate || !st.started || !c->isActiveAndEnabled()) continue;
+        if (!st.started || !c->isActiveAndEnabled()) continue;
         Guard("Update", [&] { c->Update(dt); });
     }
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         const Component::State& st = c->engineState();
-        if (st.skipsUpdate || !st.started || !c->isActiveAndEnabled()) continue;
+        if (!st.started || !c->isActiveAndEnabled()) continue;
         Guard("LateUpdate", [&] { c->LateUpdate(dt); });
     }
 }
@@ -602,6 +610,8 @@ void Engine::FreeDestroyed() {
     };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead),
                       components_.end());
+    updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dead), updating_.end());
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), dead), unstarted_.end());
     animators_.erase(std::remove_if(animators_.begin(), animators_.end(),
                                     [&](const Animator* a) { return dead(a); }),
                      animators_.end());
@@ -620,14 +630,24 @@ void Engine::FreeDestroyed() {
                                 }),
                  cs.end());
     }
-    // Objects: detach the roots of destroyed subtrees from parents that stay.
-    for (auto& o : objects_) {
-        if (!o->destroying_) continue;
-        Transform* p = o->transform().parent();
-        if (p && !p->gameObject().destroying_) o->transform().DetachFromParent();
-    }
+    // Objects, in one pass: the roots of destroyed subtrees leave the parents that
+    // stay, and the destroyed ones move out of the list (order kept).
     bool anyTagged = false;
-    for (auto& o : objects_) anyTagged = anyTagged || (o->destroying_ && o->tag_ != "Untagged");
+    std::vector<std::unique_ptr<GameObject>> freed;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
+        if (o.destroying_) {
+            Transform* p = o.transform().parent();
+            if (p && !p->gameObject().destroying_) o.transform().DetachFromParent();
+            anyTagged = anyTagged || o.tag_ != "Untagged";
+            freed.push_back(std::move(objects_[i]));
+        } else {
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
+        }
+    }
+    objects_.resize(kept);
     if (anyTagged) {
         for (auto& [tag, list] : tagIndex_) {
             list.erase(std::remove_if(list.begin(), list.end(),
@@ -636,17 +656,6 @@ void Engine::FreeDestroyed() {
         }
     }
     componentFreePending_ = false;
-    std::vector<std::unique_ptr<GameObject>> freed;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        if (objects_[i]->destroying_) {
-            freed.push_back(std::move(objects_[i]));
-        } else {
-            if (kept != i) objects_[kept] = std::move(objects_[i]);
-            ++kept;
-        }
-    }
-    objects_.resize(kept);
     // Children before parents so no transform outlives the parent it points to.
     for (auto it = freed.rbegin(); it != freed.rend(); ++it) it->reset();
 }

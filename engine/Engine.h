@@ -221,7 +221,9 @@ private:
     std::vector<std::function<void(Scene&)>> sceneLoadedListeners_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> components_;                // creation order
-    std::vector<Animator*> animators_;                  // creation order
+    std::vector<Component*> updating_;                  // those with per-frame work, creation order
+    std::vector<Component*> unstarted_;  // not started yet (or destroyed since), creation order
+    std::vector<Animator*> animators_;   // creation order
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

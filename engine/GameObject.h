@@ -173,6 +173,11 @@ private:
 
 // Members of Component that need the complete GameObject.
 namespace eng {
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !state_.destroying && gameObject_ && !gameObject_->isDestroying() &&
+           gameObject_->activeInHierarchy();
+}
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
