@@ -23,6 +23,7 @@ endif()
 
 if(GG_SANITIZE)
   target_compile_options(gg_options INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # -O1 keeps the sanitizer build quick to compile and its tests quick to run.
+    -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(gg_options INTERFACE -fsanitize=address,undefined)
 endif()
