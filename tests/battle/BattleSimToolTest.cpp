@@ -39,6 +39,20 @@ TEST(BattleSimTool, PrintsOneJsonObjectAndExitsZero) {
     EXPECT_GT(j["frames"].get<long long>(), 1200);
 }
 
+// A campaign level as the server serves it to a player (written by campaign-check --dump):
+// the program reads it from the file and plays it to its end, for several seeds.
+TEST(BattleSimTool, PlaysAServedCampaignLevelToItsEnd) {
+    for (const char* seed : {"1", "2", "3"}) {
+        const ToolRun r =
+            Sim("--level " + kData + "served-5-4.json --id 5-4 --seed " + std::string(seed));
+        ASSERT_EQ(r.exitCode, 0) << "seed " << seed;
+        const nlohmann::json j = nlohmann::json::parse(r.out);
+        EXPECT_TRUE(j["result"] == "win" || j["result"] == "lose") << "seed " << seed;
+        EXPECT_EQ(j["pieces"].size(), 9u);
+        EXPECT_GT(j["spawned"].get<int>(), 0);
+    }
+}
+
 TEST(BattleSimTool, ExitsTwoForBadInput) {
     const std::string bad = testing::TempDir() + "battle-sim-bad.json";
     std::ofstream(bad) << R"([{"t":1,"do":"tap","cell":-3}])";

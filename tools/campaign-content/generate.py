@@ -8,8 +8,11 @@ The output is plain JSON that the server reads at start; it is committed with th
 import json
 import os
 import random
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "content", "game"))
+if len(sys.argv) > 1:  # another output folder, for trying numbers with campaign-check --content
+    ROOT = sys.argv[1]
 
 # --- characters -------------------------------------------------------------------------
 # kind: 0 Pawn 1 Artillery 2 Car 3 Horse 4 Premier 5 Sergeant 6 General 7 DefenseTower 8 AttackTower
@@ -140,18 +143,77 @@ BOSSES = {"Boss%d" % i: (2000 + 300 * (i - 1), 55 + 6 * (i - 1), 0.26, i % 4, 0.
 # is won by a player who keeps the pieces sped up and uses the skill, and lost by one who
 # does nothing.
 ENEMY_HP_FACTOR = float(os.environ.get("GG_ENEMY_HP_FACTOR", "1.6"))
+ENEMY_ATTACK_FACTOR = float(os.environ.get("GG_ENEMY_ATTACK_FACTOR", "1.0"))
+# Growth per chapter of the common enemies' hit points and attack.
+ENEMY_HP_GROWTH = float(os.environ.get("GG_ENEMY_HP_GROWTH", "0.16"))
+ENEMY_ATTACK_GROWTH = float(os.environ.get("GG_ENEMY_ATTACK_GROWTH", "0.12"))
+BOSS_HP_FACTOR = float(os.environ.get("GG_BOSS_HP_FACTOR", "1.0"))
 
 
-def enemy_record(eid, stats, chapter):
+# Each level's enemies against the chapter's (hit points, attack), found with campaign-check over
+# six seeds: the factors that best part a played battle from an idle one for the waves the level
+# draws. GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects by level id) replace them for a trial.
+LEVEL_HP = {
+    "1-1": 1.4,
+    "1-2": 1.4,
+    "1-3": 1.4,
+    "1-4": 1.4,
+    "2-1": 4.0,
+    "2-2": 5.0,
+    "2-3": 1.4,
+    "2-4": 1.0,
+    "3-1": 1.5,
+    "3-2": 1.4,
+    "3-3": 1.4,
+    "3-4": 1.15,
+    "4-1": 1.0,
+    "4-2": 1.3,
+    "4-3": 0.7,
+    "4-4": 1.0,
+    "5-1": 1.15,
+    "5-2": 0.7,
+    "5-3": 0.8,
+    "5-4": 0.5,
+}
+LEVEL_ATTACK = {
+    "1-1": 3.0,
+    "1-2": 4.5,
+    "1-3": 4.5,
+    "1-4": 3.0,
+    "2-1": 1.0,
+    "2-2": 1.0,
+    "2-3": 4.5,
+    "2-4": 2.0,
+    "3-1": 1.0,
+    "3-2": 4.5,
+    "3-3": 2.0,
+    "3-4": 1.0,
+    "4-1": 2.0,
+    "4-2": 1.0,
+    "4-3": 3.0,
+    "4-4": 1.0,
+    "5-1": 1.0,
+    "5-2": 4.5,
+    "5-3": 1.0,
+    "5-4": 2.0,
+}
+if os.environ.get("GG_LEVEL_HP"):
+    LEVEL_HP = json.loads(os.environ["GG_LEVEL_HP"])
+if os.environ.get("GG_LEVEL_ATTACK"):
+    LEVEL_ATTACK = json.loads(os.environ["GG_LEVEL_ATTACK"])
+
+
+def enemy_record(eid, stats, chapter, level_factor=1.0, attack_factor=1.0):
     hp, attack, speed, element, bomb = stats
-    hp = hp * ENEMY_HP_FACTOR
+    hp = hp * ENEMY_HP_FACTOR * level_factor
+    attack = attack * ENEMY_ATTACK_FACTOR * attack_factor
     if eid.startswith("Boss"):  # a boss's own number already makes it stronger
-        return {"id": eid, "hpMax": round(hp * (1 + 0.08 * (chapter - 1))),
+        return {"id": eid, "hpMax": round(hp * BOSS_HP_FACTOR * (1 + 0.08 * (chapter - 1))),
                 "attackMax": round(attack * (1 + 0.06 * (chapter - 1))),
                 "speedMax": speed, "chessAttribute": element, "bombDamage": bomb}
     # Each chapter's enemies grow a little faster than a team that spends its upgrade points.
-    return {"id": eid, "hpMax": round(hp * (1 + 0.16 * (chapter - 1))),
-            "attackMax": round(attack * (1 + 0.12 * (chapter - 1))),
+    return {"id": eid, "hpMax": round(hp * (1 + ENEMY_HP_GROWTH * (chapter - 1))),
+            "attackMax": round(attack * (1 + ENEMY_ATTACK_GROWTH * (chapter - 1))),
             "speedMax": round(speed * (1 + 0.03 * (chapter - 1)), 3),
             "chessAttribute": element, "bombDamage": bomb}
 
@@ -261,7 +323,10 @@ def main():
                     "checkPointNameEN": "%s %d-%d" % (CHAPTERS[c - 1][1], c, s),
                     "audioPath": "Story" + CHAPTERS[c - 1][2], "mapName": CHAPTERS[c - 1][2],
                 },
-                "enemyDataRoot": [enemy_record(e, all_enemies[e], c) for e in used],
+                "enemyDataRoot": [enemy_record(e, all_enemies[e], c,
+                                               LEVEL_HP.get("%d-%d" % (c, s), 1.0),
+                                               LEVEL_ATTACK.get("%d-%d" % (c, s), 1.0))
+                                  for e in used],
                 "mapName": CHAPTERS[c - 1][2],
                 "battleType": 1,
                 "reward": {"coin": 100 + 50 * (c - 1) + 20 * (s - 1),
