@@ -232,7 +232,7 @@ void Animator::Enter(const AnimatorState* state, float seconds) {
 }
 
 void Animator::Exit() {
-    if (!state_) return;
+    if (!state_ || behaviours_.empty()) return;
     AnimatorStateInfo info = GetCurrentStateInfo();
     std::string name = state_->name;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
@@ -357,7 +357,17 @@ void Animator::Advance(float dt) {
     TryTransition();
     if (!state_) return;
     float stateSpeed = state_->speed;
-    if (!state_->speedParameter.empty()) stateSpeed *= GetFloat(state_->speedParameter);
+    if (!state_->speedParameter.empty()) {
+        const int k = state_->speedParameterIndex;
+        const ParamValue* pv = (k >= 0 && static_cast<std::size_t>(k) < byIndex_.size())
+                                   ? byIndex_[static_cast<std::size_t>(k)]
+                                   : nullptr;
+        if (pv && pv->type == AnimatorParameterType::Float) {
+            stateSpeed *= pv->value;
+        } else {
+            stateSpeed *= GetFloat(state_->speedParameter);  // warns once when it is missing
+        }
+    }
     float rate = speed * stateSpeed;
     if (!(rate > 0)) rate = 0;
     float from = stateTime_;
@@ -383,7 +393,7 @@ void Animator::Advance(float dt) {
             }
         }
     }
-    if (!state_) return;
+    if (!state_ || behaviours_.empty()) return;
     AnimatorStateInfo info = GetCurrentStateInfo();
     std::string name = state_->name;
     long long epoch = epoch_;

@@ -28,7 +28,13 @@ void AnimatorController::ResolveParameters() {
         }
     };
     resolve(anyStateTransitions);
-    for (auto& s : states) resolve(s.transitions);
+    for (auto& s : states) {
+        resolve(s.transitions);
+        s.speedParameterIndex = -1;
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            if (parameters[i].name == s.speedParameter) s.speedParameterIndex = static_cast<int>(i);
+        }
+    }
 }
 
 }  // namespace eng

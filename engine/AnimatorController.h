@@ -61,6 +61,7 @@ struct AnimatorState {
     float speed = 1;
     // A float parameter that multiplies the speed; empty: none.
     std::string speedParameter;
+    int speedParameterIndex = -1;  // into AnimatorController::parameters (set by ResolveParameters)
     std::vector<AnimatorTransition> transitions;
     std::vector<StateBehaviourSpec> behaviours;
 };
