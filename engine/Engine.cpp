@@ -447,7 +447,6 @@ bool IsIdleEngineType(const Component& c) {
 void Engine::OnComponentAttached(Component& c) {
     c.engineState().order = ++componentOrder_;
     if (c.engineState().skipsUpdate && !IsIdleEngineType(c)) c.engineState().skipsUpdate = false;
-    components_.push_back(&c);
     if (!c.engineState().skipsUpdate) updating_.push_back(&c);
     unstarted_.push_back(&c);
     if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
@@ -608,8 +607,6 @@ void Engine::FreeDestroyed() {
     auto dead = [](const Component* c) {
         return c->engineState().destroying || c->gameObject().isDestroying();
     };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), dead),
-                      components_.end());
     updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dead), updating_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), dead), unstarted_.end());
     animators_.erase(std::remove_if(animators_.begin(), animators_.end(),

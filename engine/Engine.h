@@ -220,7 +220,6 @@ private:
     std::map<std::string, SceneBuilder, std::less<>> builders_;
     std::vector<std::function<void(Scene&)>> sceneLoadedListeners_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-    std::vector<Component*> components_;                // creation order
     std::vector<Component*> updating_;                  // those with per-frame work, creation order
     std::vector<Component*> unstarted_;  // not started yet (or destroyed since), creation order
     std::vector<Animator*> animators_;   // creation order

@@ -139,9 +139,7 @@ struct Physics::Impl {
         return static_cast<std::size_t>(cz) * static_cast<std::size_t>(nx) +
                static_cast<std::size_t>(cx);
     }
-    std::vector<Entry>& At(int slot, int cx, int cz) {
-        return cells[slot][Index(cx, cz)];
-    }
+    std::vector<Entry>& At(int slot, int cx, int cz) { return cells[slot][Index(cx, cz)]; }
 
     void RemoveFromCells(Collider& c) {
         Collider::GridState& g = c.grid();
@@ -214,8 +212,8 @@ struct Physics::Impl {
             // Most moves stay within the same cells: the entries take the new box
             // where they are.
             int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
-            if (!g.large && g.maxCx >= g.minCx && CellRange(box, x0, x1, z0, z1) &&
-                x0 == g.minCx && x1 == g.maxCx && z0 == g.minCz && z1 == g.maxCz &&
+            if (!g.large && g.maxCx >= g.minCx && CellRange(box, x0, x1, z0, z1) && x0 == g.minCx &&
+                x1 == g.maxCx && z0 == g.minCz && z1 == g.maxCz &&
                 g.slot == SlotOf(c->gameObject().layer())) {
                 g.cached = box;
                 for (int cz = z0; cz <= z1; ++cz) {
