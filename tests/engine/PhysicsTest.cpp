@@ -224,6 +224,71 @@ TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
     }
 }
 
+// Volumes on several layers that creep (staying in their cells), jump, change layer
+// and go; masked queries must still see exactly what a check of every volume finds.
+TEST(Overlap, LayerMasksAgreeWithBruteForceAsVolumesCreepJumpAndChangeLayer) {
+    eng::EngineConfig cfg;
+    cfg.physicsMinX = -10;
+    cfg.physicsMaxX = 10;
+    cfg.physicsMinZ = -10;
+    cfg.physicsMaxZ = 10;
+    cfg.physicsCellSize = 1;
+    Engine e(cfg);
+    eng::Random rnd(7);
+    auto coord = [&](int range) {
+        return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
+    };
+    const int layers[] = {0, 3, 8, 9, 31, 40};  // 40: outside 0..31, every mask takes it
+    auto pick = [&] { return layers[rnd.Range(0, 6)]; };
+    std::vector<eng::Ref<GameObject>> objs;
+    for (int i = 0; i < 300; ++i) {
+        float s = i % 60 == 0 ? 25.0f : 0.2f + static_cast<float>(rnd.Range(0, 20)) / 10.0f;
+        GameObject* o =
+            Box(e, "b" + std::to_string(i), {coord(12), coord(2), coord(12)}, {s, s, s});
+        o->SetLayer(pick());
+        objs.push_back(o);
+    }
+    const unsigned masks[] = {~0u, 1u << 9, (1u << 8) | (1u << 3), ~(1u << 9), 0u};
+    std::vector<Collider*> out;
+    for (int round = 0; round < 400; ++round) {
+        GameObject* o =
+            objs[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(objs.size())))].get();
+        if (o) {
+            Vector3 p = o->transform().position();
+            switch (round % 11) {
+                case 0:
+                    e.Destroy(o);
+                    e.Step();
+                    break;
+                case 1:
+                    o->SetLayer(pick());
+                    break;
+                case 2:
+                    o->transform().SetPosition({coord(12), coord(2), coord(12)});
+                    break;
+                default:  // a small step, mostly within the same cells
+                    o->transform().SetPosition({p.x + 0.01f, p.y, p.z - 0.02f});
+                    break;
+            }
+        }
+        eng::QueryFilter f;
+        f.layerMask = masks[round % 5];
+        Vector3 c{coord(10), coord(2), coord(10)};
+        Vector3 h{static_cast<float>(rnd.Range(1, 40)) / 10.0f, 1,
+                  static_cast<float>(rnd.Range(1, 40)) / 10.0f};
+        e.physics().OverlapBox(c, h, out, f);
+        std::vector<Collider*> expected;
+        eng::Bounds q{c, h};
+        for (GameObject* g : e.objects()) {
+            const int l = g->layer();
+            if (l >= 0 && l < 32 && (f.layerMask & (1u << l)) == 0) continue;
+            auto* bc = g->GetComponent<BoxCollider>();
+            if (bc && q.Intersects(bc->bounds())) expected.push_back(bc);
+        }
+        ASSERT_EQ(out, expected) << "round " << round;
+    }
+}
+
 TEST(Raycast, HitsTheNearestBoxOrTheBoardPlane) {
     Engine e;
     Box(e, "Near", {0, 0.5f, 3}, {1, 1, 1}, true, "Chess");
