@@ -174,7 +174,7 @@ describe('player journeys against the real server', () => {
       await startGame(d, { expectTerms: true });
       const tutorial = await import('./journey/tutorial.mjs');
       const result = await tutorial.playTutorial(d);
-      report.notes.push(`tutorial: ${JSON.stringify(result.actions)}`);
+      report.notes.push(`tutorial: ${JSON.stringify(result.trail)} ${JSON.stringify(result.actions)}`);
       assert.ok((await d.log()).some((l) => l.startsWith('OnMakeGrantItemsToUserSuccess : ')), 'the completion was reported');
       await reachHub(d);
       // The same visitor on the next start: straight on to the hub.

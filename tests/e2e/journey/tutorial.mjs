@@ -10,31 +10,47 @@ const onScreen = (d, o) => {
 };
 const centre = (o) => (o.rect ? { x: o.rect.x + o.rect.w / 2, y: o.rect.y + o.rect.h / 2 } : { ...o.screen });
 
+// Samples a moving hand for a while; gives the point nearest the top of the
+// window it reached, a little below its image (the fingertip's cell).
+async function handGoal(d, hand) {
+  let best = null;
+  for (let i = 0; i < 40; i++) {
+    const h = (await d.objects()).find((o) => o.name === hand && o.active && o.rect);
+    if (h && (!best || h.rect.y < best.rect.y)) best = h;
+    await d.frames(3);
+  }
+  return best ? { x: best.rect.x + best.rect.w / 2, y: best.rect.y + best.rect.h * 0.9 } : null;
+}
+
 export async function playTutorial(d, { timeout = 360000 } = {}) {
   const end = Date.now() + timeout;
   const actions = [];
   const shotKeys = new Set();
-  let chariot = null;  // where the chariot stands in phase 3 (cell 12)
+  const trail = [];  // scenes in the order they opened, with whether the lesson progress was kept
   const act = (what) => { if (actions[actions.length - 1] !== what) actions.push(what); };
   while (Date.now() < end) {
     const scene = await d.scene();
-    if (scene === 'SelectScene') return { actions };
+    if (scene === 'SelectScene') return { actions, trail };
     const objs = await d.objects();
+    if (trail.length === 0 || trail[trail.length - 1].scene !== scene) {
+      trail.push({ scene, progressKept: objs.some((o) => o.name === 'TutorialProgress') });
+    }
+    const visit = trail.filter((x) => x.scene === scene).length;
     const on = (n) => objs.find((o) => o.name === n && o.active && (o.rect || o.screen));
     const box = on('avgObject') || on('content');
     const text = box ? (objs.find((o) => o.name === 'content' && o.active && o.text) || box).text || '' : '';
-    const key = `${scene}|${text.length >= 12 ? text.slice(0, 12) : '…'}|${['lessonOffer', 'finger0', 'finger1', 'lose1', 'lose2', 'chestGroup', 'reward', 'skipBtn'].filter((n) => on(n)).join(',')}`;
+    const key = `${scene}#${visit}|${text.length >= 12 ? text.slice(0, 12) : '…'}|${['lessonOffer', 'finger0', 'finger1', 'lose1', 'lose2', 'chestGroup', 'reward', 'skipBtn'].filter((n) => on(n)).join(',')}`;
     if (!shotKeys.has(key) && !(box && text.length < 12)) {
       shotKeys.add(key);
       if (!d.scenesSeen.includes(scene)) d.scenesSeen.push(scene);
-      await d.shot(`${scene}-${shotKeys.size}`);
+      await d.shot(`${scene}${visit > 1 ? `-again${visit}` : ''}-${shotKeys.size}`);
     }
     if (on('lessonPlayBtn') && on('lessonOffer')) { act(`${scene}: lessonPlayBtn`); await d.click('lessonPlayBtn'); continue; }
     if (on('confirmBtn')) { act(`${scene}: confirmBtn`); await d.click('confirmBtn'); continue; }
     if (scene === 'AvgScene') { act('AvgScene: story'); if (on('content')) await d.click('content'); await d.frames(20); continue; }
     if (box) {
       // The text box takes a press once it has been shown long enough.
-      act(`${scene}: text box "${text.slice(0, 40)}"`);
+      act(`${scene}: text box "${text.slice(0, 12)}"`);
       const p = centre(box);
       await d.tapAt(p.x, p.y);
       await d.frames(20);
@@ -49,21 +65,19 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
       continue;
     }
     if (scene === 'Phase3') {
-      if (!chariot && chess.length) chariot = { ...chess[0].screen };
-      if (on('finger0') && on('resetImg') && chariot) {
-        act('Phase3: recall circle onto the chariot');
-        await d.drag(centre(on('resetImg')), chariot);
+      // The hands glide from the recall circle or the card towards the cell to
+      // drop on; the point they reach furthest up the board is that cell.
+      for (const [hand, from] of [['finger0', 'resetImg'], ['finger1', 'chessUI']]) {
+        if (!on(hand) || !on(from)) continue;
+        const goal = await handGoal(d, hand);
+        if (!goal) continue;
+        act(`Phase3: ${from} onto (${Math.round(goal.x)}, ${Math.round(goal.y)})`);
+        await d.drag(centre(on(from)), goal);
         await d.frames(20);
-        continue;
-      }
-      if (on('finger1') && on('chessUI') && chariot) {
-        act('Phase3: card onto cell 12');
-        await d.drag(centre(on('chessUI')), chariot);
-        await d.frames(20);
-        continue;
+        break;
       }
     }
     await d.frames(15);
   }
-  assert.fail(`the tutorial did not reach the hub in ${timeout / 1000} s; at "${await d.scene()}" after ${JSON.stringify(actions.slice(-12))}; log tail ${JSON.stringify((await d.log()).slice(-10))}`);
+  assert.fail(`the tutorial did not reach the hub in ${timeout / 1000} s; scenes ${JSON.stringify(trail)}; at "${await d.scene()}" after ${JSON.stringify(actions.slice(-12))}; log tail ${JSON.stringify((await d.log()).slice(-10))}`);
 }
