@@ -91,9 +91,38 @@ void BM_Raycast_Spread(benchmark::State& state) {
     }
 }
 
+// A piece's search for pieces (its own layer) on the crowded board, where all the
+// other volumes are enemies on a layer the query does not take.
+void BM_OverlapBox_BoardOtherLayer(benchmark::State& state) {
+    constexpr int kPiece = 8, kEnemy = 9;
+    World w(static_cast<int>(state.range(0)), false);
+    for (eng::GameObject* o : w.engine.objects()) o->SetLayer(kEnemy);
+    for (int i = 0; i < 9; ++i) {
+        eng::GameObject* o = w.engine.CreateGameObject("piece");
+        o->SetLayer(kPiece);
+        o->transform().SetPosition(
+            {static_cast<float>(i % 3 - 1) * 2.0f, 0.5f, static_cast<float>(i / 3 - 1) * 2.0f});
+        o->AddComponent<eng::BoxCollider>(eng::Vector3{}, eng::Vector3{0.8f, 1, 0.8f});
+    }
+    eng::QueryFilter pieces;
+    pieces.layerMask = 1u << kPiece;
+    std::vector<eng::Collider*> out;
+    std::size_t i = 0, found = 0;
+    for (auto _ : state) {
+        const eng::Vector3 c{static_cast<float>(i % 3 - 1) * 2.0f, 0.5f,
+                             static_cast<float>(i / 3 % 3 - 1) * 2.0f};
+        ++i;
+        found += static_cast<std::size_t>(
+            w.engine.physics().OverlapBox(c, {2.4f, 1, 2.4f}, out, pieces));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(BM_OverlapBox_Spread)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_OverlapBox_Board)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK(BM_OverlapBox_BoardOtherLayer)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_ContactsAfterAllMoved_Spread)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_Raycast_Spread)->Arg(10)->Arg(100)->Arg(1000);
