@@ -90,7 +90,7 @@ STARTING_TEAM = ["GeneralThunder3", "CarNone2", "HorseFire2", "ArtilleryFire2", 
 # --- skills and formations --------------------------------------------------------------
 # type: (sp cooldown, value per level, time per level)
 SKILL_TYPES = {
-    1: (30, [0.25, 0.35, 0.45], [0, 0, 0]),      # AddHpPercentage
+    1: (8, [0.6, 0.7, 0.8], [0, 0, 0]),          # AddHpPercentage
     2: (45, [0, 0, 0], [3, 4, 5]),               # AllInvincible
     3: (35, [0.2, 0.3, 0.4], [8, 9, 10]),        # AllAttackUpSkill
     4: (35, [0.3, 0.45, 0.6], [8, 9, 10]),       # AllSpeedUpSkill
@@ -151,51 +151,52 @@ BOSS_HP_FACTOR = float(os.environ.get("GG_BOSS_HP_FACTOR", "1.0"))
 
 
 # Each level's enemies against the chapter's (hit points, attack), found with campaign-check over
-# six seeds: the factors that best part a played battle from an idle one for the waves the level
-# draws. GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects by level id) replace them for a trial.
+# eight seeds: the factors that best part a played battle from an idle one for the waves the level
+# draws, with the common enemies' hit points still
+# rising from chapter to chapter. GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects by level id) replace them for a trial.
 LEVEL_HP = {
-    "1-1": 1.4,
-    "1-2": 1.4,
-    "1-3": 1.4,
-    "1-4": 1.4,
-    "2-1": 4.0,
-    "2-2": 5.0,
-    "2-3": 1.4,
-    "2-4": 1.0,
+    "1-1": 2.3,
+    "1-2": 1.7,
+    "1-3": 2.3,
+    "1-4": 1.0,
+    "2-1": 2.3,
+    "2-2": 2.3,
+    "2-3": 2.0,
+    "2-4": 1.61,
     "3-1": 1.5,
-    "3-2": 1.4,
-    "3-3": 1.4,
-    "3-4": 1.15,
+    "3-2": 2.1,
+    "3-3": 1.5,
+    "3-4": 1.5,
     "4-1": 1.0,
-    "4-2": 1.3,
-    "4-3": 0.7,
-    "4-4": 1.0,
-    "5-1": 1.15,
-    "5-2": 0.7,
-    "5-3": 0.8,
-    "5-4": 0.5,
+    "4-2": 1.4,
+    "4-3": 1.61,
+    "4-4": 1.4,
+    "5-1": 1.265,
+    "5-2": 1.54,
+    "5-3": 0.886,
+    "5-4": 0.632,
 }
 LEVEL_ATTACK = {
-    "1-1": 3.0,
-    "1-2": 4.5,
-    "1-3": 4.5,
-    "1-4": 3.0,
-    "2-1": 1.0,
-    "2-2": 1.0,
-    "2-3": 4.5,
-    "2-4": 2.0,
-    "3-1": 1.0,
-    "3-2": 4.5,
-    "3-3": 2.0,
-    "3-4": 1.0,
-    "4-1": 2.0,
-    "4-2": 1.0,
-    "4-3": 3.0,
+    "1-1": 8.0,
+    "1-2": 5.625,
+    "1-3": 5.625,
+    "1-4": 4.5,
+    "2-1": 4.5,
+    "2-2": 6.0,
+    "2-3": 3.0,
+    "2-4": 2.4,
+    "3-1": 5.2,
+    "3-2": 2.925,
+    "3-3": 5.2,
+    "3-4": 1.3,
+    "4-1": 3.75,
+    "4-2": 2.0,
+    "4-3": 1.25,
     "4-4": 1.0,
-    "5-1": 1.0,
-    "5-2": 4.5,
-    "5-3": 1.0,
-    "5-4": 2.0,
+    "5-1": 2.55,
+    "5-2": 0.85,
+    "5-3": 2.04,
+    "5-4": 2.55,
 }
 if os.environ.get("GG_LEVEL_HP"):
     LEVEL_HP = json.loads(os.environ["GG_LEVEL_HP"])
