@@ -659,7 +659,8 @@ void Engine::FreeDestroyed() {
 
 void Engine::EndOfFrame() {
     const double dt = time_.deltaTime;
-    std::vector<DelayedDestroy> still;
+    std::vector<DelayedDestroy>& still = delayedSpare_;
+    still.clear();
     std::vector<DelayedDestroy> due;
     for (auto& d : delayed_) {
         bool gone = d.component ? (!d.component || d.component->engineState().destroying)
@@ -676,7 +677,8 @@ void Engine::EndOfFrame() {
             still.push_back(d);
         }
     }
-    delayed_ = std::move(still);
+    delayed_.swap(still);
+    still.clear();
     for (auto& d : due) {
         if (Component* c = d.component.get()) {
             MarkDestroy(*c);

@@ -227,6 +227,7 @@ private:
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayed_;
+    std::vector<DelayedDestroy> delayedSpare_;  // the end of frame's buffer, reused
     std::map<std::string, Ref<GameObject>, std::less<>> firstInstances_;
     // Objects by tag ("Untagged" left out), each list in creation order.
     std::map<std::string, std::vector<GameObject*>, std::less<>> tagIndex_;

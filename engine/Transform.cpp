@@ -12,7 +12,8 @@ Transform::Transform(GameObject& owner) : owner_(&owner) {}
 Transform::~Transform() = default;
 
 void Transform::Changed() {
-    owner_->engine().OnTransformChanged(*owner_);
+    // Only volumes care where an object is; the others are read when asked.
+    if (!owner_->colliders_.empty()) owner_->engine().OnTransformChanged(*owner_);
     for (Transform* c : children_) c->Changed();
 }
 
