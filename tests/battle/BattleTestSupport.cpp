@@ -11,7 +11,7 @@ namespace gg::test {
 
 ChessData Piece(int kind, int element, std::vector<int> pattern, bool single) {
     ChessData d;
-    d.id = "P" + std::to_string(kind);
+    d.id = std::string("P").append(std::to_string(kind));
     d.chessType = kind;
     d.star = 3;
     d.speedMax = 1.0f;
