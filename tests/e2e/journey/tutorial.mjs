@@ -10,22 +10,11 @@ const onScreen = (d, o) => {
 };
 const centre = (o) => (o.rect ? { x: o.rect.x + o.rect.w / 2, y: o.rect.y + o.rect.h / 2 } : { ...o.screen });
 
-// Samples a moving hand for a while; gives the point nearest the top of the
-// window it reached, a little below its image (the fingertip's cell).
-async function handGoal(d, hand) {
-  let best = null;
-  for (let i = 0; i < 40; i++) {
-    const h = (await d.objects()).find((o) => o.name === hand && o.active && o.rect);
-    if (h && (!best || h.rect.y < best.rect.y)) best = h;
-    await d.frames(3);
-  }
-  return best ? { x: best.rect.x + best.rect.w / 2, y: best.rect.y + best.rect.h * 0.9 } : null;
-}
-
 export async function playTutorial(d, { timeout = 360000 } = {}) {
   const end = Date.now() + timeout;
   const actions = [];
   const shotKeys = new Set();
+  let chariot = null;
   const trail = [];  // scenes in the order they opened, with whether the lesson progress was kept
   const act = (what) => { if (actions[actions.length - 1] !== what) actions.push(what); };
   while (Date.now() < end) {
@@ -65,16 +54,18 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
       continue;
     }
     if (scene === 'Phase3') {
-      // The hands glide from the recall circle or the card towards the cell to
-      // drop on; the point they reach furthest up the board is that cell.
-      for (const [hand, from] of [['finger0', 'resetImg'], ['finger1', 'chessUI']]) {
-        if (!on(hand) || !on(from)) continue;
-        const goal = await handGoal(d, hand);
-        if (!goal) continue;
-        act(`Phase3: ${from} onto (${Math.round(goal.x)}, ${Math.round(goal.y)})`);
-        await d.drag(centre(on(from)), goal);
+      // The chariot stands on cell 12, below the rock; both lessons of the
+      // phase point there: the recall circle onto it, then the card back
+      // onto its cell (once to wake the enemy of its lane, once after it fell).
+      if (!chariot && chess.length) {
+        chariot = { ...chess.reduce((a, b) => (b.screen.y > a.screen.y ? b : a)).screen };
+      }
+      const from = on('finger0') && on('resetImg') ? 'resetImg' : on('finger1') && on('chessUI') ? 'chessUI' : null;
+      if (from && chariot) {
+        act(`Phase3: ${from} onto cell 12 (${Math.round(chariot.x)}, ${Math.round(chariot.y)})`);
+        await d.drag(centre(on(from)), chariot);
         await d.frames(20);
-        break;
+        continue;
       }
     }
     await d.frames(15);
