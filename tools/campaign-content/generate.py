@@ -150,51 +150,51 @@ ENEMY_ATTACK_GROWTH = float(os.environ.get("GG_ENEMY_ATTACK_GROWTH", "0.12"))
 BOSS_HP_FACTOR = float(os.environ.get("GG_BOSS_HP_FACTOR", "1.0"))
 
 
-# Each level's enemies against the chapter's (hit points, attack), found with campaign-check over
-# eight seeds: the factors that best part a played battle from an idle one for the waves the level
-# draws, with the common enemies' hit points still
-# rising from chapter to chapter. GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects by level id) replace them for a trial.
+# Each level's enemies against the chapter's (hit points, attack), found with campaign-check
+# over sixteen seeds: the factors that best part a played battle from an idle one for the
+# waves the level draws, with the common enemies' hit points still rising from chapter to
+# chapter. GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects by level id) replace them for a trial.
 LEVEL_HP = {
-    "1-1": 2.3,
-    "1-2": 1.7,
+    "1-1": 2.576,
+    "1-2": 1.904,
     "1-3": 2.3,
     "1-4": 1.0,
-    "2-1": 2.3,
-    "2-2": 2.3,
+    "2-1": 2.576,
+    "2-2": 2.07,
     "2-3": 2.0,
     "2-4": 1.61,
     "3-1": 1.5,
-    "3-2": 2.1,
+    "3-2": 2.352,
     "3-3": 1.5,
     "3-4": 1.5,
     "4-1": 1.0,
     "4-2": 1.4,
-    "4-3": 1.61,
+    "4-3": 1.803,
     "4-4": 1.4,
-    "5-1": 1.265,
-    "5-2": 1.54,
-    "5-3": 0.886,
-    "5-4": 0.632,
+    "5-1": 1.206,
+    "5-2": 1.632,
+    "5-3": 0.939,
+    "5-4": 0.67,
 }
 LEVEL_ATTACK = {
-    "1-1": 8.0,
-    "1-2": 5.625,
+    "1-1": 10.0,
+    "1-2": 7.031,
     "1-3": 5.625,
     "1-4": 4.5,
-    "2-1": 4.5,
-    "2-2": 6.0,
+    "2-1": 5.625,
+    "2-2": 4.8,
     "2-3": 3.0,
     "2-4": 2.4,
     "3-1": 5.2,
-    "3-2": 2.925,
-    "3-3": 5.2,
+    "3-2": 2.34,
+    "3-3": 6.5,
     "3-4": 1.3,
     "4-1": 3.75,
     "4-2": 2.0,
-    "4-3": 1.25,
+    "4-3": 1.562,
     "4-4": 1.0,
-    "5-1": 2.55,
-    "5-2": 0.85,
+    "5-1": 3.188,
+    "5-2": 1.062,
     "5-3": 2.04,
     "5-4": 2.55,
 }
