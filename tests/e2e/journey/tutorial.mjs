@@ -15,6 +15,7 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
   const actions = [];
   const shotKeys = new Set();
   let chariot = null;
+  let dropped = 0;  // when the card was last dropped: one drop per lesson step
   const trail = [];  // scenes in the order they opened, with whether the lesson progress was kept
   const act = (what) => { if (actions[actions.length - 1] !== what) actions.push(what); };
   while (Date.now() < end) {
@@ -40,6 +41,7 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
     if (box) {
       // The text box takes a press once it has been shown long enough.
       act(`${scene}: text box "${text.slice(0, 12)}"`);
+      dropped = 0;  // a new step: the card may be dropped again
       const p = centre(box);
       await d.tapAt(p.x, p.y);
       await d.frames(20);
@@ -61,7 +63,11 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
         chariot = { ...chess.reduce((a, b) => (b.screen.y > a.screen.y ? b : a)).screen };
       }
       const from = on('finger0') && on('resetImg') ? 'resetImg' : on('finger1') && on('chessUI') ? 'chessUI' : null;
-      if (from && chariot) {
+      // A dropped card stands as a piece; the next step's text follows (after the
+      // woken enemy's attack), so the card is not dropped again meanwhile.
+      const waiting = from === 'chessUI' && dropped && Date.now() - dropped < 30000;
+      if (from && chariot && !waiting) {
+        if (from === 'chessUI') dropped = Date.now();
         act(`Phase3: ${from} onto cell 12 (${Math.round(chariot.x)}, ${Math.round(chariot.y)})`);
         await d.drag(centre(on(from)), chariot);
         await d.frames(20);
