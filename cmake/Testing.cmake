@@ -17,8 +17,10 @@ function(gg_add_test name)
   if(GG_WASM)
     target_link_options(${name} PRIVATE -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1 -sEXIT_RUNTIME=1)
     add_test(NAME ${name} COMMAND node --no-experimental-fetch ${CMAKE_CURRENT_BINARY_DIR}/${name}.js)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
   else()
+    # A hung test fails after ten minutes instead of holding the whole run.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "GG_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "GG_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 600)
   endif()
 endfunction()

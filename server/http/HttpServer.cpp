@@ -1,5 +1,8 @@
 #include "HttpServer.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/ApiError.h"
 #include "http/StaticFiles.h"
 
@@ -65,11 +68,27 @@ int HttpServer::Bind(const std::string& host, int port) {
 }
 
 bool HttpServer::Serve() {
-    return server_->listen_after_bind();
+    serving_ = true;
+    if (stopRequested_) {
+        serving_ = false;
+        return true;
+    }
+    const bool served = server_->listen_after_bind();
+    serving_ = false;
+    return served;
 }
 
 void HttpServer::Stop() {
-    server_->stop();
+    if (stopRequested_.exchange(true)) return;
+    // The library drops a stop that comes before its accept loop has started, so a
+    // stop right after Bind would leave Serve running for ever: wait for the loop.
+    while (serving_) {
+        if (server_->is_running()) {
+            server_->stop();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void HttpServer::Routes() {

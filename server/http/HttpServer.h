@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 
 #include "functions/ApiHandler.h"
 #include "http/Metrics.h"
@@ -41,6 +42,8 @@ private:
     HttpServerOptions options_;
     Metrics metrics_;
     std::unique_ptr<httplib::Server> server_;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> serving_{false};
     int port_ = -1;
 };
 
