@@ -7,6 +7,7 @@
 #include "engine/Physics.h"
 #include "engine/RectTransform.h"
 #include "tutorial/Phase2ChessController.h"
+#include "tutorial/TutorialLayout.h"
 #include "tutorial/TutorialProgress.h"
 #include "tutorial/TutorialSettings.h"
 
@@ -42,15 +43,13 @@ void Phase3Controller::Start() {
     eng::GameObject* clickFinger = engine().FindIncludingInactive("ClickFinger");
     eng::GameObject* ui = engine().Find("BattleUI");
     if (clickFinger && ui) {
-        for (int index : PlaceableCells()) {
+        const float scale = TutorialLayout::Current().handScale;
+        for (std::size_t i = 0; i < PlaceableCells().size(); ++i) {
             eng::GameObject* f = engine().Instantiate(*clickFinger, &ui->transform());
-            if (auto* rect = f->rectTransform()) {
-                const eng::Vector3 p = CellScreenPoint(index);
-                rect->SetScreenPosition({p.x, p.y});
-            }
-            f->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+            f->transform().SetLocalScale({scale, scale, scale});
             fingers.push_back(f);
         }
+        PlaceHands();
     }
     for (auto& f : fingers) f->SetActive(false);
     PlayVoice(audio3_1.get());
@@ -58,9 +57,23 @@ void Phase3Controller::Start() {
 
 eng::Vector3 Phase3Controller::CellScreenPoint(int index) const {
     eng::Camera* camera = eng::Camera::main();
+    if (!camera || index < 0 || index >= static_cast<int>(checkBoardIndex.size())) return {};
     eng::Vector3 p = checkBoardIndex[static_cast<std::size_t>(index)];
-    p.y += 1.5f;
-    return camera ? camera->WorldToScreenPoint(p) : eng::Vector3{};
+    p.y += TutorialLayout::Current().handLift;
+    const eng::Vector3 s = camera->WorldToScreenPoint(p);
+    return {s.x, s.y, 0};
+}
+
+void Phase3Controller::PlaceHands() {
+    // A hand's pivot is its fingertip: it goes on the cell's screen point,
+    // which moves with the window's size and shape.
+    for (std::size_t i = 0; i < fingers.size() && i < PlaceableCells().size(); ++i) {
+        eng::GameObject* f = fingers[i].get();
+        auto* rect = f ? f->rectTransform() : nullptr;
+        if (!rect) continue;
+        const eng::Vector3 p = CellScreenPoint(PlaceableCells()[i]);
+        rect->SetScreenPosition({p.x, p.y});
+    }
 }
 
 eng::Vector3 Phase3Controller::PointerOnBoard() const {
@@ -90,11 +103,18 @@ void Phase3Controller::MoveFinger(eng::GameObject* finger, eng::GameObject* from
 }
 
 void Phase3Controller::PhaseUpdate(float) {
+    if (stage == 1) PlaceHands();
     if (stage == 0 && finger0) MoveFinger(finger0.get(), resetImg.get());
     if ((stage == 1 || stage == 2) && finger1) {
-        finger1->SetActive(true);
-        MoveFinger(finger1.get(), chessUI.get());
+        // The hand shows the card's gesture only while the card takes it.
+        const bool show = CardTakesDrop();
+        finger1->SetActive(show);
+        if (show) MoveFinger(finger1.get(), chessUI.get());
     }
+}
+
+bool Phase3Controller::CardTakesDrop() const {
+    return (stage == 1 || stage == 2) && !chess;
 }
 
 void Phase3Controller::ConfigurePiece(eng::GameObject& piece, ChessType type) {
@@ -106,12 +126,12 @@ void Phase3Controller::ConfigurePiece(eng::GameObject& piece, ChessType type) {
 }
 
 bool Phase3Controller::PlaceFromCard(const eng::Vector3& at) {
+    if (!CardTakesDrop()) return false;
     for (int index : PlaceableCells()) {
         const eng::Vector3& cell = checkBoardIndex[static_cast<std::size_t>(index)];
         if (cell.x != at.x || cell.z != at.z) continue;
         chess = SetChess(index, ChessType::Car);
         if (stage == 1) {
-            if (finger1) finger1->SetActive(true);
             for (auto* e : {&stage1Enemy, &stage2Enemy, &stage3Enemy}) {
                 eng::GameObject* enemy = e->get();
                 if (enemy && enemy->transform().position().x == cell.x) {

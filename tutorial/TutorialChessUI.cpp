@@ -16,8 +16,7 @@ void TutorialChessUI::Start() {
 void TutorialChessUI::OnDrag(eng::PointerEventData&) {
     Phase3Controller* p = phase3Controller.get();
     if (!p) return;
-    const bool allowed = p->stage == 1 || (p->stage == 2 && !p->chess);
-    if (!allowed) return;
+    if (!p->isDragChess && !p->CardTakesDrop()) return;
     if (!p->isDragChess) {
         if (p->avgObject && p->avgObject->activeSelf()) return;  // the box is read first
         p->isDragChess = true;

@@ -1,5 +1,6 @@
 #include "scenes/tutorial/TutorialScenes.h"
 
+#include <functional>
 #include <string>
 
 #include "backend/SaveManager.h"
@@ -23,6 +24,7 @@
 #include "tutorial/Phase4Controller.h"
 #include "tutorial/TutorialChessUI.h"
 #include "tutorial/TutorialEnemy.h"
+#include "tutorial/TutorialLayout.h"
 #include "tutorial/TutorialLose.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialProgress.h"
@@ -33,6 +35,11 @@
 namespace gg {
 
 namespace {
+
+// The groups of the layout: the phase scenes, the lesson offer, the closing scene.
+constexpr const char* kPhase = "phase";
+constexpr const char* kOffer = "offer";
+constexpr const char* kClosing = "closing";
 
 // A label whose words follow the player's language, set when the scene starts.
 class TutorialLabel : public eng::Component {
@@ -45,12 +52,38 @@ public:
     }
 };
 
-eng::Text* Label(eng::Engine& e, const std::string& name, eng::Transform* parent,
-                 std::string TutorialTexts::*field, eng::Vector2 pos, eng::Vector2 size,
-                 float font) {
-    eng::Text* t = ui::MakeText(e, name, parent, "", pos, size, font);
+// Each interface element takes its place from the layout of its group of scenes.
+eng::GameObject* Lay(const char* group, eng::GameObject* o) {
+    TutorialLayout::Current().Apply(group, *o);
+    return o;
+}
+
+eng::GameObject* Image(eng::Engine& e, const char* group, const std::string& name,
+                       eng::Transform* parent, const std::string& sprite,
+                       eng::Color color = eng::Color::white()) {
+    return Lay(group, ui::MakeImage(e, name, parent, sprite, {}, {100, 100}, color));
+}
+
+eng::Text* Text(eng::Engine& e, const char* group, const std::string& name,
+                eng::Transform* parent) {
+    eng::Text* t = ui::MakeText(e, name, parent, "", {}, {100, 100});
+    Lay(group, &t->gameObject());
+    return t;
+}
+
+eng::Text* Label(eng::Engine& e, const char* group, const std::string& name, eng::Transform* parent,
+                 std::string TutorialTexts::*field) {
+    eng::Text* t = Text(e, group, name, parent);
     t->gameObject().AddComponent<TutorialLabel>()->field = field;
     return t;
+}
+
+eng::Button* Button(eng::Engine& e, const char* group, const std::string& name,
+                    eng::Transform* parent, std::function<void()> onClick) {
+    eng::Button* b =
+        ui::MakeButton(e, name, parent, "TutorialScene/Button", "", {}, {100, 100}, onClick);
+    Lay(group, &b->gameObject());
+    return b;
 }
 
 eng::GameObject* World(eng::Engine& e, const std::string& name, eng::Vector3 at,
@@ -112,19 +145,16 @@ Common Layout(eng::Scene& s, Controller*& controller, bool lessonSkip) {
     c.ui = e.CreateUIObject("BattleUI");
     c.ui->AddComponent<eng::Canvas>();
     c.ui->rectTransform()->Stretch();
-    Label(e, "Name", &c.ui->transform(), &TutorialTexts::missionName, {0, 420}, {900, 120}, 64);
-    eng::GameObject* box = ui::MakeImage(e, "avgObject", &c.ui->transform(),
-                                         "TutorialScene/TextBox", {0, 300}, {1400, 260});
+    Label(e, kPhase, "Name", &c.ui->transform(), &TutorialTexts::missionName);
+    eng::GameObject* box =
+        Image(e, kPhase, "avgObject", &c.ui->transform(), "TutorialScene/TextBox");
     controller->avgObject = box;
-    controller->content =
-        ui::MakeText(e, "content", &box->transform(), "", {0, 0}, {1340, 230}, 42);
+    controller->content = Text(e, kPhase, "content", &box->transform());
     if (lessonSkip) {
         Controller* self = controller;
         eng::Button* skip =
-            ui::MakeButton(e, "lessonSkipBtn", &c.ui->transform(), "TutorialScene/Button", "",
-                           {800, 470}, {260, 100}, [self] { self->SkipLessons(); });
-        Label(e, "lessonSkipLabel", &skip->transform(), &TutorialTexts::skip, {0, 0}, {240, 90},
-              40);
+            Button(e, kPhase, "lessonSkipBtn", &c.ui->transform(), [self] { self->SkipLessons(); });
+        Label(e, kPhase, "lessonSkipLabel", &skip->transform(), &TutorialTexts::skip);
     }
     return c;
 }
@@ -154,9 +184,8 @@ void BuildPhase2(eng::Scene& s) {
     }
     p->tempChess = temp;
     for (int index : {1, 3, 11, 21, 23}) p->stage2Enemies.push_back(Enemy(e, index, 0, false));
-    eng::Button* next = ui::MakeButton(e, "skipBtn", &c.ui->transform(), "TutorialScene/Button", "",
-                                       {760, -300}, {300, 110}, [p] { p->NextStep(); });
-    Label(e, "skipBtnLabel", &next->transform(), &TutorialTexts::next, {0, 0}, {280, 100}, 44);
+    eng::Button* next = Button(e, kPhase, "skipBtn", &c.ui->transform(), [p] { p->NextStep(); });
+    Label(e, kPhase, "skipBtnLabel", &next->transform(), &TutorialTexts::next);
     next->gameObject().SetActive(false);
     p->skipBtn = &next->gameObject();
 }
@@ -174,31 +203,28 @@ void BuildPhase3(eng::Scene& s) {
         if (enemy) enemy->GetComponent<TutorialEnemy>()->phase3Controller = p;
         *slots[row] = enemy;
     }
-    eng::GameObject* hand = ui::MakeImage(e, "ClickFinger", &c.ui->transform(),
-                                          "TutorialScene/Finger", {0, 0}, {120, 120});
+    eng::GameObject* hand =
+        Image(e, kPhase, "ClickFinger", &c.ui->transform(), "TutorialScene/Finger");
+    hand->GetComponent<eng::Image>()->raycastTarget = false;
     hand->SetActive(false);
-    eng::GameObject* reset = ui::MakeImage(e, "resetImg", &c.ui->transform(), "Battle/UI/Reset",
-                                           {-840, -420}, {160, 160});
+    eng::GameObject* reset = Image(e, kPhase, "resetImg", &c.ui->transform(), "Battle/UI/Reset");
     auto* resetController = reset->AddComponent<TutorialResetController>();
     resetController->phase3Controller = p;
-    eng::GameObject* dial = ui::MakeImage(e, "resetCDImg", &reset->transform(),
-                                          "Battle/UI/CoolDown", {0, 0}, {160, 160});
+    eng::GameObject* dial =
+        Image(e, kPhase, "resetCDImg", &reset->transform(), "Battle/UI/CoolDown");
     auto* dialImage = dial->GetComponent<eng::Image>();
     dialImage->type = eng::Image::Type::Filled;
     dialImage->raycastTarget = false;
     dialImage->SetFillAmount(0);
     resetController->resetCDImg = dialImage;
     p->resetImg = reset;
-    eng::GameObject* card = ui::MakeImage(e, "chessUI", &c.ui->transform(), "Card/Character/Car",
-                                          {0, -420}, {180, 200});
+    eng::GameObject* card = Image(e, kPhase, "chessUI", &c.ui->transform(), "Card/Character/Car");
     card->AddComponent<TutorialChessUI>()->phase3Controller = p;
     p->chessUI = card;
-    eng::GameObject* f0 = ui::MakeImage(e, "finger0", &c.ui->transform(), "TutorialScene/Finger",
-                                        {-840, -420}, {120, 120});
+    eng::GameObject* f0 = Image(e, kPhase, "finger0", &c.ui->transform(), "TutorialScene/Finger");
     f0->GetComponent<eng::Image>()->raycastTarget = false;
     p->finger0 = f0;
-    eng::GameObject* f1 = ui::MakeImage(e, "finger1", &c.ui->transform(), "TutorialScene/Finger",
-                                        {0, -420}, {120, 120});
+    eng::GameObject* f1 = Image(e, kPhase, "finger1", &c.ui->transform(), "TutorialScene/Finger");
     f1->GetComponent<eng::Image>()->raycastTarget = false;
     f1->SetActive(false);
     p->finger1 = f1;
@@ -211,21 +237,16 @@ void BuildOffer(eng::Scene& s) {
     cam->AddComponent<eng::Camera>();
     cam->AddComponent<SaveManager>();
     eng::GameObject* canvas = ui::MakeCanvas(e, "OfferUI");
-    eng::GameObject* panel = ui::MakeImage(e, "lessonOffer", &canvas->transform(),
-                                           "TutorialScene/TextBox", {0, 60}, {1400, 520});
-    Label(e, "lessonOfferText", &panel->transform(), &TutorialTexts::offerTitle, {0, 90},
-          {1300, 240}, 48);
+    eng::GameObject* panel =
+        Image(e, kOffer, "lessonOffer", &canvas->transform(), "TutorialScene/TextBox");
+    Label(e, kOffer, "lessonOfferText", &panel->transform(), &TutorialTexts::offerTitle);
     eng::Engine* engine = &e;
-    eng::Button* play = ui::MakeButton(e, "lessonPlayBtn", &panel->transform(),
-                                       "TutorialScene/Button", "", {-250, -150}, {320, 120},
-                                       [engine] { StartTutorialLessons(*engine, false); });
-    Label(e, "lessonPlayLabel", &play->transform(), &TutorialTexts::offerPlay, {0, 0}, {300, 110},
-          46);
-    eng::Button* skip =
-        ui::MakeButton(e, "lessonSkipBtn", &panel->transform(), "TutorialScene/Button", "",
-                       {250, -150}, {320, 120}, [engine] { SkipTutorialLessons(*engine); });
-    Label(e, "lessonSkipLabel", &skip->transform(), &TutorialTexts::offerSkip, {0, 0}, {300, 110},
-          46);
+    eng::Button* play = Button(e, kOffer, "lessonPlayBtn", &panel->transform(),
+                               [engine] { StartTutorialLessons(*engine, false); });
+    Label(e, kOffer, "lessonPlayLabel", &play->transform(), &TutorialTexts::offerPlay);
+    eng::Button* skip = Button(e, kOffer, "lessonSkipBtn", &panel->transform(),
+                               [engine] { SkipTutorialLessons(*engine); });
+    Label(e, kOffer, "lessonSkipLabel", &skip->transform(), &TutorialTexts::offerSkip);
 }
 
 void BuildPhase4(eng::Scene& s) {
@@ -248,7 +269,7 @@ void BuildPhase4(eng::Scene& s) {
         eng::GameObject* lose =
             ui::MakeFullPanel(e, "lose" + std::to_string(i + 1), &c.ui->transform(),
                               "TutorialScene/Lose", eng::Color{0.1f, 0, 0, 0.75f});
-        Label(e, "loseText", &lose->transform(), &TutorialTexts::lose, {0, 0}, {800, 200}, 120);
+        Label(e, kPhase, "loseText", &lose->transform(), &TutorialTexts::lose);
         auto* l = lose->AddComponent<TutorialLose>();
         l->stage = i + 1;
         l->phase4Controller = p;
@@ -270,15 +291,14 @@ void BuildClosing(eng::Scene& s) {
     eng::GameObject* group =
         ui::MakeFullPanel(e, "chestGroup", &canvas->transform(), "", {0, 0, 0, 0.6f});
     eng::GameObject* chest =
-        ui::MakeImage(e, "chestImage", &group->transform(), "Battle/UI/Case", {0, 80}, {420, 360});
+        Image(e, kClosing, "chestImage", &group->transform(), "Battle/UI/Case");
     m->chestImage = chest->GetComponent<eng::Image>();
     eng::GameObject* reward =
-        ui::MakeImage(e, "reward", &group->transform(), "", {0, -220}, {500, 140}, {0, 0, 0, 0});
-    eng::GameObject* diamond = ui::MakeImage(e, "diamonds", &reward->transform(),
-                                             "TutorialScene/Diamond", {-110, 0}, {120, 120});
+        Image(e, kClosing, "reward", &group->transform(), "", eng::Color::clear());
+    eng::GameObject* diamond =
+        Image(e, kClosing, "diamonds", &reward->transform(), "TutorialScene/Diamond");
     m->diamonds = diamond->GetComponent<eng::Image>();
-    m->diamondsText =
-        ui::MakeText(e, "diamondsText", &reward->transform(), "", {90, 0}, {260, 120}, 64);
+    m->diamondsText = Text(e, kClosing, "diamondsText", &reward->transform());
     reward->SetActive(false);
     group->SetActive(false);
     m->chestGroup = group;
@@ -290,6 +310,7 @@ void BuildClosing(eng::Scene& s) {
 void RegisterTutorialScenes(eng::Engine& engine, const char* contentDir) {
     std::string error;
     if (!TutorialSettings::Load(contentDir, &error)) eng::Debug::LogWarning(error);
+    if (!TutorialLayout::Load(contentDir, &error)) eng::Debug::LogWarning(error);
     const std::string art = std::string(contentDir) + "/tutorial/art.json";
     const eng::AssetLoadReport report = engine.assets().LoadFile(art);
     for (const std::string& line : report.errors) eng::Debug::LogWarning(line);
