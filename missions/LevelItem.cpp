@@ -9,6 +9,8 @@ namespace gg {
 
 namespace {
 
+constexpr float kFont = 40;
+
 void Mark(std::array<eng::Ref<eng::Image>, 25>& cells, const IndexData& index) {
     if (index.realIndex < 0 || index.realIndex >= 25) return;  // not a cell of the grid
     eng::Image* cell = cells[static_cast<std::size_t>(index.realIndex)].get();
@@ -53,10 +55,11 @@ void LevelItem::OnCloned(const eng::CloneMap& map) {
 
 void LevelItem::RegisterTemplate(eng::Engine& engine) {
     engine.assets().RegisterTemplate(
-        "SelectScene/Prefab/LevelItem",
-        [](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
+        kAsset, [](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
             eng::GameObject* root = e.CreateUIObject("LevelItem");
-            if (auto* rect = root->rectTransform()) rect->sizeDelta = {150, 400};
+            if (auto* rect = root->rectTransform()) rect->sizeDelta = {140, 400};
+            // A card of its own, so that the entry reads the same on any panel.
+            root->AddComponent<eng::Image>("MissionScene/LevelCard");
             auto* item = root->AddComponent<LevelItem>();
             item->bossImg =
                 ui::MakeImage(e, "bossImg", &root->transform(), "", {0, 110}, {140, 140})
@@ -66,7 +69,7 @@ void LevelItem::RegisterTemplate(eng::Engine& engine) {
             iconObject->SetActive(false);
             item->rewardIcon = iconObject->GetComponent<eng::Image>();
             item->descriptionText = ui::MakeText(e, "descriptionText", &root->transform(), "",
-                                                 {0, -150}, {150, 60}, 30);
+                                                 {0, -150}, {140, 60}, kFont);
             eng::GameObject* group =
                 ui::MakeImage(e, "aowGroup", &root->transform(), "UI/Grid", {0, -40}, {125, 125});
             for (int i = 0; i < 25; ++i) {

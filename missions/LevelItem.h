@@ -27,7 +27,8 @@ public:
     void SetReward(const CheckpointReward& reward);
     void OnCloned(const eng::CloneMap& map) override;
 
-    // Registers the template factory of "SelectScene/Prefab/LevelItem".
+    static constexpr const char* kAsset = "SelectScene/Prefab/LevelItem";
+    // Registers the template factory of kAsset.
     static void RegisterTemplate(eng::Engine& engine);
 };
 

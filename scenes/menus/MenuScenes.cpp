@@ -8,7 +8,9 @@
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "hub/NewsCell.h"
+#include "hub/SelectController.h"
 #include "missions/LevelItem.h"
+#include "scenes/menus/TextColours.h"
 
 namespace gg {
 
@@ -24,6 +26,10 @@ void RegisterMenuTemplates(eng::Engine& engine) {
     DialogController::RegisterTemplate(engine);
     NewsDialog::RegisterTemplate(engine);
     LevelItem::RegisterTemplate(engine);
+    for (const char* path :
+         {DialogController::kAsset, SelectController::kNewsDialogAsset, LevelItem::kAsset}) {
+        menus::ColourTemplateTexts(engine, path);
+    }
     if (!engine.assets().HasTemplate(ClickEffect::kAsset)) {
         engine.assets().RegisterTemplate(
             ClickEffect::kAsset, [](eng::Engine& e, const eng::TemplateDescriptor&) {

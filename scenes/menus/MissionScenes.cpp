@@ -7,6 +7,7 @@
 #include "missions/SelectMissionController.h"
 #include "scenes/menus/MenuCommon.h"
 #include "scenes/menus/MenuScenes.h"
+#include "scenes/menus/TextColours.h"
 
 namespace gg::menus {
 
@@ -55,14 +56,16 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
         const std::string n = std::to_string(i + 1);
         const float x = static_cast<float>(i - (kChapters - 1) / 2) * 340.0f;
         eng::Button* chapter =
-            ui::MakeButton(e, "chapter" + n, root, "UI/Panel", "", {x, 90}, {300, 380},
-                           On(screen, [i](SelectMissionController& c) { c.SelectMission(i); }));
-        ui::MakeText(e, "chapterText" + n, &chapter->transform(), n, {0, 150}, {280, 60}, 44);
+            MakeButton(e, "chapter" + n, root, "UI/Panel", "", {x, 90}, {300, 440},
+                       On(screen, [i](SelectMissionController& c) { c.SelectMission(i); }));
+        ui::MakeText(e, "chapterText" + n, &chapter->transform(), n, {0, 180}, {280, 56}, 44);
+        ui::MakeLanguageText(e, "chapterName" + n, &chapter->transform(), "mission.chapterName" + n,
+                             {0, 100}, {280, 104}, 40);
         screen->boss.emplace_back(ui::MakeImage(e, "boss" + n, &chapter->transform(),
-                                                "Mission/Boss" + n, {0, 10}, {220, 220})
+                                                "Mission/Boss" + n, {0, -40}, {160, 160})
                                       ->GetComponent<eng::Image>());
         screen->bars.emplace_back(
-            FilledBar(e, "bar" + n, &chapter->transform(), {0, -150}, {260, 30}, "UI/Bar"));
+            FilledBar(e, "bar" + n, &chapter->transform(), {0, -180}, {260, 30}, "UI/Bar"));
     }
 
     // Stamina, its countdown and the video for more.
@@ -71,8 +74,8 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
         FilledBar(e, "staminaImg", root, {-380, -250}, {340, 40}, "MissionScene/Stamina");
     screen->staminaText = ui::MakeText(e, "staminaText", root, "", {-380, -320}, {340, 60}, 40);
     screen->timeText = ui::MakeText(e, "timeText", root, "", {-100, -250}, {220, 60}, 40);
-    ui::MakeButton(e, "addStaminaBtn", root, "UI/Button", "mission.addStamina", {180, -250},
-                   {300, 100}, On(screen, [](SelectMissionController& c) { c.AddStamina(); }));
+    MakeButton(e, "addStaminaBtn", root, "UI/Button", "mission.addStamina", {180, -250}, {300, 100},
+               On(screen, [](SelectMissionController& c) { c.AddStamina(); }));
 
     // Playthrough number.
     ui::MakeLanguageText(e, "roundLabel", root, "mission.round", {520, -250}, {200, 60}, 40);
@@ -80,48 +83,45 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
 
     // The reward strip and the control that opens it.
     screen->levelObject =
-        &ui::MakeButton(e, "levelObject", root, "UI/Button", "mission.levelRewards", {-600, -380},
-                        {360, 110}, On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }))
+        &MakeButton(e, "levelObject", root, "UI/Button", "mission.levelRewards", {-600, -380},
+                    {360, 110}, On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }))
              ->gameObject();
     eng::GameObject* levelUI = MakePanel(scene, "levelUI", root, 1600, 560);
     // The strip starts at the left edge of the panel's box.
-    eng::Transform* box = levelUI->transform().Find("levelUIBox");
-    eng::GameObject* strip = e.CreateUIObject("levelUIContent", box ? box : &levelUI->transform());
+    eng::GameObject* strip = e.CreateUIObject("levelUIContent", PanelBox(levelUI));
     if (auto* rect = strip->rectTransform()) {
         rect->anchorMin = {0, 0.5f};
         rect->anchorMax = {0, 0.5f};
         rect->pivot = {0.5f, 0.5f};
         rect->sizeDelta = {0, 400};
     }
-    ui::MakeButton(e, "levelUICloseBtn", &levelUI->transform(), "UI/Button", "common.close",
-                   {0, -330}, {300, 100},
-                   On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }));
+    MakeButton(e, "levelUICloseBtn", PanelBox(levelUI), "UI/Button", "common.close", {0, -330},
+               {300, 100}, On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }));
     screen->levelUI = levelUI;
     screen->levelUIContent = strip;
 
     // Replay chooser.
     eng::GameObject* dialogObject = MakePanel(scene, "missionDialog", root, 1100, 640);
     auto* dialog = dialogObject->AddComponent<MissionDialog>();
-    ui::MakeLanguageText(e, "missionDialogTitle", &dialogObject->transform(), "mission.replay",
+    ui::MakeLanguageText(e, "missionDialogTitle", PanelBox(dialogObject), "mission.replay",
                          {0, 240}, {1000, 90}, 48);
     for (int i = 0; i < 4; ++i) {
         const float x = static_cast<float>(i) * 240.0f - 360.0f;
-        eng::Button* b =
-            ui::MakeButton(e, "btn" + std::to_string(i + 1), &dialogObject->transform(),
-                           "UI/Button", "", {x, 20}, {200, 150}, nullptr);
+        eng::Button* b = MakeButton(e, "btn" + std::to_string(i + 1), PanelBox(dialogObject),
+                                    "UI/Button", "", {x, 20}, {200, 150}, nullptr);
         dialog->btns[static_cast<std::size_t>(i)] = b;
         dialog->labels[static_cast<std::size_t>(i)] = ui::MakeText(
             e, "btnText" + std::to_string(i + 1), &b->transform(), "", {0, 0}, {200, 150}, 44);
     }
     Ref<MissionDialog> dialogRef(dialog);
-    ui::MakeButton(e, "dismissBtn", &dialogObject->transform(), "UI/Button", "common.close",
-                   {0, -230}, {300, 100}, [dialogRef] {
-                       if (MissionDialog* d = dialogRef.get()) d->DismissDialog();
-                   });
+    MakeButton(e, "dismissBtn", PanelBox(dialogObject), "UI/Button", "common.close", {0, -230},
+               {300, 100}, [dialogRef] {
+                   if (MissionDialog* d = dialogRef.get()) d->DismissDialog();
+               });
     screen->missionDialog = dialogObject;
 
-    ui::MakeButton(e, "backBtn", root, "UI/Button", "common.back", {-820, 460}, {220, 100},
-                   On(screen, [](SelectMissionController& c) { c.BackScene(); }));
+    MakeButton(e, "backBtn", root, "UI/Button", "common.back", {-820, 460}, {220, 100},
+               On(screen, [](SelectMissionController& c) { c.BackScene(); }));
 
     eng::GameObject* google = scene.CreateGameObject("googleAdsController");
     google->SetActive(false);
@@ -132,6 +132,7 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
     if (options.addAdControllers) options.addAdControllers(*google, *arvex);
 
     screen->loading = MakeLoading(scene, root);
+    ColourTextsBySurface(*canvas);
 }
 
 void BuildAvgScene(eng::Scene& scene, const MenuSceneOptions& options) {
@@ -177,6 +178,7 @@ void BuildAvgScene(eng::Scene& scene, const MenuSceneOptions& options) {
     avg->leftName = plate("leftName", -650);
     avg->rightName = plate("rightName", 650);
     avg->percentageText = ui::MakeText(e, "percentageText", root, "0%", {860, 490}, {180, 70}, 40);
+    ColourTextsBySurface(*canvas);
 }
 
 }  // namespace gg::menus

@@ -7,6 +7,7 @@
 #include "hub/SelectController.h"
 #include "scenes/menus/MenuCommon.h"
 #include "scenes/menus/MenuScenes.h"
+#include "scenes/menus/TextColours.h"
 
 namespace gg::menus {
 
@@ -27,10 +28,9 @@ eng::GameObject* HubPanel(eng::Scene& scene, const std::string& name, eng::Trans
                           const std::string& titleKey, std::function<void()> close) {
     eng::Engine& e = scene.engine();
     eng::GameObject* panel = MakePanel(scene, name, root, 1400, 860);
-    ui::MakeLanguageText(e, name + "Title", &panel->transform(), titleKey, {0, 360}, {1200, 90},
-                         52);
-    ui::MakeButton(e, name + "CloseBtn", &panel->transform(), "UI/Button", "common.close",
-                   {0, -360}, {320, 110}, std::move(close));
+    ui::MakeLanguageText(e, name + "Title", PanelBox(panel), titleKey, {0, 360}, {1200, 90}, 52);
+    MakeButton(e, name + "CloseBtn", PanelBox(panel), "UI/Button", "common.close", {0, -360},
+               {320, 110}, std::move(close));
     return panel;
 }
 
@@ -80,15 +80,15 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     ui::MakeImage(e, "diamondIcon", root, "SelectScene/Diamond", {220, 430}, {70, 70});
     hub->diamondText = Label(e, "diamondText", root, {380, 430}, {240, 80});
     hub->settingObject =
-        &ui::MakeButton(e, "settingObject", root, "SelectScene/Setting", "", {850, 430}, {110, 110},
-                        On(hub, [](SelectController& c) { c.OpenSettings(true); }))
+        &MakeButton(e, "settingObject", root, "SelectScene/Setting", "", {850, 430}, {110, 110},
+                    On(hub, [](SelectController& c) { c.OpenSettings(true); }))
              ->gameObject();
 
     // Page 0.
     auto page = [&](const std::string& name, const std::string& label, eng::Vector2 pos,
                     std::function<void(SelectController&)> action) {
-        return &ui::MakeButton(e, name, root, "UI/Button", label, pos, {420, 260},
-                               On(hub, std::move(action)))
+        return &MakeButton(e, name, root, "UI/Button", label, pos, {420, 260},
+                           On(hub, std::move(action)))
                     ->gameObject();
     };
     hub->war = page("war", "hub.mission", {-480, 60}, [](SelectController& c) { c.OpenMission(); });
@@ -119,13 +119,19 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
                 }
             });
         };
-        eng::Button* one = ui::MakeButton(e, name + "OneBtn", &o->transform(), "UI/Button",
-                                          "hub.drawOne", {-150, -120}, {260, 150}, draw(false));
-        eng::Button* ten = ui::MakeButton(e, name + "TenBtn", &o->transform(), "UI/Button",
-                                          "hub.drawTen", {150, -120}, {260, 150}, draw(true));
-        eng::Text* onePrice = Label(e, name + "Price", &one->transform(), {0, -50}, {240, 50}, 32);
+        eng::Button* one = MakeButton(e, name + "OneBtn", &o->transform(), "UI/Button",
+                                      "hub.drawOne", {-150, -120}, {260, 150}, draw(false));
+        eng::Button* ten = MakeButton(e, name + "TenBtn", &o->transform(), "UI/Button",
+                                      "hub.drawTen", {150, -120}, {260, 150}, draw(true));
+        // The words on the upper half of a draw button, its price on the lower.
+        for (eng::Button* b : {one, ten}) {
+            if (eng::Transform* label = b->transform().Find(b->gameObject().name() + "Label")) {
+                label->gameObject().rectTransform()->SetRect({0.5f, 0.5f}, {0, 32}, {250, 60});
+            }
+        }
+        eng::Text* onePrice = Label(e, name + "Price", &one->transform(), {0, -36}, {250, 56}, 40);
         eng::Text* tenPrice =
-            Label(e, name + "PlusPrice", &ten->transform(), {0, -50}, {240, 50}, 32);
+            Label(e, name + "PlusPrice", &ten->transform(), {0, -36}, {250, 56}, 40);
         if (coin) {
             hub->coinLotteryText = onePrice;
             hub->coinLotteryPlusText = tenPrice;
@@ -138,10 +144,10 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     hub->coinChest = chest("coinChest", "hub.coinDraw", {-400, -20}, true);
     hub->diamondChest = chest("diamondChest", "hub.diamondDraw", {400, -20}, false);
 
-    ui::MakeButton(e, "leftBtn", root, "UI/Arrow", "", {-880, -20}, {120, 120},
-                   On(hub, [](SelectController& c) { c.FlipPage(-1); }));
-    ui::MakeButton(e, "rightBtn", root, "UI/Arrow", "", {880, -20}, {120, 120},
-                   On(hub, [](SelectController& c) { c.FlipPage(1); }));
+    MakeButton(e, "leftBtn", root, "UI/Arrow", "", {-880, -20}, {120, 120},
+               On(hub, [](SelectController& c) { c.FlipPage(-1); }));
+    MakeButton(e, "rightBtn", root, "UI/Arrow", "", {880, -20}, {120, 120},
+               On(hub, [](SelectController& c) { c.FlipPage(1); }));
 
     // Panels.
     hub->settingsPanel = HubPanel(scene, "settingsPanel", root, "hub.settings",
@@ -152,8 +158,8 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
                                      On(hub, [](SelectController& c) { c.OpenLeader(false); }));
     hub->rewardPanel = HubPanel(scene, "rewardPanel", root, "hub.reward",
                                 On(hub, [](SelectController& c) { c.OpenReward(false); }));
-    ui::MakeButton(e, "tutorialBtn", &hub->settingsPanel->transform(), "UI/Button", "hub.tutorial",
-                   {0, -160}, {420, 110}, On(hub, [](SelectController& c) { c.ReplayTutorial(); }));
+    MakeButton(e, "tutorialBtn", PanelBox(hub->settingsPanel.get()), "UI/Button", "hub.tutorial",
+               {0, -160}, {420, 110}, On(hub, [](SelectController& c) { c.ReplayTutorial(); }));
     if (options.replayTutorial) {
         eng::Engine* enginePtr = &e;
         auto replay = options.replayTutorial;
@@ -161,15 +167,15 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     }
     for (auto* p :
          {&hub->settingsPanel, &hub->shopPanel, &hub->leaderboardPanel, &hub->rewardPanel}) {
-        ui::MakeLanguageText(e, (*p)->name() + "Soon", &(*p)->transform(), "hub.panelSoon", {0, 0},
+        ui::MakeLanguageText(e, (*p)->name() + "Soon", PanelBox(p->get()), "hub.panelSoon", {0, 0},
                              {1200, 100}, 40);
     }
     // The news panel lists the news items.
     hub->newsPanel = HubPanel(scene, "newsPanel", root, "hub.news",
                               On(hub, [](SelectController& c) { c.OpenNews(false); }));
     eng::GameObject* newsContent = nullptr;
-    eng::ScrollView* newsScroll = ui::MakeScrollView(e, "newsScroll", &hub->newsPanel->transform(),
-                                                     {0, 0}, {1300, 600}, 0, &newsContent);
+    eng::ScrollView* newsScroll = ui::MakeScrollView(
+        e, "newsScroll", PanelBox(hub->newsPanel.get()), {0, 0}, {1300, 600}, 0, &newsContent);
     // Cells scrolled out of the list's view are not drawn.
     newsScroll->gameObject().AddComponent<ViewportCulling>()->content =
         newsContent->rectTransform();
@@ -192,6 +198,7 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     if (options.addAdControllers) options.addAdControllers(*google, *arvex);
 
     hub->loading = MakeLoading(scene, root);
+    ColourTextsBySurface(*canvas);
 }
 
 }  // namespace gg::menus

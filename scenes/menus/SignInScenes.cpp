@@ -13,6 +13,7 @@
 #include "engine/RectTransform.h"
 #include "scenes/menus/MenuCommon.h"
 #include "scenes/menus/MenuScenes.h"
+#include "scenes/menus/TextColours.h"
 
 namespace gg::menus {
 
@@ -74,81 +75,80 @@ void BuildMainScene(eng::Scene& scene, const MenuSceneOptions& options) {
 
     // Sign-in buttons.
     main->visitorIcon =
-        &ui::MakeButton(e, "visitorIcon", root, "MainScene/Visitor", "signin.visitor", {0, -150},
-                        {520, 120}, Call(main, &MainController::LoginWithVisitor))
+        &MakeButton(e, "visitorIcon", root, "MainScene/Visitor", "signin.visitor", {0, -150},
+                    {520, 120}, Call(main, &MainController::LoginWithVisitor))
              ->gameObject();
     main->facebookIcon =
-        &ui::MakeButton(e, "facebookIcon", root, "MainScene/Facebook", "signin.facebook", {0, -290},
-                        {520, 120}, Call(main, &MainController::GetFacebookToken))
+        &MakeButton(e, "facebookIcon", root, "MainScene/Facebook", "signin.facebook", {0, -290},
+                    {520, 120}, Call(main, &MainController::GetFacebookToken))
              ->gameObject();
     main->googleIcon =
-        &ui::MakeButton(e, "googleIcon", root, "MainScene/Google", "signin.google", {0, -430},
-                        {520, 120}, Call(main, &MainController::LoginWithGoogle))
+        &MakeButton(e, "googleIcon", root, "MainScene/Google", "signin.google", {0, -430},
+                    {520, 120}, Call(main, &MainController::LoginWithGoogle))
              ->gameObject();
     main->appleIcon =
-        &ui::MakeButton(e, "appleIcon", root, "MainScene/Apple", "signin.apple", {0, -430},
-                        {520, 120}, Call(main, &MainController::SignInWithApple))
+        &MakeButton(e, "appleIcon", root, "MainScene/Apple", "signin.apple", {0, -430}, {520, 120},
+                    Call(main, &MainController::SignInWithApple))
              ->gameObject();
     eng::GameObject* start =
-        &ui::MakeButton(e, "startBtn", root, "UI/Button", "signin.start", {0, -200}, {520, 140},
-                        Call(main, &MainController::GetCheckNeedUpdate))
+        &MakeButton(e, "startBtn", root, "UI/Button", "signin.start", {0, -200}, {520, 140},
+                    Call(main, &MainController::GetCheckNeedUpdate))
              ->gameObject();
     start->SetActive(false);
     main->startBtn = start;
 
     // Language choice.
     eng::GameObject* setting = MakePanel(scene, "settingPanel", root, 1000, 560);
-    ui::MakeLanguageText(e, "settingTitle", &setting->transform(), "signin.chooseLanguage",
-                         {0, 170}, {900, 100}, 48);
+    ui::MakeLanguageText(e, "settingTitle", PanelBox(setting), "signin.chooseLanguage", {0, 170},
+                         {900, 100}, 48);
     Ref<MainController> ref(main);
-    ui::MakeButton(e, "enBtn", &setting->transform(), "UI/Button", "signin.english", {-220, -60},
-                   {360, 130}, [ref] {
-                       if (MainController* c = ref.get()) c->SetGameLanguage(true);
-                   });
-    ui::MakeButton(e, "twBtn", &setting->transform(), "UI/Button", "signin.chinese", {220, -60},
-                   {360, 130}, [ref] {
-                       if (MainController* c = ref.get()) c->SetGameLanguage(false);
-                   });
+    MakeButton(e, "enBtn", PanelBox(setting), "UI/Button", "signin.english", {-220, -60},
+               {360, 130}, [ref] {
+                   if (MainController* c = ref.get()) c->SetGameLanguage(true);
+               });
+    MakeButton(e, "twBtn", PanelBox(setting), "UI/Button", "signin.chinese", {220, -60}, {360, 130},
+               [ref] {
+                   if (MainController* c = ref.get()) c->SetGameLanguage(false);
+               });
     main->settingPanel = setting;
 
     // Display name.
     eng::GameObject* namePanel = MakePanel(scene, "namePanel", root, 1000, 560);
-    ui::MakeLanguageText(e, "namePrompt", &namePanel->transform(), "signin.namePrompt", {0, 170},
+    ui::MakeLanguageText(e, "namePrompt", PanelBox(namePanel), "signin.namePrompt", {0, 170},
                          {900, 100}, 48);
-    auto* field = ui::MakeInputField(e, "nameText", &namePanel->transform(), {0, 20}, {700, 110});
+    auto* field = ui::MakeInputField(e, "nameText", PanelBox(namePanel), {0, 20}, {700, 110});
     field->characterLimit = 20;
     main->nameText = field;
-    ui::MakeButton(e, "nameBtn", &namePanel->transform(), "UI/Button", "signin.nameConfirm",
-                   {0, -170}, {360, 120}, Call(main, &MainController::SetDisplayName));
+    MakeButton(e, "nameBtn", PanelBox(namePanel), "UI/Button", "signin.nameConfirm", {0, -170},
+               {360, 120}, Call(main, &MainController::SetDisplayName));
     main->namePanel = namePanel;
 
     // Update required.
     eng::GameObject* version = MakePanel(scene, "versionPanel", root, 1100, 560);
-    ui::MakeLanguageText(e, "versionText", &version->transform(), "signin.updateRequired", {0, 80},
+    ui::MakeLanguageText(e, "versionText", PanelBox(version), "signin.updateRequired", {0, 80},
                          {1000, 240}, 44);
-    ui::MakeButton(e, "versionBtn", &version->transform(), "UI/Button", "signin.update", {0, -170},
-                   {360, 120}, Call(main, &MainController::UpdateGame));
+    MakeButton(e, "versionBtn", PanelBox(version), "UI/Button", "signin.update", {0, -170},
+               {360, 120}, Call(main, &MainController::UpdateGame));
     main->versionPanel = version;
 
     // Terms of use.
     eng::GameObject* law = MakePanel(scene, "lawPanel", root, 1500, 940);
-    ui::MakeLanguageText(e, "lawTitle", &law->transform(), "signin.lawTitle", {0, 400}, {1200, 90},
-                         52);
+    ui::MakeLanguageText(e, "lawTitle", PanelBox(law), "signin.lawTitle", {0, 400}, {1200, 90}, 52);
     // The terms, one text per paragraph, so that the view shows whole paragraphs.
     const UiText body = UiTexts::Get("signin.lawBody");
     const std::vector<std::string> tw = Paragraphs(body.TW);
     const std::vector<std::string> en = Paragraphs(body.EN);
     const std::size_t count = std::max(tw.size(), en.size());
-    constexpr float kParagraph = 150;
+    constexpr float kParagraph = 170;
     eng::GameObject* lawContent = nullptr;
-    auto* scroll = ui::MakeScrollView(e, "lawScrollRect", &law->transform(), {0, 20}, {1400, 620},
+    auto* scroll = ui::MakeScrollView(e, "lawScrollRect", PanelBox(law), {0, 20}, {1400, 620},
                                       kParagraph * static_cast<float>(count) + 40, &lawContent);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string twText = i < tw.size() ? tw[i] : std::string();
         const std::string enText = i < en.size() ? en[i] : std::string();
         eng::Text* paragraph =
             ui::MakeText(e, "lawText" + std::to_string(i + 1), &lawContent->transform(), twText,
-                         {0, 0}, {1340, kParagraph - 10}, 34);
+                         {0, 0}, {1340, kParagraph - 10}, 40);
         paragraph->gameObject().AddComponent<TextLanguageController>(twText, enText);
         paragraph->alignment = eng::TextAnchor::UpperLeft;
         if (auto* rect = paragraph->gameObject().rectTransform()) {
@@ -163,14 +163,15 @@ void BuildMainScene(eng::Scene& scene, const MenuSceneOptions& options) {
     scroll->SetVerticalNormalizedPosition(1);
     main->lawScrollRect = scroll;
     eng::GameObject* lawBtn =
-        &ui::MakeButton(e, "lawBtn", &law->transform(), "UI/Button", "signin.lawAccept", {0, -390},
-                        {360, 110}, Call(main, &MainController::ConfirmLaw))
+        &MakeButton(e, "lawBtn", PanelBox(law), "UI/Button", "signin.lawAccept", {0, -390},
+                    {360, 110}, Call(main, &MainController::ConfirmLaw))
              ->gameObject();
     lawBtn->SetActive(false);
     main->lawBtn = lawBtn;
     main->lawPanel = law;
 
     main->loading = MakeLoading(scene, root);
+    ColourTextsBySurface(*canvas);
 }
 
 }  // namespace gg::menus
