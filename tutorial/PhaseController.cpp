@@ -119,7 +119,10 @@ eng::GameObject* PhaseController::SetChess(int index, ChessType chessType) {
         eng::Vector3 p = character->transform().position();
         p.y = -2;
         character->transform().SetPosition(p);
-        if (auto* rock = piece->GetComponent<TutorialRock>()) rock->character = character;
+        if (auto* rock = piece->GetComponent<TutorialRock>()) {
+            rock->character = character;
+            rock->ShowCharacter(false);
+        }
     }
     ConfigurePiece(*piece, chessType);
     return piece;

@@ -1,6 +1,7 @@
 #include "tutorial/TutorialRock.h"
 
 #include "engine/GameObject.h"
+#include "engine/Renderer.h"
 #include "tutorial/TutorialSettings.h"
 
 namespace gg {
@@ -17,6 +18,12 @@ void TutorialRock::OnCloned(const eng::CloneMap& map) {
     rockAudio = map.Remap(rockAudio);
 }
 
+void TutorialRock::ShowCharacter(bool shown) {
+    if (!character) return;
+    for (eng::Renderer* r : character->GetComponentsInChildren<eng::Renderer>(true))
+        r->SetEnabled(shown);
+}
+
 void TutorialRock::ClickRock() {
     if (isBroken) return;
     ++openChessCount;
@@ -30,6 +37,7 @@ void TutorialRock::ClickRock() {
         eng::Vector3 p = character->transform().position();
         p.y = TutorialSettings::Current().modelHeight;
         character->transform().SetPosition(p);
+        ShowCharacter(true);
     }
     if (starObject) starObject->SetActive(true);
     OnRockBroken();

@@ -5,6 +5,7 @@
 
 #include "TutorialTestKit.h"
 #include "engine/Animator.h"
+#include "engine/Renderer.h"
 #include "tutorial/Phase1ChessController.h"
 #include "tutorial/Phase1Controller.h"
 #include "tutorial/Phase2ChessController.h"
@@ -59,6 +60,16 @@ TEST_F(PhaseOneTest, RocksRefuseClicksWhileTheBoxShowsAndTheStageChangesOnTheThi
     auto rock = [&](int i) {
         return p->chessArray[static_cast<std::size_t>(i)]->GetComponent<Phase1ChessController>();
     };
+    // The model inside a rock is not drawn (it would show through the board).
+    auto modelDrawn = [&](int i) {
+        auto renderers = rock(i)->character->GetComponentsInChildren<eng::Renderer>(true);
+        EXPECT_FALSE(renderers.empty());
+        for (eng::Renderer* r : renderers) {
+            if (!r->enabled()) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(modelDrawn(i)) << "model " << i;
     ClickRock(12, 3);
     EXPECT_EQ(rock(1)->openChessCount, 0) << "clicks while the box shows are ignored";
     Seconds(HideAfter(p->avgStrings[0], 3));
@@ -71,6 +82,8 @@ TEST_F(PhaseOneTest, RocksRefuseClicksWhileTheBoxShowsAndTheStageChangesOnTheThi
     EXPECT_EQ(p->stage, 0);
     EXPECT_TRUE(rock(0)->isBroken);
     EXPECT_FALSE(rock(1)->isBroken);
+    EXPECT_TRUE(modelDrawn(0));
+    EXPECT_FALSE(modelDrawn(1));
     ClickRock(12, 1);
     EXPECT_EQ(p->stage, 1);
     EXPECT_TRUE(rock(1)->isBroken);
@@ -79,6 +92,7 @@ TEST_F(PhaseOneTest, RocksRefuseClicksWhileTheBoxShowsAndTheStageChangesOnTheThi
     EXPECT_TRUE(rock(1)->broken->activeSelf());
     EXPECT_FLOAT_EQ(rock(1)->character->transform().position().y, 0.65f);
     EXPECT_FLOAT_EQ(rock(1)->character->transform().position().z, Cell(12).z);
+    EXPECT_TRUE(modelDrawn(1));
     EXPECT_TRUE(BoxShown()) << "text 1 shown on the first frame of stage 1";
     EXPECT_TRUE(p->avgFlag);
     EXPECT_TRUE(p->isPlay1_2);
