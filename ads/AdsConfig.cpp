@@ -1,7 +1,8 @@
 #include "ads/AdsConfig.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "engine/FileText.h"
 
 namespace gg {
 
@@ -98,17 +99,12 @@ bool AdsConfig::Parse(const std::string& text, AdsConfig* out, std::string* erro
 
 bool AdsConfig::Load(const std::string& contentDir, std::string* error) {
     const std::string path = contentDir + "/ads/ads.json";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const std::optional<std::string> text = eng::ReadFileText(path);
+    if (!text) {
         if (error) *error = "ads settings: cannot read " + path;
         return false;
     }
-    std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return Parse(text, &Current(), error);
+    return Parse(*text, &Current(), error);
 }
 
 AdsConfig& AdsConfig::Current() {

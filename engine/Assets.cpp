@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
+
+#include "engine/FileText.h"
 
 namespace eng {
 
@@ -464,18 +465,6 @@ bool ParseController(Ctx& ctx, const std::string& path, const json& v,
     return ctx.count == before;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    std::size_t n;
-    out.clear();
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 void ListJson(const std::string& dir, std::vector<std::string>& out) {
     DIR* d = opendir(dir.c_str());
     if (!d) return;
@@ -685,14 +674,14 @@ AssetLoadReport Assets::LoadText(std::string_view text, std::string_view sourceN
 }
 
 AssetLoadReport Assets::LoadFile(const std::string& file) {
-    std::string text;
-    if (!ReadWholeFile(file, text)) {
+    const std::optional<std::string> text = ReadFileText(file);
+    if (!text) {
         AssetLoadReport report;
         report.errors.push_back(file + ": cannot be read");
         report.filesFailed = 1;
         return report;
     }
-    return LoadText(text, file);
+    return LoadText(*text, file);
 }
 
 AssetLoadReport Assets::LoadDirectory(const std::string& dir) {
@@ -706,14 +695,14 @@ AssetLoadReport Assets::LoadDirectory(const std::string& dir) {
     ListJson(dir, files);
     std::vector<Parsed> docs;
     for (const auto& f : files) {
-        std::string text;
-        if (!ReadWholeFile(f, text)) {
+        const std::optional<std::string> text = ReadFileText(f);
+        if (!text) {
             report.errors.push_back(f + ": cannot be read");
             ++report.filesFailed;
             continue;
         }
         json doc;
-        if (!ParseDocument(text, f, doc, report.errors)) {
+        if (!ParseDocument(*text, f, doc, report.errors)) {
             ++report.filesFailed;
             continue;
         }

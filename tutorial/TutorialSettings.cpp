@@ -1,8 +1,9 @@
 #include "tutorial/TutorialSettings.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include "engine/FileText.h"
 
 namespace gg {
 
@@ -95,17 +96,12 @@ bool TutorialSettings::Parse(const std::string& text, TutorialSettings* out, std
 
 bool TutorialSettings::Load(const std::string& contentDir, std::string* error) {
     const std::string path = contentDir + "/tutorial/tutorial.json";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const std::optional<std::string> text = eng::ReadFileText(path);
+    if (!text) {
         if (error) *error = "tutorial settings: cannot read " + path;
         return false;
     }
-    std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return Parse(text, &Current(), error);
+    return Parse(*text, &Current(), error);
 }
 
 TutorialSettings& TutorialSettings::Current() {

@@ -1,8 +1,8 @@
 #include "backend/signin/UiTexts.h"
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/FileText.h"
 
 namespace gg {
 
@@ -12,18 +12,10 @@ std::map<std::string, UiText, std::less<>>& UiTexts::table() {
 }
 
 bool UiTexts::LoadFile(const std::string& path, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (error) *error = path + ": cannot be opened";
-        return false;
-    }
-    std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
+    const std::optional<std::string> text = eng::ReadFileText(path, error);
+    if (!text) return false;
     std::string why;
-    if (!LoadText(text, &why)) {
+    if (!LoadText(*text, &why)) {
         if (error) *error = path + ": " + why;
         return false;
     }

@@ -1,22 +1,19 @@
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "backend/Helper.h"
 #include "core/NumberText.h"
 #include "core/Utils.h"
+#include "engine/FileText.h"
 #include "engine/Log.h"
 #include "level/LevelDocument.h"
 
 namespace {
 
 std::string SampleLevel() {
-    std::ifstream in(std::string(GG_SOURCE_DIR) + "/content/levels/sample-level.json");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return eng::ReadFileText(std::string(GG_SOURCE_DIR) + "/content/levels/sample-level.json")
+        .value_or("");
 }
 
 void BM_ParseLevelDocument(benchmark::State& state) {

@@ -1,9 +1,8 @@
 #include "platform/web/WebScenes.h"
 
-#include <cstdio>
-
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/FileText.h"
 #include "engine/Log.h"
 #include "platform/web/DemoScene.h"
 
@@ -33,18 +32,6 @@ void LoadAssets(eng::Engine& engine, const std::string& path, bool directory) {
         directory ? engine.assets().LoadDirectory(path) : engine.assets().LoadFile(path);
     for (const std::string& e : report.errors) eng::Debug::LogWarning("asset error: " + e);
 }
-
-#if GG_WEB_BATTLE
-bool ReadFile(const std::string& path, std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return true;
-}
-#endif
 
 }  // namespace
 
@@ -80,9 +67,9 @@ std::string PrepareScene([[maybe_unused]] eng::Engine& engine,
     if (scene != "BattleScene" && scene != "RankScene") return {};
     // Until the menus hand a fetched level over, the battle opens the sample level.
     const std::string path = "/content/levels/sample-level.json";
-    std::string text;
-    if (!ReadFile(path, text)) return "cannot read " + path;
-    LevelParseResult parsed = ParseLevelDocument(text, LevelValidation::Playable);
+    const std::optional<std::string> text = eng::ReadFileText(path);
+    if (!text) return "cannot read " + path;
+    LevelParseResult parsed = ParseLevelDocument(*text, LevelValidation::Playable);
     if (!parsed.level) return "invalid level " + path + ": " + parsed.error;
     CheckpointManager* holder = CheckpointManager::Ensure(engine);
     engine.DontDestroyOnLoad(&holder->gameObject());

@@ -1,9 +1,9 @@
 #include "platform/web/WebSimulation.h"
 
-#include <cstdio>
 #include <exception>
 #include <vector>
 
+#include "engine/FileText.h"
 #include "engine/Log.h"
 #include "level/LevelDocument.h"
 #include "platform/web/JsonText.h"
@@ -18,16 +18,6 @@ std::string Error(const std::string& message) {
     AppendJsonString(out, message);
     out += '}';
     return out;
-}
-
-bool ReadText(const std::string& path, std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
-    return true;
 }
 
 // The simulation clears and bounds the debug log; the page's lines come back after.
@@ -53,9 +43,9 @@ private:
 std::string SimulateBattle(const std::string& levelPath, unsigned long long seed, double seconds,
                            const std::string& script) {
     try {
-        std::string text;
-        if (!ReadText(levelPath, text)) return Error("cannot read level file " + levelPath);
-        LevelParseResult parsed = ParseLevelDocument(text, LevelValidation::Playable);
+        const std::optional<std::string> text = eng::ReadFileText(levelPath);
+        if (!text) return Error("cannot read level file " + levelPath);
+        LevelParseResult parsed = ParseLevelDocument(*text, LevelValidation::Playable);
         if (!parsed.level) return Error("invalid level " + levelPath + ": " + parsed.error);
         sim::SimSetup setup;
         setup.level = *parsed.level;

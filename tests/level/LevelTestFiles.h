@@ -1,16 +1,13 @@
 #pragma once
 // The sample level of content/levels, read for the level tests.
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "engine/FileText.h"
 
 namespace gg::testing {
 
 inline std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(std::string(GG_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return eng::ReadFileText(std::string(GG_SOURCE_DIR) + "/" + relative).value_or("");
 }
 
 inline std::string SampleLevelText() {

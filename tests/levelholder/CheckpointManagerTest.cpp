@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "backend/InProcessTransport.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/FileText.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
@@ -26,10 +25,8 @@ namespace gg {
 namespace {
 
 CheckPointBase SampleLevel() {
-    std::ifstream in(std::string(GG_SOURCE_DIR) + "/content/levels/sample-level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    LevelParseResult parsed = ParseLevelDocument(text.str());
+    const std::string path = std::string(GG_SOURCE_DIR) + "/content/levels/sample-level.json";
+    LevelParseResult parsed = ParseLevelDocument(eng::ReadFileText(path).value_or(""));
     if (!parsed.level) ADD_FAILURE() << parsed.error;
     return parsed.level ? *parsed.level : CheckPointBase{};
 }
