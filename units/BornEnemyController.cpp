@@ -96,36 +96,14 @@ eng::GameObject* BornEnemyController::Create(const std::string& name, bool isBos
 }
 
 void BornEnemyController::SetEnemy(const std::string& name) {
-    if (!checkpointManager) return;
-    const auto& kinds = checkpointManager->GetEnemyDataRoot();
-    if (kinds.empty()) return;
-    for (const EnemyData& data : kinds) {
-        if (data.id != name) continue;
-        const bool isBoss = name.find("Boss") != std::string::npos;
-        eng::GameObject* object = Create(name, isBoss);
-        EnemyController* enemy = object ? object->GetComponent<EnemyController>() : nullptr;
-        if (!enemy) continue;
-        if (isBoss) {
-            enemy->enemyID = name;
-            enemy->isBoss = true;
-        }
-        enemy->resistance = data.chessAttribute;
-        enemy->speedMax = data.speedMax;
-        const int raised = RaisedHpMax(checkpointManager->RoundTime, data.hpMax);
-        eng::Debug::Log(" checkpointManager.RoundTime : " +
-                        std::to_string(checkpointManager->RoundTime));
-        eng::Debug::Log("ORIGINAL HP : " + std::to_string(data.hpMax));
-        eng::Debug::Log("MODIFY HP : " +
-                        std::to_string(RaisedByRun(checkpointManager->RoundTime, data.hpMax)));
-        enemy->hpMax = raised;
-        enemy->attack = data.attackMax;
-        enemy->bombDamage = data.bombDamage;
-        enemy->originalTarget = enemyTarget;
-        object->SetActive(true);
-    }
+    Spawn(name, true);
 }
 
 void BornEnemyController::SetRankEnemy(const std::string& name) {
+    Spawn(name, false);
+}
+
+void BornEnemyController::Spawn(const std::string& name, bool campaign) {
     if (!checkpointManager) return;
     const auto& kinds = checkpointManager->GetEnemyDataRoot();
     if (kinds.empty()) return;
@@ -142,6 +120,13 @@ void BornEnemyController::SetRankEnemy(const std::string& name) {
         enemy->resistance = data.chessAttribute;
         enemy->speedMax = data.speedMax;
         enemy->hpMax = data.hpMax;
+        if (campaign) {
+            const int roundTime = checkpointManager->RoundTime;
+            eng::Debug::Log(" checkpointManager.RoundTime : " + std::to_string(roundTime));
+            eng::Debug::Log("ORIGINAL HP : " + std::to_string(data.hpMax));
+            eng::Debug::Log("MODIFY HP : " + std::to_string(RaisedByRun(roundTime, data.hpMax)));
+            enemy->hpMax = RaisedHpMax(roundTime, data.hpMax);
+        }
         enemy->attack = data.attackMax;
         enemy->bombDamage = data.bombDamage;
         enemy->originalTarget = enemyTarget;

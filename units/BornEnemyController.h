@@ -39,6 +39,9 @@ private:
     void CampaignStep(float dt);
     void RankStep(float dt);
     eng::GameObject* Create(const std::string& name, bool isBoss);
+    // Creates the enemies of kind name; a campaign enemy has its hit points
+    // raised for repeated runs (and the raise logged), a ranked one does not.
+    void Spawn(const std::string& name, bool campaign);
 };
 
 }  // namespace gg

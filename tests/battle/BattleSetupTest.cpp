@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "BattleTestSupport.h"
 #include "core/Utils.h"
@@ -146,6 +148,28 @@ TEST(Waves, RaiseHitPointsInLaterRunsAndLogIt) {
         EXPECT_NE(std::find(lines.begin(), lines.end(),
                             " checkpointManager.RoundTime : " + std::to_string(round)),
                   lines.end());
+    }
+}
+
+TEST(RankedWaves, KeepTheKindsHitPointsInLaterRunsAndLogNothing) {
+    const CheckPointBase level = DataLevel("rank.json");
+    std::map<std::string, int> hpOfKind;
+    for (const EnemyData& kind : level.enemyDataRoot) hpOfKind[kind.id] = kind.hpMax;
+    Battle b(level, 7, 3, "1-1", true);
+    std::vector<EnemyController*> enemies;
+    for (int s = 0; s < 30 && enemies.empty(); ++s) {
+        b.Seconds(1);
+        enemies = b.Enemies();
+    }
+    ASSERT_FALSE(enemies.empty());
+    for (EnemyController* e : enemies) {
+        const auto kind = hpOfKind.find(e->gameObject().name());
+        ASSERT_NE(kind, hpOfKind.end()) << e->gameObject().name();
+        EXPECT_EQ(e->hpMax, kind->second) << kind->first;
+    }
+    for (const std::string& line : eng::Debug::Lines()) {
+        EXPECT_EQ(line.find("HP : "), std::string::npos) << line;
+        EXPECT_EQ(line.find("RoundTime : "), std::string::npos) << line;
     }
 }
 
