@@ -1,58 +1,33 @@
 // campaign-check: plays every level of the game content in the headless battle, once
-// without any gesture ("idle") and once with a scripted player ("played": keeps the pieces
-// sped up with triple taps, uses the team skill whenever it is ready, charges the first
-// card's piece every ten seconds), over several seeds, with the team a player has on
-// reaching the level (the starting team, each character at the level the upgrade points
-// of the chapters before have paid for). Prints one line per level and a summary.
-//   campaign-check [--content DIR] [--seeds N] [--level ID] [--team-level N] [--dump DIR]
-// (--dump writes each level document as served, for the battle-sim tool)
+// without any gesture ("idle") and once with the scripted player of ScriptedPlayer.h
+// ("played": it places cards, builds the formation, uses the skill and the General's
+// charge, recalls hurt pieces and taps the fighting ones), over several seeds, with the
+// team a player has on reaching the level (the starting team, each character at the level
+// the upgrade points of the chapters before have paid for). Prints one line per level and
+// the totals.
+//   campaign-check [--content DIR] [--seeds N] [--first-seed N] [--level ID]
+//                  [--team-level N] [--dump DIR] [--scripts DIR] [--trace]
+// (--dump writes each level document as served, --scripts the played gestures of each
+// seed: battle-sim --level DUMP/ID.json --seed N --script SCRIPTS/ID-seedN.json replays it;
+// --trace prints what is left on the board when each played battle ends)
 #include "core/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
 #include "level/LevelDocument.h"
 #include "tools/battle-sim/BattleSimulation.h"
+#include "tools/campaign-check/ScriptedPlayer.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+#include "battle/BattleManager.h"
+#include "units/ChessController.h"
+#include "units/EnemyController.h"
 
 namespace {
 
 using nlohmann::json;
-
-// A player who keeps the pieces sped up: three quick taps on each start cell in turn (a
-// piece speeds up on its third tap), the team skill whenever it is ready, and the first
-// card's charge every ten seconds.
-std::vector<gg::sim::Gesture> ScriptedPlayer(double seconds) {
-    static const int kStartCells[] = {0, 1, 2, 5, 6, 7, 10, 11, 12};
-    std::vector<gg::sim::Gesture> gestures;
-    int next = 0;
-    int step = 0;
-    for (double t = 0.5; t < seconds; t += 0.1, ++step) {
-        gg::sim::Gesture tap;
-        tap.kind = gg::sim::Gesture::Kind::Tap;
-        tap.t = t;
-        tap.cell = kStartCells[(next / 3) % 9];
-        ++next;
-        gestures.push_back(tap);
-        if (step % 10 == 0) {
-            gg::sim::Gesture skill;
-            skill.kind = gg::sim::Gesture::Kind::Skill;
-            skill.t = t + 0.05;
-            gestures.push_back(skill);
-        }
-        if (step % 100 == 0) {
-            gg::sim::Gesture charge;
-            charge.kind = gg::sim::Gesture::Kind::Charge;
-            charge.t = t + 0.07;
-            charge.card = 0;
-            charge.seconds = 1.5;
-            gestures.push_back(charge);
-        }
-    }
-    return gestures;
-}
 
 // The level each character has reached when the player starts chapter `chapter`, paid by
 // the upgrade points of the first clears of the chapters before.
@@ -79,23 +54,63 @@ struct Tally {
     double clock = 0;
 };
 
-Tally Play(const gg::CheckPointBase& level, const std::string& id, int seeds, bool played,
-           double length) {
+// One battle; with `played` the scripted player plays it. `script` receives the gestures
+// played, as a battle-sim script; `trace` prints the enemies and pieces left at the end.
+gg::sim::SimResult PlayOne(const gg::CheckPointBase& level, const std::string& id, int seed,
+                           bool played, double length, std::string* script, bool trace,
+                           std::string& error) {
+    gg::sim::SimSetup setup;
+    setup.level = level;
+    setup.levelId = id;
+    setup.seed = static_cast<uint64_t>(seed);
+    setup.seconds = length + 120;
+    gg::sim::BattleSimulation battle(setup);
+    if (!battle.Start(error)) return {};
+    gg::campaign::ScriptedPlayer player;
+    for (;;) {
+        if (played && battle.battle()) player.BeforeFrame(battle.engine(), *battle.battle());
+        if (!battle.Step()) break;
+    }
+    if (script) *script = gg::campaign::GestureScriptJson(player.played());
+    if (trace) {
+        const auto r = battle.Result();
+        std::fprintf(stderr, "%s seed %d: %s at %.1f s\n", id.c_str(), seed, r.result.c_str(),
+                     r.clock);
+        std::vector<eng::GameObject*> found;
+        battle.engine().FindGameObjectsWithTag("Enemy", found);
+        for (eng::GameObject* o : found) {
+            const auto* e = o->GetComponent<gg::EnemyController>();
+            const auto p = o->transform().position();
+            std::fprintf(stderr, "seed %d enemy %s x %.2f z %.2f hp %d/%d dead %d dizzy %d\n", seed,
+                         e->enemyID.c_str(), p.x, p.z, e->hp, e->hpMax, e->isDead, e->isDizzy);
+        }
+        for (int i = 0; i < 9; ++i) {
+            const auto* piece = battle.battle()->CardPiece(i);
+            if (piece)
+                std::fprintf(stderr, "seed %d piece kind %d cell %d hp %d/%d\n", seed,
+                             piece->chessType, gg::Utils::DeNormalizeIndex(piece->checkboardIndex),
+                             piece->hp, piece->hpMax);
+        }
+    }
+    return battle.Result();
+}
+
+Tally Play(const gg::CheckPointBase& level, const std::string& id, int first, int seeds,
+           bool played, double length, const std::string& scripts, bool trace) {
     Tally tally;
-    for (int seed = 1; seed <= seeds; ++seed) {
-        gg::sim::SimSetup setup;
-        setup.level = level;
-        setup.levelId = id;
-        setup.seed = static_cast<uint64_t>(seed);
-        setup.seconds = length + 120;
-        if (played) setup.gestures = ScriptedPlayer(setup.seconds);
-        gg::sim::BattleSimulation battle(setup);
+    for (int seed = first; seed < first + seeds; ++seed) {
         std::string error;
-        if (!battle.Start(error)) {
+        std::string script;
+        const auto result = PlayOne(level, id, seed, played, length,
+                                    played && !scripts.empty() ? &script : nullptr, trace, error);
+        if (!error.empty()) {
             std::fprintf(stderr, "campaign-check: %s: %s\n", id.c_str(), error.c_str());
             continue;
         }
-        const auto result = battle.Run();
+        if (!script.empty()) {
+            std::ofstream(scripts + "/" + id + "-seed" + std::to_string(seed) + ".json")
+                << script << "\n";
+        }
         ++tally.runs;
         tally.wins += result.result == "win";
         tally.clock += result.clock;
@@ -108,26 +123,39 @@ Tally Play(const gg::CheckPointBase& level, const std::string& id, int seeds, bo
 int main(int argc, char** argv) {
     std::string contentDir = std::string(GG_SOURCE_DIR) + "/content/game";
     int seeds = 3;
+    int first = 1;
     std::string only;
     int fixedLevel = 0;
     std::string dump;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    std::string scripts;
+    bool trace = false;
+    for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--trace") {
+            trace = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) break;
         if (flag == "--content")
             contentDir = argv[i + 1];
         else if (flag == "--seeds")
             seeds = std::stoi(argv[i + 1]);
+        else if (flag == "--first-seed")
+            first = std::stoi(argv[i + 1]);
         else if (flag == "--level")
             only = argv[i + 1];
         else if (flag == "--team-level")
             fixedLevel = std::stoi(argv[i + 1]);
         else if (flag == "--dump")
             dump = argv[i + 1];
+        else if (flag == "--scripts")
+            scripts = argv[i + 1];
     }
     try {
         const auto content = gg::server::LoadGameContent(contentDir);
-        std::printf("%-6s %-10s %-12s %-12s\n", "level", "team LV", "idle wins", "played wins");
-        int idleWins = 0, playedWins = 0, levels = 0;
+        std::printf("%-6s %-8s %-12s %-12s\n", "level", "team LV", "idle lost", "played won");
+        int idleLost = 0, playedWon = 0, runs = 0, split = 0, levels = 0;
         for (int c = 1; c <= content.chapters; ++c) {
             for (int s = 1; s <= content.stagesPerChapter; ++s) {
                 const std::string id = std::to_string(c) + "-" + std::to_string(s);
@@ -145,18 +173,27 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 const double length = gg::server::BattleLengthOf(source);
-                const Tally idle = Play(*parsed.level, id, seeds, false, length);
-                const Tally played = Play(*parsed.level, id, seeds, true, length);
-                std::printf("%-6s %-10d %d/%-10d %d/%-10d\n", id.c_str(), teamLevel, idle.wins,
-                            idle.runs, played.wins, played.runs);
+                const Tally idle = Play(*parsed.level, id, first, seeds, false, length, "", false);
+                const Tally played =
+                    Play(*parsed.level, id, first, seeds, true, length, scripts, trace);
+                const std::string lost =
+                    std::to_string(idle.runs - idle.wins) + "/" + std::to_string(idle.runs);
+                const std::string won =
+                    std::to_string(played.wins) + "/" + std::to_string(played.runs);
+                std::printf("%-6s %-8d %-12s %-12s\n", id.c_str(), teamLevel, lost.c_str(),
+                            won.c_str());
                 std::fflush(stdout);
-                idleWins += idle.wins == idle.runs;
-                playedWins += played.wins == played.runs;
+                idleLost += idle.runs - idle.wins;
+                playedWon += played.wins;
+                runs += played.runs;
+                split += idle.wins == 0 && played.wins == played.runs;
                 ++levels;
             }
         }
-        std::printf("levels always won idle: %d/%d, always won played: %d/%d\n", idleWins, levels,
-                    playedWins, levels);
+        std::printf(
+            "idle lost %d/%d, played won %d/%d; levels lost idle and won played in every "
+            "seed: %d/%d\n",
+            idleLost, runs, playedWon, runs, split, levels);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "campaign-check: %s\n", e.what());
         return 1;
