@@ -45,6 +45,15 @@ struct InProcessServer::Parts {
           functions(*storage, content, clock, store) {}
 };
 
+InProcessServerOptions InProcessServerOptions::Development(const std::string& sourceDir,
+                                                           const std::string& sqliteFile) {
+    InProcessServerOptions o;
+    o.database = "sqlite:" + sqliteFile;
+    o.content = sourceDir + "/content/game";
+    o.config = sourceDir + "/server/config/development.json";
+    return o;
+}
+
 InProcessServer::InProcessServer(const InProcessServerOptions& options)
     : parts_(std::make_unique<Parts>(options)) {}
 

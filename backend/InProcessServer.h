@@ -24,6 +24,11 @@ struct InProcessServerOptions {
     std::string content;   // the game content folder
     std::string config;    // the server's settings file (keys of the development providers)
     long long startTime = 1767225600;  // the server's clock starts here and moves only when told
+
+    // The game's own content and development settings of the source tree at
+    // sourceDir, on the SQLite file sqliteFile.
+    static InProcessServerOptions Development(const std::string& sourceDir,
+                                              const std::string& sqliteFile);
 };
 
 // A whole server built from its settings, on a manual clock.

@@ -1,75 +1,19 @@
 // The whole menu road of the game with its real parts: the real server linked
 // in-process, the backend client, the real level holder with its loading
 // screens, and the menu scenes. The battle scenes are stand-ins here.
-#include <filesystem>
-#include <random>
-
 #include <gtest/gtest.h>
 
 #include "backend/BackendService.h"
-#include "backend/InProcessServer.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "level/holder/CheckpointManager.h"
-#include "scenes/menus/MenuGame.h"
-#include "tests/menus/MenuTestKit.h"
+#include "tests/menus/ServerMenuTestKit.h"
 
 namespace gg::menutest {
 namespace {
 
-namespace fs = std::filesystem;
-
-class GameFlowTest : public MenuTest {
-protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("gg-menus-flow-" + std::to_string(rd()));
-        fs::create_directories(dir);
-        InProcessServerOptions o;
-        o.database = "sqlite:" + (dir / "game.db").string();
-        o.content = std::string(GG_SOURCE_DIR) + "/content/game";
-        o.config = std::string(GG_SOURCE_DIR) + "/server/config/development.json";
-        server = std::make_unique<InProcessServer>(o);
-        BackendService::Install(server->MakeTransport());
-        installGame = [](eng::Engine& e) {
-            InstallMenuGame(e, std::string(GG_SOURCE_DIR) + "/content");
-        };
-        MenuTest::SetUp();
-    }
-    void TearDown() override {
-        MenuTest::TearDown();
-        BackendService::Uninstall();
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    void Click() {
-        engine->input().PointerDown(960, 300);
-        engine->input().PointerUp(960, 300);
-        Frames(2);
-    }
-    bool WaitForScene(const std::string& name, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (engine->scene().name() == name) return true;
-            Frames(1);
-        }
-        return engine->scene().name() == name;
-    }
-    // Clicks through a story until the next scene takes over.
-    bool ReadStoryUntil(const std::string& next) {
-        for (int i = 0; i < 40 && engine->scene().name() == "AvgScene"; ++i) {
-            Click();
-            Seconds(0.3f);
-        }
-        return WaitForScene(next, 15);
-    }
-    std::string FirstDialog() const { return Dialogs().empty() ? "" : Dialogs().front(); }
-
-    fs::path dir;
-    std::unique_ptr<InProcessServer> server;
-};
+using GameFlowTest = ServerMenuTest;
 
 TEST_F(GameFlowTest, NewPlayerReadsTheTutorialStoryThenReturnsToPlayMission1_1) {
     for (const std::string& w : eng::Debug::Warnings()) {

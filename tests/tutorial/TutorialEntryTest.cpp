@@ -2,70 +2,25 @@
 // server in-process, the backend client, the sign-in screens and the level
 // holder fetching level "0" and its story, then the tutorial's own scenes up
 // to the hub; signing in again goes straight to the hub.
-#include <filesystem>
-#include <random>
-
 #include <gtest/gtest.h>
 
 #include "backend/BackendService.h"
-#include "backend/InProcessServer.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
-#include "scenes/menus/MenuGame.h"
 #include "scenes/tutorial/TutorialScenes.h"
-#include "tests/menus/MenuTestKit.h"
+#include "tests/menus/ServerMenuTestKit.h"
 #include "tutorial/Phase4Controller.h"
 
 namespace gg::menutest {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TutorialEntryTest : public MenuTest {
+class TutorialEntryTest : public ServerMenuTest {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("gg-tutorial-entry-" + std::to_string(rd()));
-        fs::create_directories(dir);
-        InProcessServerOptions o;
-        o.database = "sqlite:" + (dir / "game.db").string();
-        o.content = std::string(GG_SOURCE_DIR) + "/content/game";
-        o.config = std::string(GG_SOURCE_DIR) + "/server/config/development.json";
-        server = std::make_unique<InProcessServer>(o);
-        BackendService::Install(server->MakeTransport());
-        installGame = [](eng::Engine& e) {
-            InstallMenuGame(e, std::string(GG_SOURCE_DIR) + "/content");
-        };
-        MenuTest::SetUp();
+        ServerMenuTest::SetUp();
         // The real tutorial scenes instead of the kit's stand-in.
         RegisterTutorialScenes(*engine, GG_SOURCE_DIR "/content");
     }
-    void TearDown() override {
-        MenuTest::TearDown();
-        BackendService::Uninstall();
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    bool WaitForScene(const std::string& name, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && engine->scene().name() != name; ++i)
-            Frames(1);
-        return engine->scene().name() == name;
-    }
-    bool ReadStoryUntil(const std::string& next) {
-        for (int i = 0; i < 40 && engine->scene().name() == "AvgScene"; ++i) {
-            engine->input().PointerDown(960, 300);
-            engine->input().PointerUp(960, 300);
-            Frames(2);
-            Seconds(0.3f);
-        }
-        return WaitForScene(next, 15);
-    }
-    std::string FirstDialog() const { return Dialogs().empty() ? "" : Dialogs().front(); }
-
-    fs::path dir;
-    std::unique_ptr<InProcessServer> server;
 };
 
 TEST_F(TutorialEntryTest, NewPlayerGoesFromSignInThroughTheRulesToTheHubAndIsGrantedOnce) {
