@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "backend/ClientTexts.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -12,13 +13,6 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-// Texts for failures the client itself detects (the server words its own).
-constexpr const char* kConnectionMessage =
-    "Cannot reach the game server. Please check your connection and try again.";
-constexpr const char* kServerMessage = "The game server did not answer properly. Please try again.";
-constexpr const char* kNotLoggedInMessage = "Please sign in first.";
-constexpr const char* kInvalidRequestMessage = "The request is not valid.";
-
 constexpr std::size_t kMaxReportedBody = 200;
 
 std::unique_ptr<BackendService>& Installed() {
@@ -26,8 +20,8 @@ std::unique_ptr<BackendService>& Installed() {
     return service;
 }
 
-BackendError MakeError(const std::string& path, int status, std::string code, std::string message,
-                       std::string details) {
+BackendError MakeErrorWithMessage(const std::string& path, int status, std::string code,
+                                  std::string message, std::string details) {
     BackendError e;
     e.path = path;
     e.httpStatus = status;
@@ -36,6 +30,13 @@ BackendError MakeError(const std::string& path, int status, std::string code, st
     e.errorDetails = std::move(details);
     e.report = e.GenerateErrorReport();
     return e;
+}
+
+// A failure the client found itself: its text for the player is textKey's.
+BackendError MakeError(const std::string& path, int status, std::string code,
+                       std::string_view textKey, std::string details) {
+    return MakeErrorWithMessage(path, status, std::move(code), BackendClientText(textKey),
+                                std::move(details));
 }
 
 std::string Excerpt(const std::string& body) {
@@ -81,7 +82,7 @@ bool ReadBackendAnswer(const std::string& path, const TransportResponse& respons
                        OrderedJson& body, BackendError& error) {
     if (response.status == 0) {
         error = MakeError(
-            path, 0, "ConnectionError", kConnectionMessage,
+            path, 0, "ConnectionError", clienttext::kNoConnection,
             response.networkError.empty() ? std::string("no answer") : response.networkError);
         return false;
     }
@@ -91,17 +92,21 @@ bool ReadBackendAnswer(const std::string& path, const TransportResponse& respons
         if (isObject && parsed.contains("error")) {
             std::string message = TextOf(parsed, "errorMessage");
             std::string code = TextOf(parsed, "error");
-            error = MakeError(path, response.status, code.empty() ? std::string("HttpError") : code,
-                              message.empty() ? std::string(kServerMessage) : message,
-                              TextOf(parsed, "errorDetails"));
+            if (code.empty()) code = "HttpError";
+            // The server's own words when it gave some.
+            error = message.empty()
+                        ? MakeError(path, response.status, std::move(code), clienttext::kBadAnswer,
+                                    TextOf(parsed, "errorDetails"))
+                        : MakeErrorWithMessage(path, response.status, std::move(code),
+                                               std::move(message), TextOf(parsed, "errorDetails"));
         } else {
-            error = MakeError(path, response.status, "HttpError", kServerMessage,
+            error = MakeError(path, response.status, "HttpError", clienttext::kBadAnswer,
                               "unexpected answer: " + Excerpt(response.body));
         }
         return false;
     }
     if (!isObject) {
-        error = MakeError(path, response.status, "InvalidResponse", kServerMessage,
+        error = MakeError(path, response.status, "InvalidResponse", clienttext::kBadAnswer,
                           "the answer is not a JSON object: " + Excerpt(response.body));
         return false;
     }
@@ -231,7 +236,7 @@ void BackendService::Login(const char* provider, const char* credentialKey,
                      if (onSuccess) onSuccess(result);
                      return;
                  }
-                 error = MakeError(path, response.status, "InvalidResponse", kServerMessage,
+                 error = MakeError(path, response.status, "InvalidResponse", clienttext::kBadAnswer,
                                    "the log-in answer lacks sessionTicket or playerId");
              }
              if (onError) onError(error);
@@ -271,8 +276,9 @@ void BackendService::Link(const char* provider, const char* credentialKey,
                           ErrorCallback onError) {
     std::string path = std::string("/api/link/") + provider;
     if (!IsLoggedIn()) {
-        Refuse(MakeError(path, 0, "NotLoggedIn", kNotLoggedInMessage, "no session: log in first"),
-               std::move(onError));
+        Refuse(
+            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
+            std::move(onError));
         return;
     }
     OrderedJson body = OrderedJson::object();
@@ -313,8 +319,9 @@ void BackendService::UpdateDisplayName(const std::string& displayName,
                                        DisplayNameCallback onSuccess, ErrorCallback onError) {
     const std::string path = "/api/displayname";
     if (!IsLoggedIn()) {
-        Refuse(MakeError(path, 0, "NotLoggedIn", kNotLoggedInMessage, "no session: log in first"),
-               std::move(onError));
+        Refuse(
+            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
+            std::move(onError));
         return;
     }
     OrderedJson body = OrderedJson::object();
@@ -338,8 +345,9 @@ void BackendService::GetTitleData(const std::vector<std::string>& keys,
                                   ErrorCallback onError) {
     const std::string path = "/api/titledata";
     if (!IsLoggedIn()) {
-        Refuse(MakeError(path, 0, "NotLoggedIn", kNotLoggedInMessage, "no session: log in first"),
-               std::move(onError));
+        Refuse(
+            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
+            std::move(onError));
         return;
     }
     OrderedJson body = OrderedJson::object();
@@ -363,7 +371,7 @@ void BackendService::GetTitleData(const std::vector<std::string>& keys,
                      if (onSuccess) onSuccess(values);
                      return;
                  }
-                 error = MakeError(path, response.status, "InvalidResponse", kServerMessage,
+                 error = MakeError(path, response.status, "InvalidResponse", clienttext::kBadAnswer,
                                    "the title data answer lacks the \"data\" object");
              }
              if (onError) onError(error);
@@ -374,20 +382,21 @@ void BackendService::ExecuteCloudFunction(const std::string& functionName, Order
                                           bool /*generateEvent*/, CloudFunctionCallback onSuccess,
                                           ErrorCallback onError) {
     if (!ValidFunctionName(functionName)) {
-        Refuse(MakeError("/api/cloud/", 0, "InvalidFunctionName", kInvalidRequestMessage,
+        Refuse(MakeError("/api/cloud/", 0, "InvalidFunctionName", clienttext::kInvalidRequest,
                          "a cloud function name has 1 to 64 letters, digits or '_'"),
                std::move(onError));
         return;
     }
     const std::string path = "/api/cloud/" + functionName;
     if (!IsLoggedIn()) {
-        Refuse(MakeError(path, 0, "NotLoggedIn", kNotLoggedInMessage, "no session: log in first"),
-               std::move(onError));
+        Refuse(
+            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
+            std::move(onError));
         return;
     }
     if (parameter.is_null()) parameter = OrderedJson::object();
     if (!parameter.is_object()) {
-        Refuse(MakeError(path, 0, "InvalidParameter", kInvalidRequestMessage,
+        Refuse(MakeError(path, 0, "InvalidParameter", clienttext::kInvalidRequest,
                          "the parameter of a cloud function is a JSON object"),
                std::move(onError));
         return;

@@ -1,5 +1,6 @@
 #include "backend/CloudFunctions.h"
 
+#include "backend/ClientTexts.h"
 #include "engine/Log.h"
 
 namespace gg {
@@ -63,7 +64,7 @@ void CallCloudFunction(const std::string& functionName, nlohmann::ordered_json p
             BackendError error;
             error.path = "/api/cloud/" + functionName;
             error.error = "NoBackend";
-            error.errorMessage = "Cannot reach the game server.";
+            error.errorMessage = BackendClientText(clienttext::kNoConnection);
             error.errorDetails = "no backend service is installed";
             onError(error);
         }

@@ -1,5 +1,7 @@
 #include "backend/signin/BackendCalls.h"
 
+#include "backend/ClientTexts.h"
+
 namespace gg {
 
 namespace {
@@ -16,7 +18,7 @@ public:
 private:
     static void Refuse(const Failure& fail, const std::string& what = "log-in") {
         if (fail) {
-            fail(MakeBackendError("No connection to the game service.",
+            fail(MakeBackendError(BackendClientText(clienttext::kNoConnection),
                                   "no backend installed for " + what));
         }
     }
@@ -32,7 +34,8 @@ BackendCalls* installed = nullptr;
 }  // namespace
 
 void BackendCalls::GetTitleData(const std::vector<std::string>&, TitleData, Failure fail) {
-    if (fail) fail(MakeBackendError("No connection to the game service.", "no title data here"));
+    if (fail)
+        fail(MakeBackendError(BackendClientText(clienttext::kNoConnection), "no title data here"));
 }
 
 BackendCalls& BackendCalls::Current() {

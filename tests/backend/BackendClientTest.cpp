@@ -11,6 +11,7 @@
 #include "backend/BackendService.h"
 #include "backend/CloudFunctions.h"
 #include "backend/InProcessTransport.h"
+#include "backend/signin/UiTexts.h"
 #include "engine/Log.h"
 
 namespace gg {
@@ -47,6 +48,8 @@ protected:
     void SetUp() override {
         eng::Debug::Clear();
         eng::Debug::ClearWarnings();
+        // The client's own texts for the player come from the game's text table.
+        ASSERT_TRUE(UiTexts::LoadFile(std::string(GG_SOURCE_DIR) + "/content/ui/texts.json"));
         server.replies["/api/login/custom"] = {200, kLoginOk};
         service = std::make_unique<BackendService>(server.Transport());
     }
@@ -172,9 +175,11 @@ TEST_F(BackendClientTest, FailuresReachTheErrorCallbackWithMessageAndReport) {
         const char* name;
         InProcessReply reply;
         const char* code;
-        const char* message;      // shown to the player
+        std::string message;      // shown to the player
         const char* reportPiece;  // somewhere in the report
     };
+    // No settings store here: the text in Traditional Chinese.
+    const std::string badAnswer = UiTexts::Get("backend.badAnswer", false);
     const Case cases[] = {
         {"server refusal",
          {402,
@@ -185,17 +190,17 @@ TEST_F(BackendClientTest, FailuresReachTheErrorCallbackWithMessageAndReport) {
         {"html error page",
          {502, "<html>bad gateway</html>"},
          "HttpError",
-         "The game server did not answer properly. Please try again.",
+         badAnswer,
          "<html>bad gateway</html>"},
         {"success that is not JSON",
          {200, "ok"},
          "InvalidResponse",
-         "The game server did not answer properly. Please try again.",
+         badAnswer,
          "not a JSON object: ok"},
         {"error body without a message",
          {500, R"({"error":"InternalError"})"},
          "InternalError",
-         "The game server did not answer properly. Please try again.",
+         badAnswer,
          "HTTP 500 InternalError"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,95 @@
+// The texts the backend client writes for the player: every one is in the text
+// table in both languages, and a failure speaks the language of the settings.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "backend/BackendService.h"
+#include "backend/ClientTexts.h"
+#include "backend/CloudFunctions.h"
+#include "backend/InProcessTransport.h"
+#include "backend/SaveManager.h"
+#include "backend/signin/UiTexts.h"
+
+namespace gg {
+namespace {
+
+const std::string kTable = std::string(GG_SOURCE_DIR) + "/content/ui/texts.json";
+
+TEST(BackendClientTexts, EveryKeyIsInTheTableInBothLanguages) {
+    std::string error;
+    ASSERT_TRUE(UiTexts::LoadFile(kTable, &error)) << error;
+    ASSERT_FALSE(BackendClientTextKeys().empty());
+    for (std::string_view key : BackendClientTextKeys()) {
+        SCOPED_TRACE(std::string(key));
+        ASSERT_TRUE(UiTexts::Has(key));
+        const UiText text = UiTexts::Get(key);
+        EXPECT_FALSE(text.TW.empty());
+        EXPECT_FALSE(text.EN.empty());
+        // A text copied into the other language's place is no translation.
+        EXPECT_NE(text.TW, text.EN);
+    }
+}
+
+TEST(BackendClientTexts, FailuresFoundByTheClientSpeakTheSettingsLanguage) {
+    std::string error;
+    ASSERT_TRUE(UiTexts::LoadFile(kTable, &error)) << error;
+    auto service = std::make_unique<BackendService>(std::make_unique<InProcessTransport>(
+        [](const std::string& path, const std::string&, const std::string&) {
+            // The custom log-in finds no server; the Facebook one a garbled answer.
+            if (path == "/api/login/custom") throw std::runtime_error("unreachable");
+            return InProcessReply{200, "not json"};
+        }));
+    auto failure = [&](auto call) {
+        std::string message;
+        call([&](const BackendError& e) { message = e.ErrorMessage(); });
+        service->Pump();
+        return message;
+    };
+    auto notSignedIn = [&](ErrorCallback fail) {
+        service->ExecuteCloudFunction("makeGrantPlayerData", nlohmann::ordered_json::object(), true,
+                                      nullptr, std::move(fail));
+    };
+    auto noAnswer = [&](ErrorCallback fail) {
+        service->LoginWithCustomID("device", true, nullptr, std::move(fail));
+    };
+    auto badAnswer = [&](ErrorCallback fail) {
+        service->LoginWithFacebook("token", true, nullptr, std::move(fail));
+    };
+    auto badName = [&](ErrorCallback fail) {
+        service->ExecuteCloudFunction("../x", nlohmann::ordered_json::object(), true, nullptr,
+                                      std::move(fail));
+    };
+
+    struct Case {
+        const char* name;
+        const char* language;  // nullptr: no settings store in the scene
+        bool english;
+    };
+    for (const Case& c : {Case{"English", "EN", true}, Case{"Chinese", "TW", false},
+                          Case{"no store", nullptr, false}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SaveManager> store;
+        if (c.language) {
+            store = std::make_unique<SaveManager>();
+            store->state.language = c.language;
+            SaveManager::Instance = store.get();
+        }
+        EXPECT_EQ(failure(notSignedIn), UiTexts::Get(clienttext::kSignInFirst, c.english));
+        EXPECT_EQ(failure(noAnswer), UiTexts::Get(clienttext::kNoConnection, c.english));
+        EXPECT_EQ(failure(badAnswer), UiTexts::Get(clienttext::kBadAnswer, c.english));
+        EXPECT_EQ(failure(badName), UiTexts::Get(clienttext::kInvalidRequest, c.english));
+        BackendService::Uninstall();
+        std::string noBackend;
+        CallCloudFunction(cloud::GrantPlayerData{}, nullptr,
+                          [&](const BackendError& e) { noBackend = e.ErrorMessage(); });
+        EXPECT_EQ(noBackend, UiTexts::Get(clienttext::kNoConnection, c.english));
+        store.reset();
+        EXPECT_EQ(SaveManager::Instance, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace gg
