@@ -101,7 +101,7 @@ struct ScriptedPlayer::Board {
     bool Placeable(int cell) const {
         if (cell < 0 || cell >= 15 || !free[cell]) return false;
         const int lane = cell / kColumns;
-        return static_cast<float>(cell % kColumns - 4) <= frontEnemy[lane] - 1.1f;
+        return static_cast<float>(cell % kColumns - 4) <= frontEnemy[lane] - 0.9f;
     }
     bool Engaged(const Piece& p) const {
         for (const Enemy& e : enemies) {
@@ -271,7 +271,8 @@ ScriptedPlayer::ScriptedPlayer(PlayerOptions options) : options_(options) {}
 ScriptedPlayer::~ScriptedPlayer() = default;
 
 void ScriptedPlayer::BeforeFrame(eng::Engine& engine, const BattleManager& battle) {
-    if (battle.isWin || battle.isLose || !battle.checkpointManager) return;
+    // The first frame lays the pieces out: the player starts once the clock runs.
+    if (battle.isWin || battle.isLose || !battle.checkpointManager || battle.timer <= 0.0f) return;
     const double now = static_cast<double>(battle.timer);
     if (busy_ && finger_ && finger_->done()) {
         busy_ = false;
@@ -438,6 +439,8 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
     if (options_.recall) {
         for (const Board::Piece& p : b.pieces) {
             if (p.share() >= options_.recallBelow || !b.Engaged(p)) continue;
+            // Only when its card can go straight back on the same cell.
+            if (b.frontEnemy[static_cast<std::size_t>(p.lane)] - p.z() < 0.9f) continue;
             out = MakeGesture(K::Recall);
             out.cell = p.cell;
             return true;
