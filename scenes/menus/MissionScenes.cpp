@@ -68,25 +68,27 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
             FilledBar(e, "bar" + n, &chapter->transform(), {0, -180}, {260, 30}, "UI/Bar"));
     }
 
-    // Stamina, its countdown and the video for more.
-    ui::MakeLanguageText(e, "staminaLabel", root, "mission.stamina", {-700, -250}, {300, 60}, 40);
+    // One row: stamina, its gauge and count, the countdown, the video for more,
+    // the playthrough number.
+    ui::MakeLanguageText(e, "staminaLabel", root, "mission.stamina", {-730, -250}, {240, 60}, 40);
     screen->staminaImg =
-        FilledBar(e, "staminaImg", root, {-380, -250}, {340, 40}, "MissionScene/Stamina");
-    screen->staminaText = ui::MakeText(e, "staminaText", root, "", {-380, -320}, {340, 60}, 40);
-    screen->timeText = ui::MakeText(e, "timeText", root, "", {-100, -250}, {220, 60}, 40);
-    MakeButton(e, "addStaminaBtn", root, "UI/Button", "mission.addStamina", {180, -250}, {300, 100},
+        FilledBar(e, "staminaImg", root, {-450, -250}, {280, 40}, "MissionScene/Stamina");
+    screen->staminaText = ui::MakeText(e, "staminaText", root, "", {-220, -250}, {150, 60}, 40);
+    screen->timeText = ui::MakeText(e, "timeText", root, "", {-20, -250}, {210, 60}, 40);
+    MakeButton(e, "addStaminaBtn", root, "UI/Button", "mission.addStamina", {290, -250}, {380, 100},
                On(screen, [](SelectMissionController& c) { c.AddStamina(); }));
-
-    // Playthrough number.
-    ui::MakeLanguageText(e, "roundLabel", root, "mission.round", {520, -250}, {200, 60}, 40);
-    screen->roundText = ui::MakeText(e, "roundText", root, "", {680, -250}, {120, 60}, 44);
+    ui::MakeLanguageText(e, "roundLabel", root, "mission.round", {600, -250}, {200, 60}, 40);
+    screen->roundText = ui::MakeText(e, "roundText", root, "", {740, -250}, {100, 60}, 44);
+    // Drawn under the panels below, so that an open panel covers it.
+    MakeButton(e, "backBtn", root, "UI/Button", "common.back", {-820, 460}, {220, 100},
+               On(screen, [](SelectMissionController& c) { c.BackScene(); }));
 
     // The reward strip and the control that opens it.
     screen->levelObject =
         &MakeButton(e, "levelObject", root, "UI/Button", "mission.levelRewards", {-600, -380},
                     {360, 110}, On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }))
              ->gameObject();
-    eng::GameObject* levelUI = MakePanel(scene, "levelUI", root, 1600, 560);
+    eng::GameObject* levelUI = MakePanel(scene, "levelUI", root, 1600, 640);
     // The strip starts at the left edge of the panel's box.
     eng::GameObject* strip = e.CreateUIObject("levelUIContent", PanelBox(levelUI));
     if (auto* rect = strip->rectTransform()) {
@@ -94,8 +96,9 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
         rect->anchorMax = {0, 0.5f};
         rect->pivot = {0.5f, 0.5f};
         rect->sizeDelta = {0, 400};
+        rect->anchoredPosition = {0, 50};
     }
-    MakeButton(e, "levelUICloseBtn", PanelBox(levelUI), "UI/Button", "common.close", {0, -330},
+    MakeButton(e, "levelUICloseBtn", PanelBox(levelUI), "UI/Button", "common.close", {0, -240},
                {300, 100}, On(screen, [](SelectMissionController& c) { c.OpenLevelUI(); }));
     screen->levelUI = levelUI;
     screen->levelUIContent = strip;
@@ -119,9 +122,6 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
                    if (MissionDialog* d = dialogRef.get()) d->DismissDialog();
                });
     screen->missionDialog = dialogObject;
-
-    MakeButton(e, "backBtn", root, "UI/Button", "common.back", {-820, 460}, {220, 100},
-               On(screen, [](SelectMissionController& c) { c.BackScene(); }));
 
     eng::GameObject* google = scene.CreateGameObject("googleAdsController");
     google->SetActive(false);

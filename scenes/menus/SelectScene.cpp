@@ -110,6 +110,8 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
                      bool coin) {
         eng::GameObject* o = ui::MakeImage(e, name, root, "SelectScene/Chest", pos, {640, 520});
         ui::MakeLanguageText(e, name + "Title", &o->transform(), title, {0, 200}, {600, 80}, 48);
+        ui::MakeImage(e, name + "Icon", &o->transform(),
+                      coin ? "SelectScene/Coin" : "SelectScene/Diamond", {0, 60}, {150, 150});
         auto draw = [hub, coin](bool plus) {
             return On(hub, [coin, plus](SelectController& c) {
                 if (coin) {
@@ -144,9 +146,9 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     hub->coinChest = chest("coinChest", "hub.coinDraw", {-400, -20}, true);
     hub->diamondChest = chest("diamondChest", "hub.diamondDraw", {400, -20}, false);
 
-    MakeButton(e, "leftBtn", root, "UI/Arrow", "", {-880, -20}, {120, 120},
+    MakeButton(e, "leftBtn", root, "UI/ArrowLeft", "", {-880, -20}, {120, 120},
                On(hub, [](SelectController& c) { c.FlipPage(-1); }));
-    MakeButton(e, "rightBtn", root, "UI/Arrow", "", {880, -20}, {120, 120},
+    MakeButton(e, "rightBtn", root, "UI/ArrowRight", "", {880, -20}, {120, 120},
                On(hub, [](SelectController& c) { c.FlipPage(1); }));
 
     // Panels.
