@@ -5,7 +5,6 @@
 
 #include "backend/BackendService.h"
 #include "engine/Log.h"
-#include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "level/holder/CheckpointManager.h"
 #include "tests/menus/ServerMenuTestKit.h"
@@ -22,20 +21,7 @@ TEST_F(GameFlowTest, NewPlayerReadsTheTutorialStoryThenReturnsToPlayMission1_1) 
     Load("LogoScene");
     ASSERT_TRUE(WaitForScene("MainScene", 4));
     Frames(2);
-    Press("visitorIcon");
-    Frames(2);
-    ASSERT_TRUE(Active("settingPanel")) << FirstDialog();
-    Press("enBtn");
-    Frames(2);
-    ASSERT_TRUE(Active("namePanel")) << FirstDialog();
-    Type("nameText", "Guard01");
-    Press("nameBtn");
-    Frames(2);
-    Press("startBtn");
-    Frames(2);
-    Object("lawScrollRect")->GetComponent<eng::ScrollView>()->SetVerticalNormalizedPosition(0);
-    Frames(1);
-    Press("lawBtn");
+    ASSERT_NO_FATAL_FAILURE(SignUpAsNewVisitor("Guard01"));
     Seconds(2.5f);
     // The holder fetched level "0" (it has a story) behind a loading screen.
     ASSERT_TRUE(WaitForScene("AvgScene", 10)) << FirstDialog();

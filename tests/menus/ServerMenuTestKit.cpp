@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "backend/BackendService.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/ScrollView.h"
 #include "scenes/menus/MenuGame.h"
 
 namespace gg::menutest {
@@ -65,6 +67,23 @@ bool ServerMenuTest::ReadStoryUntil(const std::string& next) {
 
 std::string ServerMenuTest::FirstDialog() const {
     return Dialogs().empty() ? "" : Dialogs().front();
+}
+
+void ServerMenuTest::SignUpAsNewVisitor(const std::string& name) {
+    Press("visitorIcon");
+    Frames(2);
+    ASSERT_TRUE(Active("settingPanel")) << FirstDialog();
+    Press("enBtn");
+    Frames(2);
+    ASSERT_TRUE(Active("namePanel")) << FirstDialog();
+    Type("nameText", name);
+    Press("nameBtn");
+    Frames(2);
+    Press("startBtn");
+    Frames(2);
+    Object("lawScrollRect")->GetComponent<eng::ScrollView>()->SetVerticalNormalizedPosition(0);
+    Frames(1);
+    Press("lawBtn");
 }
 
 }  // namespace gg::menutest

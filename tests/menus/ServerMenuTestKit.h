@@ -29,6 +29,9 @@ protected:
     // Clicks through a story until the next scene takes over.
     bool ReadStoryUntil(const std::string& next);
     std::string FirstDialog() const;
+    // On the sign-in screen, as a new visitor: English, the display name, start,
+    // and the rules read to the end and accepted.
+    void SignUpAsNewVisitor(const std::string& name);
 
     std::filesystem::path dir;
     std::unique_ptr<InProcessServer> server;

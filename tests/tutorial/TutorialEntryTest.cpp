@@ -6,7 +6,6 @@
 
 #include "backend/BackendService.h"
 #include "engine/Log.h"
-#include "engine/ScrollView.h"
 #include "scenes/tutorial/TutorialScenes.h"
 #include "tests/menus/ServerMenuTestKit.h"
 #include "tutorial/Phase4Controller.h"
@@ -27,18 +26,7 @@ TEST_F(TutorialEntryTest, NewPlayerGoesFromSignInThroughTheRulesToTheHubAndIsGra
     Load("LogoScene");
     ASSERT_TRUE(WaitForScene("MainScene", 4));
     Frames(2);
-    Press("visitorIcon");
-    Frames(2);
-    Press("enBtn");
-    Frames(2);
-    Type("nameText", "Trainee");
-    Press("nameBtn");
-    Frames(2);
-    Press("startBtn");
-    Frames(2);
-    Object("lawScrollRect")->GetComponent<eng::ScrollView>()->SetVerticalNormalizedPosition(0);
-    Frames(1);
-    Press("lawBtn");
+    ASSERT_NO_FATAL_FAILURE(SignUpAsNewVisitor("Trainee"));
     Seconds(2.5f);
     ASSERT_TRUE(WaitForScene("AvgScene", 10)) << FirstDialog();
     ASSERT_TRUE(ReadStoryUntil("Phase4"));
