@@ -15,7 +15,7 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
   const actions = [];
   const shotKeys = new Set();
   let chariot = null;
-  let dropped = 0;  // when the card was last dropped: one drop per lesson step
+  let doubled = false;  // the first card drop is made twice, as an eager player would
   const trail = [];  // scenes in the order they opened, with whether the lesson progress was kept
   const act = (what) => { if (actions[actions.length - 1] !== what) actions.push(what); };
   while (Date.now() < end) {
@@ -41,7 +41,6 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
     if (box) {
       // The text box takes a press once it has been shown long enough.
       act(`${scene}: text box "${text.slice(0, 12)}"`);
-      dropped = 0;  // a new step: the card may be dropped again
       const p = centre(box);
       await d.tapAt(p.x, p.y);
       await d.frames(20);
@@ -59,17 +58,22 @@ export async function playTutorial(d, { timeout = 360000 } = {}) {
       // The chariot stands on cell 12, below the rock; both lessons of the
       // phase point there: the recall circle onto it, then the card back
       // onto its cell (once to wake the enemy of its lane, once after it fell).
+      // The card's hand shows only while the card takes a drop: while the
+      // dropped chariot waits for its enemy there is nothing to do.
       if (!chariot && chess.length) {
         chariot = { ...chess.reduce((a, b) => (b.screen.y > a.screen.y ? b : a)).screen };
       }
       const from = on('finger0') && on('resetImg') ? 'resetImg' : on('finger1') && on('chessUI') ? 'chessUI' : null;
-      // A dropped card stands as a piece; the next step's text follows (after the
-      // woken enemy's attack), so the card is not dropped again meanwhile.
-      const waiting = from === 'chessUI' && dropped && Date.now() - dropped < 30000;
-      if (from && chariot && !waiting) {
-        if (from === 'chessUI') dropped = Date.now();
-        act(`Phase3: ${from} onto cell 12 (${Math.round(chariot.x)}, ${Math.round(chariot.y)})`);
+      if (from && chariot) {
+        const twice = from === 'chessUI' && !doubled;
+        act(`Phase3: ${from} onto cell 12 (${Math.round(chariot.x)}, ${Math.round(chariot.y)})${twice ? ' twice' : ''}`);
         await d.drag(centre(on(from)), chariot);
+        if (twice) {
+          // Dropped again at once: the card refuses it, the lesson goes on.
+          doubled = true;
+          await d.frames(2);
+          await d.drag(centre(on('chessUI')), chariot);
+        }
         await d.frames(20);
         continue;
       }
