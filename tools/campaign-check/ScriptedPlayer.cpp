@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "battle/BattleManager.h"
 #include "battle/CheckpointManager.h"
@@ -336,9 +337,15 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
                 if (b.LaneHasEnemies(p.lane) && b.blockers[l] <= 1 &&
                     p.z() < b.frontEnemy[l] - 0.5f)
                     continue;
-                if (!donor || b.pressure[l] < b.pressure[static_cast<std::size_t>(donor->lane)] ||
-                    (b.pressure[l] == b.pressure[static_cast<std::size_t>(donor->lane)] &&
-                     p.hp > donor->hp))
+                const auto hits = [&](const Board::Piece& q) {
+                    return b.HitsAt(q.kind, *q.pattern, q.interval, cell, urgent,
+                                    static_cast<float>(cell % kColumns - 3));
+                };
+                const auto dl = [&] { return static_cast<std::size_t>(donor->lane); };
+                if (!donor || (hits(p) && !hits(*donor)) ||
+                    (hits(p) == hits(*donor) &&
+                     (b.pressure[l] < b.pressure[dl()] ||
+                      (b.pressure[l] == b.pressure[dl()] && p.hp > donor->hp))))
                     donor = &p;
             }
             if (donor) {
@@ -379,6 +386,30 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
                 out = MakeGesture(K::Move);
                 out.from = p.cell;
                 out.to = cell;
+                return true;
+            }
+        }
+        // The cells it could be hit from are taken: clear one for a piece that hits it.
+        const auto spare = [&](const Board::Piece& p) {
+            const auto pl = static_cast<std::size_t>(p.lane);
+            return !b.Engaged(p) && !(b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
+                                      p.z() < b.frontEnemy[pl] - 0.5f);
+        };
+        for (const Board::Piece& p : b.pieces) {
+            if (!spare(p)) continue;
+            for (const Board::Piece& q : b.pieces) {
+                if (&q == &p || !spare(q) ||
+                    !b.HitsAt(p.kind, *p.pattern, p.interval, q.cell, lane, z))
+                    continue;
+                int to = -1;
+                for (int cell = 14; cell >= 0; --cell) {
+                    if (!b.Placeable(cell) || cell == p.cell) continue;
+                    if (to < 0 || (cell / kColumns == q.lane && to / kColumns != q.lane)) to = cell;
+                }
+                if (to < 0) continue;
+                out = MakeGesture(K::Move);
+                out.from = q.cell;
+                out.to = to;
                 return true;
             }
         }
@@ -439,8 +470,13 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
     if (options_.recall) {
         for (const Board::Piece& p : b.pieces) {
             if (p.share() >= options_.recallBelow || !b.Engaged(p)) continue;
-            // Only when its card can go straight back on the same cell.
-            if (b.frontEnemy[static_cast<std::size_t>(p.lane)] - p.z() < 0.9f) continue;
+            // Only when its card can go straight back on the same cell, and never the last
+            // piece of a lane with no cell behind it to fall back on.
+            const auto l = static_cast<std::size_t>(p.lane);
+            if (b.frontEnemy[l] - p.z() < 0.9f) continue;
+            if (b.blockers[l] <= 1 &&
+                (p.column == 0 || !b.free[static_cast<std::size_t>(p.cell - 1)]))
+                continue;
             out = MakeGesture(K::Recall);
             out.cell = p.cell;
             return true;
@@ -585,7 +621,55 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
         }
     }
 
-    // 7. Speed up the pieces that are hitting something, the most pressed lane first;
+    // 7. A piece with nothing in reach moves to a free cell from which it hits the front
+    // enemy of a lane that is fighting, the most pressed lane first (pieces of the reached
+    // formation stay where they are).
+    {
+        std::array<int, kLanes> order{0, 1, 2};
+        for (int i = 0; i < kLanes; ++i) {
+            for (int j = i + 1; j < kLanes; ++j) {
+                const auto a = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
+                const auto c = static_cast<std::size_t>(order[static_cast<std::size_t>(j)]);
+                if (b.pressure[c] > b.pressure[a])
+                    std::swap(order[static_cast<std::size_t>(i)],
+                              order[static_cast<std::size_t>(j)]);
+            }
+        }
+        const auto inFormation = [&](int kind) {
+            if (!battle.reachBattleFormat || formation.formationType <= 0) return false;
+            if (kind == formation.primary.chessType) return true;
+            for (const IndexData& m : formation.secondary) {
+                if (m.chessType == kind) return true;
+            }
+            return false;
+        };
+        for (int lane : order) {
+            const auto l = static_cast<std::size_t>(lane);
+            if (!b.LaneHasEnemies(lane) || b.blockers[l] == 0) continue;
+            const float z = b.frontEnemy[l];
+            if (z - static_cast<float>(b.frontBlocker[l] - 4) > kEngaged) continue;
+            for (const Board::Piece& p : b.pieces) {
+                if (IsTower(p.kind) || inFormation(p.kind) || b.Engaged(p) ||
+                    b.Reaches(p.kind, *p.pattern, p.interval, p.cell))
+                    continue;
+                const auto pl = static_cast<std::size_t>(p.lane);
+                if (b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
+                    p.z() < b.frontEnemy[pl] - 0.5f)
+                    continue;
+                for (int cell = 0; cell < 15; ++cell) {
+                    if (!b.Placeable(cell) ||
+                        !b.HitsAt(p.kind, *p.pattern, p.interval, cell, lane, z))
+                        continue;
+                    out = MakeGesture(K::Move);
+                    out.from = p.cell;
+                    out.to = cell;
+                    return true;
+                }
+            }
+        }
+    }
+
+    // 8. Speed up the pieces that are hitting something, the most pressed lane first;
     // a piece whose taps have begun is finished first.
     const Board::Piece* tap = nullptr;
     for (const Board::Piece& p : b.pieces) {

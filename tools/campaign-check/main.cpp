@@ -82,7 +82,7 @@ gg::sim::SimResult PlayOne(const gg::CheckPointBase& level, const std::string& i
             const auto* e = o->GetComponent<gg::EnemyController>();
             const auto p = o->transform().position();
             std::fprintf(stderr, "seed %d enemy %s x %.2f z %.2f hp %d/%d dead %d dizzy %d\n", seed,
-                         e->enemyID.c_str(), p.x, p.z, e->hp, e->hpMax, e->isDead, e->isDizzy);
+                         o->name().c_str(), p.x, p.z, e->hp, e->hpMax, e->isDead, e->isDizzy);
         }
         for (int i = 0; i < 9; ++i) {
             const auto* piece = battle.battle()->CardPiece(i);
