@@ -1,7 +1,7 @@
 // The scripted player of campaign-check, on the first campaign level as the server serves it
 // to a new player: it plays through the gesture input (its gestures replayed as a battle-sim
-// script give the same battle), it builds the equipped formation, and it wins where doing
-// nothing loses.
+// script give the same battle), it builds the equipped formation, it wins where doing
+// nothing loses, and it plays the card of a fallen piece again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "tools/battle-sim/BattleSimulation.h"
 #include "tools/battle-sim/GestureScript.h"
 #include "tools/campaign-check/ScriptedPlayer.h"
+#include "units/ChessController.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ ServedLevel Serve(const std::string& id) {
             static_cast<double>(gg::server::BattleLengthOf(source))};
 }
 
-gg::sim::SimSetup Setup(const ServedLevel& served, int seed) {
+gg::sim::SimSetup SetupFor(const ServedLevel& served, int seed) {
     gg::sim::SimSetup setup;
     setup.level = served.level;
     setup.levelId = "1-1";
@@ -50,7 +51,7 @@ struct Played {
 };
 
 Played PlayScripted(const ServedLevel& served, int seed) {
-    gg::sim::BattleSimulation battle(Setup(served, seed));
+    gg::sim::BattleSimulation battle(SetupFor(served, seed));
     std::string error;
     EXPECT_TRUE(battle.Start(error)) << error;
     gg::campaign::ScriptedPlayer player;
@@ -68,7 +69,7 @@ Played PlayScripted(const ServedLevel& served, int seed) {
 
 gg::sim::SimResult PlayScript(const ServedLevel& served, int seed,
                               std::vector<gg::sim::Gesture> gestures) {
-    auto setup = Setup(served, seed);
+    auto setup = SetupFor(served, seed);
     setup.gestures = std::move(gestures);
     gg::sim::BattleSimulation battle(setup);
     std::string error;
@@ -104,10 +105,37 @@ TEST(ScriptedPlayerTest, BuildsTheFormationAndWinsWhereNoInputLoses) {
         EXPECT_EQ(played.result.result, "win") << "seed " << seed;
         EXPECT_GE(played.formationAt, 0) << "seed " << seed << ": formation never reached";
         EXPECT_LT(played.formationAt, 10) << "seed " << seed;
-        bool placed = false;
-        for (const auto& g : played.gestures) placed |= g.kind == gg::sim::Gesture::Kind::Place;
-        EXPECT_TRUE(placed) << "seed " << seed << ": no card went back on the board";
         EXPECT_EQ(PlayScript(served, seed, {}).result, "lose") << "seed " << seed;
+    }
+}
+
+TEST(ScriptedPlayerTest, PutsAFallenPieceBackFromItsCard) {
+    const ServedLevel served = Serve("1-1");
+    for (int card : {0, 4, 8}) {
+        gg::sim::BattleSimulation battle(SetupFor(served, 1));
+        std::string error;
+        ASSERT_TRUE(battle.Start(error)) << error;
+        gg::campaign::ScriptedPlayer player;
+        gg::BattleManager* b = battle.battle();
+        ASSERT_TRUE(b);
+        while (b->timer < 3.0f) {
+            player.BeforeFrame(battle.engine(), *b);
+            ASSERT_TRUE(battle.Step());
+        }
+        ASSERT_TRUE(b->CardPiece(card));
+        b->CardPiece(card)->hp = 0;  // falls on its next update
+        bool gone = false;
+        while (b->timer < 5.0f && (!gone || !b->CardPiece(card))) {
+            player.BeforeFrame(battle.engine(), *b);
+            ASSERT_TRUE(battle.Step());
+            gone |= !b->CardPiece(card);
+        }
+        EXPECT_TRUE(gone);
+        ASSERT_TRUE(b->CardPiece(card)) << "card " << card << " was not played again within 2 s";
+        EXPECT_EQ(b->CardPiece(card)->hp, b->CardPiece(card)->hpMax);
+        ASSERT_FALSE(player.played().empty());
+        EXPECT_EQ(player.played().back().kind, gg::sim::Gesture::Kind::Place);
+        EXPECT_EQ(player.played().back().card, card);
     }
 }
 
