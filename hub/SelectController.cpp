@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "backend/BackendCall.h"
 #include "backend/SaveManager.h"
 #include "backend/signin/Callbacks.h"
 #include "backend/signin/ClickEffect.h"
@@ -98,7 +99,7 @@ void SelectController::GetPlayerData() {
 
 void SelectController::OnGetPlayerDataSuccess(const nlohmann::json& result) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetPlayerDataSuccess : " + ResultText(result));
+    LogBackendSuccess("OnGetPlayerDataSuccess", ResultText(result));
     std::string why;
     if (!ReadResult(result, playerData, why)) {
         eng::Debug::Log("OnGetPlayerDataError : PlayerData: " + why);
@@ -109,7 +110,7 @@ void SelectController::OnGetPlayerDataSuccess(const nlohmann::json& result) {
 
 void SelectController::OnGetPlayerDataError(const BackendError& error) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetPlayerDataError : " + error.report);
+    LogBackendError("OnGetPlayerDataError", error);
 }
 
 void SelectController::ShowPlayerData() {
@@ -190,7 +191,7 @@ void SelectController::GetAdsData() {
 
 void SelectController::OnGetAdsDataSuccess(const nlohmann::json& result) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetAdsDataSuccess : " + ResultText(result));
+    LogBackendSuccess("OnGetAdsDataSuccess", ResultText(result));
     AdsData ads;
     std::string why;
     if (!ReadResult(result, ads, why)) {
@@ -208,7 +209,7 @@ void SelectController::OnGetAdsDataSuccess(const nlohmann::json& result) {
 
 void SelectController::OnGetAdsDataError(const BackendError& error) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetAdsDataError : " + error.report);
+    LogBackendError("OnGetAdsDataError", error);
 }
 
 void SelectController::FlipPage(int value) {
@@ -329,7 +330,7 @@ void SelectController::CheckCanAddCoin() {
 void SelectController::OnCheckCanAddCoinSuccess(const nlohmann::json& result) {
     ShowLoading(false);
     const std::string text = ResultText(result);
-    eng::Debug::Log("OnCheckCanAddCoinSuccess : " + text);
+    LogBackendSuccess("OnCheckCanAddCoinSuccess", text);
     if (text == "0") {
         ClickSound();
         RewardedAds* ads = RewardedAds::On(ChosenAdsObject());
@@ -350,7 +351,7 @@ void SelectController::OnCheckCanAddCoinSuccess(const nlohmann::json& result) {
 
 void SelectController::OnCheckCanAddCoinError(const BackendError& error) {
     ShowLoading(false);
-    DialogController::Show(error.errorMessage);
+    ShowBackendErrorDialog(error);
 }
 
 void SelectController::AddPlayerCoin() {
@@ -363,7 +364,7 @@ void SelectController::AddPlayerCoin() {
 
 void SelectController::OnAddPlayerCoinSuccess(const nlohmann::json& result) {
     ShowLoading(false);
-    eng::Debug::Log("OnAddPlayerCoinSuccess : " + ResultText(result));
+    LogBackendSuccess("OnAddPlayerCoinSuccess", ResultText(result));
     VirtualCurrency currency;
     std::string why;
     if (!ReadResult(result, currency, why)) {
@@ -385,7 +386,7 @@ void SelectController::OnAddPlayerCoinSuccess(const nlohmann::json& result) {
 
 void SelectController::OnAddPlayerCoinError(const BackendError& error) {
     ShowLoading(false);
-    DialogController::Show(error.errorMessage);
+    ShowBackendErrorDialog(error);
 }
 
 void SelectController::GetActivityReward(const RewardData& rewardData, const std::string& newsId) {
@@ -404,7 +405,7 @@ void SelectController::OnGetActivityRewardSuccess(const nlohmann::json& result) 
 
 void SelectController::OnGetActivityRewardError(const BackendError& error) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetActivityRewardError : " + error.report);
+    LogBackendError("OnGetActivityRewardError", error);
 }
 
 void SelectController::ClickSound() {

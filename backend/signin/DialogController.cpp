@@ -1,5 +1,6 @@
 #include "backend/signin/DialogController.h"
 
+#include "backend/BackendCall.h"
 #include "backend/signin/SoundsController.h"
 #include "backend/signin/UiParts.h"
 #include "engine/Assets.h"
@@ -45,6 +46,8 @@ DialogController* DialogController::Show(const std::string& content) {
 }
 
 void DialogController::RegisterTemplate(eng::Engine& engine) {
+    // Backend errors shown through BackendCall.h's ShowBackendErrorDialog land here too.
+    SetMessageDialogPresenter([](const std::string& message) { Show(message); });
     engine.assets().RegisterTemplate(
         kAsset, [](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
             eng::GameObject* root = ui::MakeCanvas(e, "MsgDialog", 100);

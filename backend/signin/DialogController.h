@@ -35,7 +35,8 @@ public:
     // Makes one dialog from the asset and shows content in it; nullptr when the
     // asset is missing (the message is then written to the log).
     static DialogController* Show(const std::string& content);
-    // Registers the template factory of "UI/MsgDialog".
+    // Registers the template factory of "UI/MsgDialog" and makes these dialogs
+    // the presenter of ShowMessageDialog (backend/BackendCall.h).
     static void RegisterTemplate(eng::Engine& engine);
 
 private:

@@ -1,5 +1,6 @@
 #include "backend/signin/LoginSceneApi.h"
 
+#include "backend/BackendCall.h"
 #include "backend/signin/Callbacks.h"
 #include "core/Utils.h"
 #include "engine/Log.h"
@@ -36,7 +37,7 @@ void LoginSceneApi::OnGetTitleDataSuccess(const std::map<std::string, std::strin
 }
 
 void LoginSceneApi::OnGetTitleDataFailure(const BackendError& error) {
-    eng::Debug::Log("OnGetTitleDataFailure : " + error.report);
+    LogBackendError("OnGetTitleDataFailure", error);
 }
 
 }  // namespace gg

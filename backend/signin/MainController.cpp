@@ -1,5 +1,6 @@
 #include "backend/signin/MainController.h"
 
+#include "backend/BackendCall.h"
 #include "backend/SaveManager.h"
 #include "backend/signin/Callbacks.h"
 #include "backend/signin/ClickEffect.h"
@@ -135,7 +136,7 @@ void MainController::SignInWithApple() {
 
 void MainController::OnLoginSuccess(const std::string& way) {
     ShowLoading(false);
-    eng::Debug::Log("OnLoginSuccess : " + way);
+    LogBackendSuccess("OnLoginSuccess", way);
     if (!saveManager) return;
     SaveState& s = saveManager->state;
     s.loginWithVisitor = way == "visitor";
@@ -172,7 +173,7 @@ void MainController::GetPlayerDisplayName() {
 
 void MainController::OnGetPlayerDisplayNameSuccess(const nlohmann::json& result) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetPlayerDisplayNameSuccess : " + ResultText(result));
+    LogBackendSuccess("OnGetPlayerDisplayNameSuccess", ResultText(result));
     if (IsTrue(result)) {
         Show(namePanel, true);
     } else {
@@ -199,8 +200,7 @@ void MainController::SetDisplayName() {
 
 void MainController::OnUpdateDisplayNameSuccess() {
     ShowLoading(false);
-    eng::Debug::Log("OnUpdateDisplayNameSuccess : " +
-                    (nameText ? nameText->text() : std::string()));
+    LogBackendSuccess("OnUpdateDisplayNameSuccess", nameText ? nameText->text() : std::string());
     EnableStart();
 }
 
@@ -229,7 +229,7 @@ void MainController::GetCheckNeedUpdate() {
 
 void MainController::OnCheckNeedUpdateSuccess(const nlohmann::json& result) {
     ShowLoading(false);
-    eng::Debug::Log("OnCheckNeedUpdateSuccess : " + ResultText(result));
+    LogBackendSuccess("OnCheckNeedUpdateSuccess", ResultText(result));
     if (IsTrue(result)) {
         Show(versionPanel, true);
     } else if (saveManager && saveManager->state.isConfrimLaw) {
@@ -271,7 +271,7 @@ void MainController::GetPlayerCheckPoint() {
 
 void MainController::OnGetPlayerCheckPointSuccess(const nlohmann::json& result) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetPlayerCheckPointSuccess : " + ResultText(result));
+    LogBackendSuccess("OnGetPlayerCheckPointSuccess", ResultText(result));
     PlayerCheckpoint record;
     std::string why;
     if (!ReadResult(result, record, why)) {
@@ -317,7 +317,7 @@ void MainController::Show(const eng::Ref<eng::GameObject>& o, bool show) {
 void MainController::ShowError(const BackendError& error) {
     ShowLoading(false);
     eng::Debug::Log("MainController : " + error.report);
-    DialogController::Show(error.errorMessage);
+    ShowBackendErrorDialog(error);
 }
 
 bool MainController::English() const {
