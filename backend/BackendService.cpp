@@ -210,6 +210,13 @@ void BackendService::Refuse(BackendError error, ErrorCallback onError) {
     });
 }
 
+bool BackendService::RefusedWithoutSession(const std::string& path, ErrorCallback& onError) {
+    if (IsLoggedIn()) return false;
+    Refuse(MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
+           std::move(onError));
+    return true;
+}
+
 void BackendService::Login(const char* provider, const char* credentialKey,
                            const std::string& credential, bool createAccount,
                            LoginCallback onSuccess, ErrorCallback onError) {
@@ -275,12 +282,7 @@ void BackendService::Link(const char* provider, const char* credentialKey,
                           const std::string& credential, bool forceLink, DoneCallback onSuccess,
                           ErrorCallback onError) {
     std::string path = std::string("/api/link/") + provider;
-    if (!IsLoggedIn()) {
-        Refuse(
-            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
-            std::move(onError));
-        return;
-    }
+    if (RefusedWithoutSession(path, onError)) return;
     OrderedJson body = OrderedJson::object();
     body[credentialKey] = credential;
     body["forceLink"] = forceLink;
@@ -318,12 +320,7 @@ void BackendService::LinkApple(const std::string& identityToken, bool forceLink,
 void BackendService::UpdateDisplayName(const std::string& displayName,
                                        DisplayNameCallback onSuccess, ErrorCallback onError) {
     const std::string path = "/api/displayname";
-    if (!IsLoggedIn()) {
-        Refuse(
-            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
-            std::move(onError));
-        return;
-    }
+    if (RefusedWithoutSession(path, onError)) return;
     OrderedJson body = OrderedJson::object();
     body["displayName"] = displayName;
     Send(path, body, true,
@@ -344,12 +341,7 @@ void BackendService::GetTitleData(const std::vector<std::string>& keys,
                                   const std::string& /*overrideLabel*/, TitleDataCallback onSuccess,
                                   ErrorCallback onError) {
     const std::string path = "/api/titledata";
-    if (!IsLoggedIn()) {
-        Refuse(
-            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
-            std::move(onError));
-        return;
-    }
+    if (RefusedWithoutSession(path, onError)) return;
     OrderedJson body = OrderedJson::object();
     body["keys"] = keys;
     Send(path, body, true,
@@ -388,12 +380,7 @@ void BackendService::ExecuteCloudFunction(const std::string& functionName, Order
         return;
     }
     const std::string path = "/api/cloud/" + functionName;
-    if (!IsLoggedIn()) {
-        Refuse(
-            MakeError(path, 0, "NotLoggedIn", clienttext::kSignInFirst, "no session: log in first"),
-            std::move(onError));
-        return;
-    }
+    if (RefusedWithoutSession(path, onError)) return;
     if (parameter.is_null()) parameter = OrderedJson::object();
     if (!parameter.is_object()) {
         Refuse(MakeError(path, 0, "InvalidParameter", clienttext::kInvalidRequest,

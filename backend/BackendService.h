@@ -141,6 +141,8 @@ private:
     void Send(std::string path, const nlohmann::ordered_json& body, bool needsSession,
               ResponseHandler handler);
     void Refuse(BackendError error, ErrorCallback onError);
+    // Before a log-in: refuses the call (onError is taken) and says true.
+    bool RefusedWithoutSession(const std::string& path, ErrorCallback& onError);
     void Login(const char* provider, const char* credentialKey, const std::string& credential,
                bool createAccount, LoginCallback onSuccess, ErrorCallback onError);
     void Link(const char* provider, const char* credentialKey, const std::string& credential,
