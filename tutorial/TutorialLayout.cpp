@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/Canvas.h"
 #include "engine/FileText.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -112,6 +113,10 @@ bool TutorialLayout::Apply(const std::string& group, eng::GameObject& object) co
     return true;
 }
 
+void TutorialLayout::ApplyCanvas(eng::GameObject& object) const {
+    if (auto* canvas = object.GetComponent<eng::Canvas>()) canvas->matchWidthOrHeight = canvasMatch;
+}
+
 bool TutorialLayout::Parse(const std::string& text, TutorialLayout* out, std::string* error) {
     try {
         const json d = json::parse(text);
@@ -123,6 +128,10 @@ bool TutorialLayout::Parse(const std::string& text, TutorialLayout* out, std::st
                 if (v.contains("lift")) l.handLift = Number(v.at("lift"), "hands.lift", -10, 10);
                 if (v.contains("scale"))
                     l.handScale = Number(v.at("scale"), "hands.scale", 0.05f, 10);
+                continue;
+            }
+            if (key == "canvasMatch") {
+                l.canvasMatch = Number(v, key, 0, 1);
                 continue;
             }
             if (!v.is_object()) Fail(key, "must be an object of elements by name");

@@ -34,11 +34,16 @@ struct TutorialLayout {
     float handLift = 0;
     // The scale of the hands over the cells.
     float handScale = 0.5f;
+    // How the tutorial canvases follow the window (0: its width, 1: its height,
+    // as the battle camera's vertical view does).
+    float canvasMatch = 0.5f;
 
     const Element* Find(const std::string& group, const std::string& name) const;
     // Lays the object out by its name; false, with a warning in the log, when
     // the group has no place for it.
     bool Apply(const std::string& group, eng::GameObject& object) const;
+    // Sets canvasMatch on the object's canvas.
+    void ApplyCanvas(eng::GameObject& canvas) const;
 
     // false with *error on a malformed document; *out then unchanged.
     static bool Parse(const std::string& text, TutorialLayout* out, std::string* error);

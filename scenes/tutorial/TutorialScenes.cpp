@@ -144,6 +144,7 @@ Common Layout(eng::Scene& s, Controller*& controller, bool lessonSkip) {
 
     c.ui = e.CreateUIObject("BattleUI");
     c.ui->AddComponent<eng::Canvas>();
+    TutorialLayout::Current().ApplyCanvas(*c.ui);
     c.ui->rectTransform()->Stretch();
     Label(e, kPhase, "Name", &c.ui->transform(), &TutorialTexts::missionName);
     eng::GameObject* box =
@@ -237,6 +238,7 @@ void BuildOffer(eng::Scene& s) {
     cam->AddComponent<eng::Camera>();
     cam->AddComponent<SaveManager>();
     eng::GameObject* canvas = ui::MakeCanvas(e, "OfferUI");
+    TutorialLayout::Current().ApplyCanvas(*canvas);
     eng::GameObject* panel =
         Image(e, kOffer, "lessonOffer", &canvas->transform(), "TutorialScene/TextBox");
     Label(e, kOffer, "lessonOfferText", &panel->transform(), &TutorialTexts::offerTitle);
@@ -288,6 +290,7 @@ void BuildClosing(eng::Scene& s) {
     cam->AddComponent<SaveManager>();
     auto* m = cam->AddComponent<TutorialManager>();
     eng::GameObject* canvas = ui::MakeCanvas(e, "TutorialUI");
+    TutorialLayout::Current().ApplyCanvas(*canvas);
     eng::GameObject* group =
         ui::MakeFullPanel(e, "chestGroup", &canvas->transform(), "", {0, 0, 0, 0.6f});
     eng::GameObject* chest =

@@ -1,6 +1,6 @@
 // The tutorial scenes' interface layout: every element finds its place, the
-// mission title, the text box and the controls stay clear of each other and
-// on the window at several window sizes, and malformed layout documents are
+// mission title, the text box and the controls stay clear of each other, of
+// the board's far row and on the window at several window sizes, and malformed layout documents are
 // refused without changing the layout in use.
 #include <string>
 #include <vector>
@@ -59,6 +59,12 @@ TEST_F(TutorialLayoutTest, TitleTextBoxAndControlsStayApartAndOnTheWindow) {
             EXPECT_TRUE(Inside(title, window)) << Show(title);
             EXPECT_TRUE(Inside(box, window)) << Show(box);
             EXPECT_TRUE(Inside(rect("content"), box)) << "the text stays in its box";
+            // The board's far row (where rocks and enemies stand) shows below the box.
+            for (int col = 0; col < 10; ++col) {
+                const eng::Vector3 p = Screen(Cell(col));
+                EXPECT_FALSE(box.Contains({p.x, p.y}))
+                    << "cell " << col << " at " << p.x << ", " << p.y << " under " << Show(box);
+            }
             // The controls around the box, where the scene has them.
             for (const char* control : {"lessonSkipBtn", "skipBtn", "resetImg", "chessUI"}) {
                 if (!engine.FindIncludingInactive(control)) continue;
@@ -103,6 +109,7 @@ TEST(TutorialLayoutDocumentTest, MalformedDocumentsAreRefusedAndChangeNothing) {
         {R"({"phase": {"Name": {"pos": ["0", 0], "size": [9, 9]}}})", "phase.Name.pos"},
         {R"({"hands": {"scale": 0}})", "hands.scale"},
         {R"({"hands": {"lift": "high"}})", "hands.lift"},
+        {R"({"canvasMatch": 2})", "canvasMatch"},
     };
     TutorialLayout kept;
     kept.handScale = 0.75f;
