@@ -22,6 +22,8 @@
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
 #include "engine/Text.h"
+#include "scenes/BannerVisibility.h"
+#include "scenes/BattleCameraFit.h"
 #include "scenes/BattleTemplates.h"
 #include "units/BornEnemyController.h"
 #include "units/StatusTextController.h"
@@ -30,17 +32,36 @@ namespace gg {
 
 namespace {
 
-// Interface layout on a 1920 x 1080 design canvas (origin bottom left).
+// Interface layout in 1920 x 1080 design units (origin bottom left). Each element
+// keeps to the edge or the middle it is drawn near, so that on a wider or
+// narrower screen the card bar stays at the bottom, the controls in the
+// corners and the panels in the middle.
 struct Layout {
     static constexpr float CardY = 90, CardSize = 150, FirstCardX = 360, CardStep = 150;
-    static constexpr eng::Vector2 Recall{150, 90}, Skill{1770, 90}, Pause{80, 1000},
-        Resume{200, 1000}, Zoom{1840, 1000}, Name{960, 900}, Time{960, 1000};
+    static constexpr eng::Vector2 Recall{75, 90}, Skill{1845, 90}, Pause{75, 1005},
+        Resume{195, 1005}, Zoom{1845, 1005}, Name{960, 880}, Time{960, 1005};
+    static constexpr float Width = 1920, Height = 1080;
 };
+
+// The anchor of a design point: the nearest of the left, middle and right (and
+// bottom, middle and top) lines of the screen.
+float AnchorOf(float v, float extent) {
+    if (v < extent * 0.3f) return 0.0f;
+    if (v > extent * 0.7f) return 1.0f;
+    return 0.5f;
+}
 
 eng::GameObject* UI(eng::Scene& s, const std::string& name, eng::GameObject* parent,
                     eng::Vector2 at, eng::Vector2 size) {
     eng::GameObject* o = s.CreateUIObject(name, &parent->transform());
-    o->rectTransform()->SetRect({0, 0}, at, size);
+    const bool onScreen = parent->GetComponent<eng::Canvas>() != nullptr;
+    if (onScreen) {
+        const eng::Vector2 anchor{AnchorOf(at.x, Layout::Width), AnchorOf(at.y, Layout::Height)};
+        o->rectTransform()->SetRect(
+            anchor, {at.x - anchor.x * Layout::Width, at.y - anchor.y * Layout::Height}, size);
+    } else {
+        o->rectTransform()->SetRect({0, 0}, at, size);
+    }
     return o;
 }
 
@@ -98,6 +119,16 @@ void BuildBattleScene(eng::Scene& s) {
     IgnoreSilentContacts(s.engine().physics());
     // --- world ---
     World(s, "Board", {0, 0, 0.5f}, "Battle/Board", {5, 0.02f, 10});
+    // The fifty cells as tiles: the three lanes checkered, the two rows beside them
+    // plain; laid under every effect on the board.
+    for (int b = 0; b < 50; ++b) {
+        const int row = b / 10, col = b % 10;
+        const char* look =
+            row > 2 ? "Battle/CellSide" : ((row + col) % 2 ? "Battle/CellAlt" : "Battle/Cell");
+        World(s, "Cell" + std::to_string(b),
+              {static_cast<float>(row - 2), 0.005f, static_cast<float>(col - 4)}, look,
+              {0.94f, 0.004f, 0.94f});
+    }
     for (int m = 0; m < 12; ++m) {
         World(s, "Map" + std::to_string(m), {0, -0.01f, 0.5f}, "Battle/Map/Map" + std::to_string(m),
               {7, 0.01f, 12})
@@ -128,6 +159,8 @@ void BuildBattleScene(eng::Scene& s) {
     cam->transform().SetPosition({2.31f, 5.24f, 0});
     cam->transform().SetRotation(eng::Quaternion::Euler(62, -90, 0));
     cam->AddComponent<eng::Camera>();
+    // Framed before the battle's own step runs in a frame (it is created first).
+    auto* fit = cam->AddComponent<BattleCameraFit>();
     cam->AddComponent<SaveManager>();
     cam->AddComponent<eng::AudioSource>();
     eng::GameObject* music = s.CreateGameObject("BattleMusic", &cam->transform());
@@ -161,28 +194,32 @@ void BuildBattleScene(eng::Scene& s) {
     AddText(clock, "", 56);
 
     for (int i = 0; i < 9; ++i) {
-        eng::GameObject* card =
-            UI(s, "ChessUI" + std::to_string(i), ui,
-               {Layout::FirstCardX + Layout::CardStep * static_cast<float>(i), Layout::CardY},
-               {Layout::CardSize - 10, Layout::CardSize});
+        // The card bar keeps to the bottom middle as one row.
+        eng::GameObject* card = s.CreateUIObject("ChessUI" + std::to_string(i), &ui->transform());
+        card->rectTransform()->SetRect(
+            {0.5f, 0.0f},
+            {Layout::FirstCardX + Layout::CardStep * static_cast<float>(i) - Layout::Width / 2,
+             Layout::CardY},
+            {Layout::CardSize - 10, Layout::CardSize});
         AddImage(card, "Battle/UI/CardFrame");
         card->AddComponent<ChessUI>();
         BuildChessUICard(s, *card);
         battle->chessUiArray[static_cast<std::size_t>(i)] = card;
+        if (i == 0) fit->bottomBar = card;
     }
 
-    eng::GameObject* recall = UI(s, "ResetButton", ui, Layout::Recall, {140, 140});
+    eng::GameObject* recall = UI(s, "ResetButton", ui, Layout::Recall, {130, 130});
     AddImage(recall, "Battle/UI/Reset");
-    eng::GameObject* recallCd = UI(s, "ResetCD", recall, {70, 70}, {140, 140});
+    eng::GameObject* recallCd = UI(s, "ResetCD", recall, {65, 65}, {130, 130});
     auto* recallFill = AddImage(recallCd, "Battle/UI/CoolDown", false);
     recallFill->type = eng::Image::Type::Filled;
     recallFill->SetFillAmount(0);
     recall->AddComponent<ResetController>()->resetCDImg = recallFill;
 
-    eng::GameObject* skillButton = UI(s, "SkillButton", ui, Layout::Skill, {160, 160});
+    eng::GameObject* skillButton = UI(s, "SkillButton", ui, Layout::Skill, {150, 150});
     AddImage(skillButton, "");
     skillButton->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->UseSkill(); });
-    eng::GameObject* skillCd = UI(s, "SkillCD", skillButton, {80, 80}, {160, 160});
+    eng::GameObject* skillCd = UI(s, "SkillCD", skillButton, {75, 75}, {150, 150});
     auto* skillFill = AddImage(skillCd, "Battle/UI/CoolDown", false);
     skillFill->type = eng::Image::Type::Filled;
     skillFill->SetFillAmount(0);
@@ -206,6 +243,7 @@ void BuildBattleScene(eng::Scene& s) {
     }
 
     eng::GameObject* pause = UI(s, "PauseButton", ui, Layout::Pause, {100, 100});
+    fit->topBar = pause;
     AddImage(pause, "Battle/UI/Pause");
     pause->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->PauseGame(); });
     eng::GameObject* resume = UI(s, "ResumeButton", ui, Layout::Resume, {100, 100});
@@ -228,6 +266,7 @@ void BuildBattleScene(eng::Scene& s) {
     }
 
     eng::GameObject* mask = UI(s, "MaskBlack", ui, {960, 540}, {1920, 1080});
+    mask->rectTransform()->Stretch();
     AddImage(mask, "Battle/UI/MaskBlack", false);
     mask->SetActive(false);
     battle->maskBlack = mask;
@@ -273,6 +312,7 @@ eng::EngineConfig BattleEngineConfig() {
 void RegisterBattleScenes(eng::Engine& engine) {
     RegisterBattleTemplates(engine.assets());
     ResetTimer::Register();
+    BannerVisibility::Register();
     engine.RegisterScene(std::string(Utils::battleScene), BuildBattleScene);
     engine.RegisterScene(std::string(Utils::rankScene), BuildBattleScene);
 }

@@ -123,6 +123,9 @@ eng::GameObject* PieceModel(eng::Engine& e, const eng::TemplateDescriptor& t) {
     const json& d = t.data;
     eng::GameObject* root = e.CreateGameObject(Str(d, "name", "Character"));
     eng::GameObject* body = Part(e, "character", root, d);
+    // The look may sit apart from the body (a disc lying on the cell while the
+    // body stands raised above it).
+    if (d.contains("look")) Part(e, "look", body, Obj(d, "look"));
     body->AddComponent<eng::Animator>(Str(d, "controller", "Chess/Animator/Piece"));
     body->AddComponent<eng::AudioSource>(Str(d, "sound"));
     body->AddComponent<AnimationEvent>();
