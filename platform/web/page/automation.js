@@ -3,7 +3,7 @@
 // same paths as a player (pointer events on the canvas, typed text); it carries
 // no stored values and no credentials.
 
-export function installAutomation({ bridge, canvas, stats, warnings, vault, audio, lock, waitFrames }) {
+export function installAutomation({ bridge, canvas, renderer, stats, warnings, vault, audio, lock, waitFrames }) {
   const M = bridge.m;
   const call = (fn, ...strings) => bridge.withStrings(strings, (...p) => fn(...p));
 
@@ -70,6 +70,10 @@ export function installAutomation({ bridge, canvas, stats, warnings, vault, audi
     time: () => JSON.parse(bridge.text(M._gg_time())),
     // The last frame's draw list as the renderer gets it (for support tools).
     drawList: () => JSON.parse(bridge.text(M._gg_draw(1))),
+    // What the renderer draws a sprite path as (with an optional material):
+    // { shape, color, label, image, edge }.
+    look: (sprite, material = '') => JSON.parse(JSON.stringify(renderer.look(String(sprite), [1, 1, 1, 1],
+      String(material)))),
     waitFrames: (n) => waitFrames(Math.max(1, n | 0)),
     stats: () => JSON.parse(JSON.stringify(stats)),
     // Voices the game started since the page opened (sound needs a first touch).

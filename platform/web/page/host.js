@@ -246,7 +246,7 @@ async function boot() {
   }
   requestAnimationFrame(frame);
 
-  installAutomation({ bridge, canvas, stats, warnings, vault, audio, lock: () => wantedLock,
+  installAutomation({ bridge, canvas, renderer, stats, warnings, vault, audio, lock: () => wantedLock,
     waitFrames: (k) => new Promise((resolve) => {
       engineFrameListeners.push({ until: M._gg_frame_count() + k, resolve });
     }) });

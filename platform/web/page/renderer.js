@@ -7,7 +7,7 @@ const FONT_STACK = '"WenQuanYi Micro Hei", "Noto Sans CJK TC", "PingFang TC", "M
   '"Heiti TC", sans-serif, "Noto Color Emoji", "Apple Color Emoji"';
 const BACKGROUND = '#1b1410';
 const KNOWN_SHAPES = new Set(['rect', 'circle', 'ring', 'disc', 'diamond', 'gem', 'triangle', 'star', 'blob',
-  'roundrect', 'panel', 'button']);
+  'roundrect', 'panel', 'titled', 'button']);
 
 function rgba(c, mul) {
   const r = c[0] * (mul ? mul[0] : 1), g = c[1] * (mul ? mul[1] : 1);
@@ -17,6 +17,13 @@ function rgba(c, mul) {
 function darker(c, k) { return [c[0] * k, c[1] * k, c[2] * k, c[3]]; }
 function lighter(c, k) { return [c[0] + (1 - c[0]) * k, c[1] + (1 - c[1]) * k, c[2] + (1 - c[2]) * k, c[3]]; }
 function mulColor(a, b) { return [a[0] * b[0], a[1] * b[1], a[2] * b[2], a[3] * b[3]]; }
+function mixColor(a, b, k) {
+  return [a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k, a[2] + (b[2] - a[2]) * k, a[3]];
+}
+function isWhite(c) { return c[0] > 0.99 && c[1] > 0.99 && c[2] > 0.99; }
+function luminance(c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
+// Label ink that reads on a fill: dark on light fills, white on dark ones.
+function inkOn(c) { return luminance(c) > 0.6 ? [0.11, 0.08, 0.06, c[3]] : [1, 1, 1, c[3]]; }
 
 export class Renderer {
   constructor(canvas, bridge, media, warn) {
@@ -45,7 +52,7 @@ export class Renderer {
     if (w * h > 768 * 768) return null;
     const c = look.color;
     const key = `${look.shape}|${c[0].toFixed(2)},${c[1].toFixed(2)},${c[2].toFixed(2)},${c[3].toFixed(2)}|` +
-      `${look.label}|${w}x${h}|${world ? 1 : 0}`;
+      `${look.label}|${look.edge ? look.edge.map((v) => v.toFixed(2)).join(',') : ''}|${w}x${h}|${world ? 1 : 0}`;
     let canvas = this.cache.get(key);
     if (!canvas) {
       if (this.cache.size >= 800) this.cache.clear();
@@ -117,13 +124,25 @@ export class Renderer {
   }
 
   // The look of a sprite path with the item's colour (and material) applied.
+  // A material tints the sprite: a white sprite takes the material's colour; a
+  // coloured one keeps its own colour half way and is outlined in the material's
+  // (so an enemy's kind and its element read together). A white material
+  // changes nothing.
   look(path, color, materialPath) {
     const d = this.sprite(path);
     const m = this.material(materialPath);
     let base = d ? d.color : [1, 1, 1, 1];
-    if (m) base = m.color;
+    let edge = null;
+    if (m && !isWhite(m.color)) {
+      if (isWhite(base)) {
+        base = mulColor(base, m.color);
+      } else {
+        base = mixColor(base, m.color, 0.5);
+        edge = mulColor(m.color, color);
+      }
+    }
     return { shape: d ? d.shape : 'rect', color: mulColor(base, color), label: d ? d.label : '',
-      image: (m && m.image) || (d ? d.image : '') };
+      image: (m && m.image) || (d ? d.image : ''), edge };
   }
 
   drawWorld(it, sx, sy) {
@@ -157,8 +176,8 @@ export class Renderer {
         const xs = [p[0], p[2], p[4], p[6]], ys = [p[1], p[3], p[5], p[7]];
         const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
         ctx.setTransform(sx, 0, 0, sy * Math.min(1, bh / Math.max(1, bw)), cx * sx, cy * sy);
-        const ink = look.shape === 'disc' ? look.color : [1, 1, 1, look.color[3]];
-        this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, ink);
+        if (look.shape === 'disc') this.discLabel(look.label, 0, 0, bw, bw, look.color);
+        else this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, inkOn(look.color));
       }
     } else {
       const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false);
@@ -238,7 +257,7 @@ export class Renderer {
         ctx.lineWidth = Math.min(w, h) * 0.035;
         ctx.strokeStyle = rgba(c);
         ctx.stroke();
-        this.label(look.label, cx, cy, w, h, c);
+        this.discLabel(look.label, cx, cy, w, h, c);
         return;
       }
       case 'diamond':
@@ -287,7 +306,24 @@ export class Renderer {
           ctx.fillStyle = '#111';
           ctx.fill();
         }
-        if (look.label) this.label(look.label, cx, y + h * 0.75, w * 0.6, h * 0.4, [1, 1, 1, c[3]]);
+        if (look.edge) {
+          ctx.lineWidth = Math.max(2, Math.min(w, h) * 0.09);
+          ctx.strokeStyle = rgba(look.edge);
+          ctx.stroke();
+        }
+        if (look.label) this.label(look.label, cx, y + h * 0.75, w * 0.6, h * 0.4, inkOn(c));
+        return;
+      }
+      case 'titled': {
+        // A panel whose label is its title, across its top fifth, clear of what
+        // the panel holds.
+        this.roundRect(x, y, w, h, Math.min(w, h) * 0.08);
+        ctx.fillStyle = rgba(c);
+        ctx.fill();
+        ctx.lineWidth = Math.max(2, Math.min(w, h) * 0.02);
+        ctx.strokeStyle = rgba(darker(c, 0.6));
+        ctx.stroke();
+        if (look.label) this.label(look.label, cx, y + h * 0.13, w * 0.8, h * 0.2, inkOn(c));
         return;
       }
       case 'roundrect':
@@ -309,7 +345,25 @@ export class Renderer {
         ctx.fillStyle = rgba(c);
         ctx.fill();
     }
-    if (look.label) this.label(look.label, cx, cy, w, h, [1, 1, 1, c[3]]);
+    if (look.edge && look.shape !== 'ring') {
+      // The element's outline, inside the shape's box.
+      ctx.lineWidth = Math.max(2, Math.min(w, h) * 0.09);
+      ctx.lineJoin = 'round';
+      ctx.strokeStyle = rgba(look.edge);
+      ctx.stroke();
+    }
+    if (look.label) this.label(look.label, cx, cy, w, h, inkOn(c));
+  }
+
+  // A chess disc's label: its character large in the piece's colour, and an
+  // optional second word (the animal) as a small badge on the rim.
+  discLabel(text, cx, cy, w, h, color) {
+    if (!text) return;
+    const space = text.indexOf(' ');
+    const main = space < 0 ? text : text.slice(0, space);
+    const badge = space < 0 ? '' : text.slice(space + 1).trim();
+    this.label(main, cx, cy, w * 0.8, h * 0.8, color);
+    if (badge) this.label(badge, cx + w * 0.36, cy - h * 0.34, w * 0.5, h * 0.5, [1, 1, 1, color[3]]);
   }
 
   roundRect(x, y, w, h, r) {
