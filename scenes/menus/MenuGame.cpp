@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "level/holder/CheckpointManager.h"
 #include "level/holder/LoadProgress.h"
+#include "scenes/menus/MenuCommon.h"
 #include "scenes/menus/MenuScenes.h"
 
 #if GG_MENUS_WITH_ADS
@@ -26,6 +27,7 @@ void RegisterLoadingScreens(eng::Engine& engine) {
             "Loading/Prefab/BattleLoading" + index,
             [index](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
                 eng::GameObject* root = ui::MakeCanvas(e, "BattleLoading" + index, 80);
+                root->AddComponent<menus::FitWholeLayout>();
                 eng::GameObject* back = ui::MakeFullPanel(
                     e, "loadingBackground", &root->transform(), "Loading/Background" + index);
                 ui::MakeImage(e, "loadingPicture", &back->transform(), "Loading/Picture" + index,
