@@ -9,7 +9,7 @@
 // --artifacts screenshots and figures (default build/e2e-artifacts)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -490,6 +490,68 @@ test('the page can be installed to a home screen: manifest and icons', async () 
   }
   const html = await (await fetch(served.url)).text();
   assert.match(html, /<link rel="manifest" href="manifest.webmanifest">/);
+});
+
+test('after a first visit the game starts offline from its cache, and backend calls never go through it', async (t) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  try {
+    // A cache left by an older build: the new worker removes it.
+    await context.addInitScript(() => { if (window.caches) caches.open('gemguard-older-build'); });
+    const page = await context.newPage();
+    await page.goto(served.url + DEMO);
+    await page.waitForFunction(() => window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null, null, { timeout: 30000 });
+    if (!(await page.evaluate(() => 'serviceWorker' in navigator && isSecureContext))) { t.skip('no service workers here'); return; }
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const sw = await (await fetch(new URL('sw.js', served.url))).text();
+    const version = sw.match(/const VERSION = '([0-9a-f]{16})'/)?.[1];
+    assert.ok(version, 'the worker carries the build version');
+    const files = JSON.parse(sw.match(/const FILES = (\[.*\]);/)[1]);
+    for (const f of ['./', './index.html', './gemguard_web.wasm', './gemguard_web.data', './gemguard_web.js', './host.js', './renderer.js']) {
+      assert.ok(files.includes(f), `${f} is cached`);
+    }
+    await page.waitForFunction((v) => caches.keys().then((k) => k.includes(`gemguard-${v}`) && !k.includes('gemguard-older-build')),
+      version, { timeout: 30000 });
+    // A backend call made online is not kept.
+    await page.evaluate(() => fetch('api/Client/GetTitleData', { method: 'GET' }).catch(() => null));
+    const cached = await page.evaluate(async (name) => (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname), `gemguard-${version}`);
+    assert.deepEqual(cached.filter((u) => u.startsWith('/api')), []);
+    assert.ok(cached.includes('/gemguard_web.wasm'));
+
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.gemguardFailure || (window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null),
+      null, { timeout: 30000 });
+    assert.equal(await page.evaluate(() => window.gemguardFailure || null), null, 'the game starts offline');
+    assert.equal(await page.evaluate(() => window.gemguard.scene()), 'DemoScene');
+    // Offline, a backend call fails as a network error: nothing answers it from a cache.
+    const status = await page.evaluate(() => fetch('api/Client/LoginWithCustomID', { method: 'POST', body: '{}' })
+      .then((r) => r.status, () => 'network error'));
+    assert.equal(status, 'network error');
+    await shot(page, '11-offline-start');
+  } finally { await context.close(); }
+});
+
+test('a new build of the site is a new service worker version; the same build keeps its version', () => {
+  const tool = join(root, 'platform', 'web', 'make-service-worker.mjs');
+  const template = join(root, 'platform', 'web', 'page', 'service-worker.js');
+  const copy = join(artifacts, 'sw-site');
+  rmSync(copy, { recursive: true, force: true });
+  mkdirSync(join(copy, 'content'), { recursive: true });
+  writeFileSync(join(copy, 'index.html'), '<!doctype html>');
+  writeFileSync(join(copy, 'content', 'a.png'), 'picture');
+  const versionOf = () => {
+    execFileSync(process.execPath, [tool, template, copy]);
+    const text = readFileSync(join(copy, 'sw.js'), 'utf8');
+    return { version: text.match(/const VERSION = '([0-9a-f]{16})'/)[1], files: JSON.parse(text.match(/const FILES = (\[.*\]);/)[1]) };
+  };
+  const first = versionOf();
+  assert.deepEqual(first.files, ['./', './content/a.png', './index.html'], 'every file of the site but the worker');
+  assert.equal(versionOf().version, first.version, 'the same files, the same version');
+  writeFileSync(join(copy, 'content', 'a.png'), 'another picture');
+  const second = versionOf();
+  assert.notEqual(second.version, first.version, 'a changed file gives a new version');
+  assert.deepEqual(second.files, first.files);
+  rmSync(copy, { recursive: true, force: true });
 });
 
 test('download size of the program and the page', () => {

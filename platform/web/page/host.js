@@ -250,6 +250,11 @@ async function boot() {
     waitFrames: (k) => new Promise((resolve) => {
       engineFrameListeners.push({ until: M._gg_frame_count() + k, resolve });
     }) });
+
+  // Installed, the game starts offline after a first visit (secure origins only).
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch((e) => warnings.push(`service worker: ${e.message}`));
+  }
 }
 
 boot().catch((e) => {
