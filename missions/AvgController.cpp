@@ -109,6 +109,9 @@ void AvgController::Update(float dt) {
         case WAIT:
             break;
     }
+    if (eng::GameObject* hint = nextHint.get()) {
+        if (hint->activeSelf() != (state == PAUSED)) hint->SetActive(state == PAUSED);
+    }
     // 2. Input.
     if (eng::Input::GetMouseButtonDown(0)) UserClicked();
     // 3. The background load starts on the 100th frame.

@@ -38,6 +38,8 @@ public:
     eng::Ref<eng::Image> leftImg, rightImg;
     eng::Ref<eng::GameObject> figureGroup;
     eng::Ref<eng::Image> figureImg;
+    // Shown only while a whole line waits for the click that moves on.
+    eng::Ref<eng::GameObject> nextHint;
     std::string backgroundPath, figurePath, leftNameString, rightNameString, contentString,
         leftImgPath, rightImgPath;
     eng::Ref<eng::AudioSource> audioBg;

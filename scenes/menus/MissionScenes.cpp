@@ -168,6 +168,11 @@ void BuildAvgScene(eng::Scene& scene, const MenuSceneOptions& options) {
     eng::Text* contentText =
         ui::MakeText(e, "contentText", &content->transform(), "", {0, -10}, {1700, 280}, 44);
     contentText->alignment = eng::TextAnchor::UpperLeft;
+    eng::Text* hint = ui::MakeLanguageText(e, "nextHint", &content->transform(), "avg.next",
+                                           {590, -115}, {480, 60}, 40);
+    hint->alignment = eng::TextAnchor::MiddleRight;
+    hint->gameObject().SetActive(false);
+    avg->nextHint = &hint->gameObject();
     avg->content = content;
     auto plate = [&](const std::string& name, float x) {
         eng::GameObject* o = ui::MakeImage(e, name, root, "UI/Plate", {x, -130}, {380, 90});

@@ -62,6 +62,7 @@ TEST_F(StoryTest, LinesTypeAdvanceOnClicksAndTheBattleLoadsAfterwards) {
     // 40 characters at 20 per second: about half after one second, whole after two.
     Seconds(1);
     EXPECT_EQ(Avg()->state, AvgController::TYPING);
+    EXPECT_FALSE(Active("nextHint"));
     EXPECT_GE(Shown().size(), 19u);
     EXPECT_LE(Shown().size(), 21u);
     EXPECT_EQ(Object("leftImg")->GetComponent<eng::Image>()->sprite,
@@ -71,10 +72,14 @@ TEST_F(StoryTest, LinesTypeAdvanceOnClicksAndTheBattleLoadsAfterwards) {
     Seconds(1.1f);
     EXPECT_EQ(Shown(), k40);
     EXPECT_EQ(Avg()->state, AvgController::PAUSED);
+    // The whole line waits for a tap, and says so in the chosen language.
+    ASSERT_TRUE(Active("nextHint"));
+    EXPECT_EQ(Object("nextHint")->GetComponent<eng::Text>()->text, "Tap to continue");
 
     Click();
     EXPECT_EQ(Avg()->curLine, 1);
     EXPECT_EQ(Avg()->state, AvgController::TYPING);
+    EXPECT_FALSE(Active("nextHint"));
     // A click while typing completes the line; the next one ends the dialog.
     Click();
     EXPECT_EQ(Shown(), "Second line.");
@@ -86,6 +91,7 @@ TEST_F(StoryTest, LinesTypeAdvanceOnClicksAndTheBattleLoadsAfterwards) {
     Click();
     EXPECT_EQ(Avg()->state, AvgController::OFF);
     EXPECT_EQ(Shown(), "Second line.");
+    EXPECT_FALSE(Active("nextHint"));
     EXPECT_EQ(engine->scene().name(), "AvgScene");
     // The load started on the 100th frame; the scene changes once 100 % is shown.
     ASSERT_TRUE(engine->RunUntil([&] { return engine->scene().name() == "BattleScene"; }, 60 * 20));
