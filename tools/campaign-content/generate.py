@@ -140,8 +140,8 @@ BOSSES = {"Boss%d" % i: (2000 + 300 * (i - 1), 55 + 6 * (i - 1), 0.26, i % 4, 0.
 
 
 # Strength of every enemy against the team: tuned with tools/campaign-check so that a level
-# is won by a player who keeps the pieces sped up and uses the skill, and lost by one who
-# does nothing.
+# is won by a player who plays (cards, formation, skill, charge, recalls, taps) and lost by
+# one who does nothing.
 ENEMY_HP_FACTOR = float(os.environ.get("GG_ENEMY_HP_FACTOR", "1.6"))
 ENEMY_ATTACK_FACTOR = float(os.environ.get("GG_ENEMY_ATTACK_FACTOR", "1.0"))
 # Growth per chapter of the common enemies' hit points and attack.
@@ -150,53 +150,56 @@ ENEMY_ATTACK_GROWTH = float(os.environ.get("GG_ENEMY_ATTACK_GROWTH", "0.12"))
 BOSS_HP_FACTOR = float(os.environ.get("GG_BOSS_HP_FACTOR", "1.0"))
 
 
-# Each level's enemies against the chapter's (hit points, attack), found with campaign-check
-# over sixteen seeds: the factors that best part a played battle from an idle one for the
-# waves the level draws, with the common enemies' hit points still rising from chapter to
-# chapter. GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects by level id) replace them for a trial.
+# Each level's enemies against the chapter's (hit points, attack), found by tune.py with
+# campaign-check over seeds 1..16: a grid around the previous pair, keeping the pair with the
+# most idle battles lost plus played battles won (ties: the pair whose grid neighbours do
+# best); then the hit points were scaled per chapter (x0.9, x1.2, x1.1, x1.05 for chapters
+# 2..5) so that the common enemies' hit points rise from chapter to chapter, and the attack
+# alone searched again (tune.py --attack-only). GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects
+# by level id) replace them for a trial.
 LEVEL_HP = {
-    "1-1": 2.576,
-    "1-2": 1.904,
-    "1-3": 2.3,
-    "1-4": 1.0,
-    "2-1": 2.576,
-    "2-2": 2.07,
-    "2-3": 2.0,
-    "2-4": 1.61,
-    "3-1": 1.5,
-    "3-2": 2.352,
-    "3-3": 1.5,
-    "3-4": 1.5,
-    "4-1": 1.0,
-    "4-2": 1.4,
-    "4-3": 1.803,
-    "4-4": 1.4,
-    "5-1": 1.206,
-    "5-2": 1.632,
-    "5-3": 0.939,
-    "5-4": 0.67,
+    "1-1": 3.349,
+    "1-2": 2.856,
+    "1-3": 2.645,
+    "1-4": 1.75,
+    "2-1": 2.666,
+    "2-2": 2.422,
+    "2-3": 2.07,
+    "2-4": 1.666,
+    "3-1": 2.34,
+    "3-2": 2.822,
+    "3-3": 1.62,
+    "3-4": 1.35,
+    "4-1": 1.1,
+    "4-2": 1.771,
+    "4-3": 1.983,
+    "4-4": 1.386,
+    "5-1": 1.456,
+    "5-2": 1.714,
+    "5-3": 1.282,
+    "5-4": 0.704,
 }
 LEVEL_ATTACK = {
-    "1-1": 10.0,
-    "1-2": 7.031,
-    "1-3": 5.625,
-    "1-4": 4.5,
-    "2-1": 5.625,
-    "2-2": 4.8,
-    "2-3": 3.0,
-    "2-4": 2.4,
-    "3-1": 5.2,
-    "3-2": 2.34,
-    "3-3": 6.5,
-    "3-4": 1.3,
-    "4-1": 3.75,
-    "4-2": 2.0,
-    "4-3": 1.562,
-    "4-4": 1.0,
-    "5-1": 3.188,
-    "5-2": 1.062,
-    "5-3": 2.04,
-    "5-4": 2.55,
+    "1-1": 18.0,
+    "1-2": 10.125,
+    "1-3": 12.995,
+    "1-4": 7.2,
+    "2-1": 14.175,
+    "2-2": 9.504,
+    "2-3": 8.25,
+    "2-4": 4.8,
+    "3-1": 6.5,
+    "3-2": 7.02,
+    "3-3": 11.375,
+    "3-4": 3.9,
+    "4-1": 7.501,
+    "4-2": 4.8,
+    "4-3": 4.686,
+    "4-4": 2.0,
+    "5-1": 6.376,
+    "5-2": 3.059,
+    "5-3": 4.08,
+    "5-4": 5.1,
 }
 if os.environ.get("GG_LEVEL_HP"):
     LEVEL_HP = json.loads(os.environ["GG_LEVEL_HP"])
