@@ -175,16 +175,7 @@ describe('player journeys against the real server', () => {
       await signInAsVisitor(d, { name: 'New Cy' });
       await startGame(d, { expectTerms: true });
       const tutorial = await import('./journey/tutorial.mjs');
-      let result;
-      try {
-        result = await tutorial.playTutorial(d, { timeout: 240000 });
-      } catch (e) {
-        // The scripted player does not finish the lessons yet (see the report in
-        // journeys.json and the screenshots): not a pass, not a failure.
-        report.notes.push(`tutorial not finished: ${e.message.slice(0, 600)}`);
-        t.todo(`the scripted player stops in the lessons: ${e.message.slice(0, 300)}`);
-        return;
-      }
+      const result = await tutorial.playTutorial(d, { timeout: 240000 });
       report.notes.push(`tutorial: ${JSON.stringify(result.trail)} ${JSON.stringify(result.actions)}`);
       assert.ok((await d.log()).some((l) => l.startsWith('OnMakeGrantItemsToUserSuccess : ')), 'the completion was reported');
       await reachHub(d);
