@@ -64,7 +64,8 @@ struct ScriptedPlayer::Board {
         bool charging = false;
         bool open = false;
         const std::vector<int>* pattern = nullptr;
-        int interval = 0;  // a cannon's screen limit
+        int interval = 0;     // a cannon's screen limit
+        bool settled = true;  // not moved in the last few seconds
         double share() const { return hpMax > 0 ? static_cast<double>(hp) / hpMax : 0.0; }
         float z() const { return static_cast<float>(column - 4); }
     };
@@ -267,7 +268,9 @@ sim::Gesture MakeGesture(sim::Gesture::Kind kind) {
 
 }  // namespace
 
-ScriptedPlayer::ScriptedPlayer(PlayerOptions options) : options_(options) {}
+ScriptedPlayer::ScriptedPlayer(PlayerOptions options) : options_(options) {
+    movedAt_.fill(-1.0e9);
+}
 
 ScriptedPlayer::~ScriptedPlayer() = default;
 
@@ -280,10 +283,17 @@ void ScriptedPlayer::BeforeFrame(eng::Engine& engine, const BattleManager& battl
         freeAt_ = now + options_.reaction;
     }
     if (!busy_ && now >= freeAt_) {
-        const Board board = Look(battle);
+        Board board = Look(battle);
+        for (Board::Piece& p : board.pieces) {
+            p.settled = now - movedAt_[static_cast<std::size_t>(p.card)] >= options_.settle;
+        }
         sim::Gesture g;
         if (Decide(board, battle, g)) {
             g.t = now;
+            for (const Board::Piece& p : board.pieces) {
+                if (g.kind == sim::Gesture::Kind::Move && p.cell == g.from)
+                    movedAt_[static_cast<std::size_t>(p.card)] = now;
+            }
             played_.push_back(g);
             finger_ = std::make_unique<sim::GesturePlayer>(std::vector<sim::Gesture>{g});
             busy_ = true;
@@ -377,8 +387,9 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
         }
         for (const Board::Piece& p : b.pieces) {
             const auto pl = static_cast<std::size_t>(p.lane);
-            if (b.Engaged(p) || (b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
-                                 p.z() < b.frontEnemy[pl] - 0.5f))
+            if (!p.settled || b.Engaged(p) ||
+                (b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
+                 p.z() < b.frontEnemy[pl] - 0.5f))
                 continue;
             for (int cell = 0; cell < 15; ++cell) {
                 if (!b.Placeable(cell) || !b.HitsAt(p.kind, *p.pattern, p.interval, cell, lane, z))
@@ -392,8 +403,9 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
         // The cells it could be hit from are taken: clear one for a piece that hits it.
         const auto spare = [&](const Board::Piece& p) {
             const auto pl = static_cast<std::size_t>(p.lane);
-            return !b.Engaged(p) && !(b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
-                                      p.z() < b.frontEnemy[pl] - 0.5f);
+            return p.settled && !b.Engaged(p) &&
+                   !(b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
+                     p.z() < b.frontEnemy[pl] - 0.5f);
         };
         for (const Board::Piece& p : b.pieces) {
             if (!spare(p)) continue;
@@ -571,7 +583,7 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
             return false;
         };
         const auto movable = [&](const Board::Piece& p) {
-            if (b.Engaged(p)) return false;
+            if (!p.settled || b.Engaged(p)) return false;
             const auto l = static_cast<std::size_t>(p.lane);
             return !(b.LaneHasEnemies(p.lane) && b.frontEnemy[l] < 4.0f && b.blockers[l] <= 1 &&
                      p.z() < b.frontEnemy[l] - 0.5f);
@@ -624,52 +636,75 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
     // 7. A piece with nothing in reach moves to a free cell from which it hits the front
     // enemy of a lane that is fighting, the most pressed lane first (pieces of the reached
     // formation stay where they are).
-    {
-        std::array<int, kLanes> order{0, 1, 2};
-        for (int i = 0; i < kLanes; ++i) {
-            for (int j = i + 1; j < kLanes; ++j) {
-                const auto a = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
-                const auto c = static_cast<std::size_t>(order[static_cast<std::size_t>(j)]);
-                if (b.pressure[c] > b.pressure[a])
-                    std::swap(order[static_cast<std::size_t>(i)],
-                              order[static_cast<std::size_t>(j)]);
-            }
+    std::array<int, kLanes> order{0, 1, 2};
+    for (int i = 0; i < kLanes; ++i) {
+        for (int j = i + 1; j < kLanes; ++j) {
+            const auto a = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
+            const auto c = static_cast<std::size_t>(order[static_cast<std::size_t>(j)]);
+            if (b.pressure[c] > b.pressure[a])
+                std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
         }
-        const auto inFormation = [&](int kind) {
-            if (!battle.reachBattleFormat || formation.formationType <= 0) return false;
-            if (kind == formation.primary.chessType) return true;
-            for (const IndexData& m : formation.secondary) {
-                if (m.chessType == kind) return true;
-            }
-            return false;
-        };
-        for (int lane : order) {
-            const auto l = static_cast<std::size_t>(lane);
-            if (!b.LaneHasEnemies(lane) || b.blockers[l] == 0) continue;
-            const float z = b.frontEnemy[l];
-            if (z - static_cast<float>(b.frontBlocker[l] - 4) > kEngaged) continue;
-            for (const Board::Piece& p : b.pieces) {
-                if (IsTower(p.kind) || inFormation(p.kind) || b.Engaged(p) ||
-                    b.Reaches(p.kind, *p.pattern, p.interval, p.cell))
+    }
+    const auto inFormation = [&](int kind) {
+        if (!battle.reachBattleFormat || formation.formationType <= 0) return false;
+        if (kind == formation.primary.chessType) return true;
+        for (const IndexData& m : formation.secondary) {
+            if (m.chessType == kind) return true;
+        }
+        return false;
+    };
+    for (int lane : order) {
+        const auto l = static_cast<std::size_t>(lane);
+        if (!b.LaneHasEnemies(lane) || b.blockers[l] == 0) continue;
+        const float z = b.frontEnemy[l];
+        if (z - static_cast<float>(b.frontBlocker[l] - 4) > kEngaged) continue;
+        for (const Board::Piece& p : b.pieces) {
+            if (!p.settled || IsTower(p.kind) || inFormation(p.kind) || b.Engaged(p) ||
+                b.Reaches(p.kind, *p.pattern, p.interval, p.cell))
+                continue;
+            const auto pl = static_cast<std::size_t>(p.lane);
+            if (b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 && p.z() < b.frontEnemy[pl] - 0.5f)
+                continue;
+            for (int cell = 0; cell < 15; ++cell) {
+                if (!b.Placeable(cell) || !b.HitsAt(p.kind, *p.pattern, p.interval, cell, lane, z))
                     continue;
-                const auto pl = static_cast<std::size_t>(p.lane);
-                if (b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
-                    p.z() < b.frontEnemy[pl] - 0.5f)
-                    continue;
-                for (int cell = 0; cell < 15; ++cell) {
-                    if (!b.Placeable(cell) ||
-                        !b.HitsAt(p.kind, *p.pattern, p.interval, cell, lane, z))
-                        continue;
-                    out = MakeGesture(K::Move);
-                    out.from = p.cell;
-                    out.to = cell;
-                    return true;
-                }
+                out = MakeGesture(K::Move);
+                out.from = p.cell;
+                out.to = cell;
+                return true;
             }
         }
     }
 
-    // 8. Speed up the pieces that are hitting something, the most pressed lane first;
+    // 8. A lane with enemies coming and at most one piece to hold them gets a piece that is
+    // not fighting from a lane that has three or more, on its foremost free cell.
+    for (int lane : order) {
+        const auto l = static_cast<std::size_t>(lane);
+        if (!b.LaneHasEnemies(lane) || b.blockers[l] > 1) continue;
+        int to = -1;
+        for (int c = kColumns - 1; c >= 0 && to < 0; --c) {
+            if (b.Placeable(lane * kColumns + c)) to = lane * kColumns + c;
+        }
+        if (to < 0) continue;
+        const Board::Piece* spare = nullptr;
+        for (const Board::Piece& p : b.pieces) {
+            const auto pl = static_cast<std::size_t>(p.lane);
+            if (!p.settled || p.lane == lane || b.blockers[pl] < 3 || b.Engaged(p) ||
+                inFormation(p.kind))
+                continue;
+            const bool idle = !b.Reaches(p.kind, *p.pattern, p.interval, p.cell);
+            if (!spare ||
+                (idle && b.Reaches(spare->kind, *spare->pattern, spare->interval, spare->cell)))
+                spare = &p;
+        }
+        if (!spare) continue;
+        out = MakeGesture(K::Move);
+        out.from = spare->cell;
+        out.to = to;
+        return true;
+    }
+
+    // 9. Speed up the pieces that are hitting something, the most pressed lane first;
     // a piece whose taps have begun is finished first.
     const Board::Piece* tap = nullptr;
     for (const Board::Piece& p : b.pieces) {

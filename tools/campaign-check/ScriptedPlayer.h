@@ -9,6 +9,7 @@
 // most pressure, builds the equipped formation, and otherwise taps the fighting pieces to
 // speed them up. Decisions read only the battle's state in a fixed order: the same seed
 // gives the same gestures.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct PlayerOptions {
     double healBelow = 0.55;     // a heal skill is worth it once a piece is below this share
     double chargeEvery = 3.0;    // seconds between two charges of the same General
     double chargeSeconds = 1.2;  // how long the finger stays on the General's card
+    double settle = 4.0;         // seconds a moved piece stays put (except to block a lane)
     bool recall = true;
     bool formation = true;
 };
@@ -61,6 +63,7 @@ private:
     bool busy_ = false;
     double freeAt_ = 0.0;
     double lastCharge_ = -1.0e9;
+    std::array<double, 9> movedAt_;  // by card: battle clock of the piece's last move
     std::vector<sim::Gesture> played_;
 };
 
