@@ -88,10 +88,15 @@ eng::GameObject* World(eng::Scene& s, const std::string& name, eng::Vector3 at,
     return o;
 }
 
-eng::GameObject* StatusTemplate(eng::Scene& s, eng::GameObject* ui, const std::string& name,
-                                const std::string& text) {
-    eng::GameObject* o = UI(s, name, ui, {0, 0}, {200, 60});
-    AddText(o, text, 36);
+// A floating hit text: its word and colours are the sprite "Battle/UI/<name>".
+// The text's controller keeps the object two world units above the unit hit;
+// the word itself hangs below that point, just over the unit's head (two units
+// up would put a far lane's words on the top controls).
+eng::GameObject* StatusTemplate(eng::Scene& s, eng::GameObject* ui, const std::string& name) {
+    constexpr float Width = 220, Height = 64, Drop = 130;
+    eng::GameObject* o = UI(s, name, ui, {0, 0}, {Width, Height});
+    eng::GameObject* word = UI(s, "Word", o, {Width / 2, Height / 2 - Drop}, {Width, Height});
+    AddImage(word, "Battle/UI/" + name, false);
     o->AddComponent<StatusTextController>();
     o->SetActive(false);
     return o;
@@ -293,9 +298,9 @@ void BuildBattleScene(eng::Scene& s) {
     AddImage(finger, "Battle/UI/Finger", false);
     finger->SetActive(false);
 
-    battle->weakUI = StatusTemplate(s, ui, "WeakText", "Weak");
-    battle->resistUI = StatusTemplate(s, ui, "ResistText", "Resist");
-    battle->criticalUI = StatusTemplate(s, ui, "CriticalText", "Critical");
+    battle->weakUI = StatusTemplate(s, ui, "WeakText");
+    battle->resistUI = StatusTemplate(s, ui, "ResistText");
+    battle->criticalUI = StatusTemplate(s, ui, "CriticalText");
     BuildResultPanels(s, *ui, *battle);
 }
 
