@@ -1,9 +1,8 @@
 #include "tools/battle-sim/BattleSimulation.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
 #include "battle/BattleManager.h"
 #include "battle/CheckpointManager.h"
@@ -11,6 +10,7 @@
 #include "core/Utils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/FileText.h"
 #include "engine/Log.h"
 #include "level/LevelDocument.h"
 #include "scenes/BattleScene.h"
@@ -28,27 +28,13 @@ struct BattleSimulation::Player {
     GesturePlayer gestures;
 };
 
-namespace {
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return false;
-    text = s.str();
-    return true;
-}
-
-}  // namespace
-
 bool LoadLevelFile(const std::string& path, CheckPointBase& level, std::string& error) {
-    std::string text;
-    if (!ReadFile(path, text)) {
+    const std::optional<std::string> text = eng::ReadFileText(path);
+    if (!text) {
         error = "cannot read level file " + path;
         return false;
     }
-    LevelParseResult parsed = ParseLevelDocument(text, LevelValidation::Playable);
+    LevelParseResult parsed = ParseLevelDocument(*text, LevelValidation::Playable);
     if (!parsed.level) {
         error = "invalid level " + path + ": " + parsed.error;
         return false;
@@ -63,13 +49,13 @@ bool LoadLevelFile(const std::string& path, CheckPointBase& level, std::string& 
 }
 
 bool LoadScriptFile(const std::string& path, std::vector<Gesture>& gestures, std::string& error) {
-    std::string text;
-    if (!ReadFile(path, text)) {
+    const std::optional<std::string> text = eng::ReadFileText(path);
+    if (!text) {
         error = "cannot read script file " + path;
         return false;
     }
     std::string why;
-    if (!ParseGestureScript(text, gestures, why)) {
+    if (!ParseGestureScript(*text, gestures, why)) {
         error = "invalid script " + path + ": " + why;
         return false;
     }
