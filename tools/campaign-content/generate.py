@@ -155,8 +155,9 @@ BOSS_HP_FACTOR = float(os.environ.get("GG_BOSS_HP_FACTOR", "1.0"))
 # most idle battles lost plus played battles won (ties: the pair whose grid neighbours do
 # best); then the hit points were scaled per chapter (x0.9, x1.2, x1.1, x1.05 for chapters
 # 2..5) so that the common enemies' hit points rise from chapter to chapter, and the attack
-# alone searched again (tune.py --attack-only). GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects
-# by level id) replace them for a trial.
+# alone searched again (tune.py --attack-only: the middle of the run of attack steps that
+# part every seed). GG_LEVEL_HP / GG_LEVEL_ATTACK (JSON objects by level id) replace them for
+# a trial.
 LEVEL_HP = {
     "1-1": 3.349,
     "1-2": 2.856,
@@ -180,13 +181,13 @@ LEVEL_HP = {
     "5-4": 0.704,
 }
 LEVEL_ATTACK = {
-    "1-1": 18.0,
+    "1-1": 22.5,
     "1-2": 10.125,
-    "1-3": 12.995,
+    "1-3": 11.695,
     "1-4": 7.2,
-    "2-1": 14.175,
+    "2-1": 12.758,
     "2-2": 9.504,
-    "2-3": 8.25,
+    "2-3": 6.6,
     "2-4": 4.8,
     "3-1": 6.5,
     "3-2": 7.02,
@@ -199,7 +200,7 @@ LEVEL_ATTACK = {
     "5-1": 6.376,
     "5-2": 3.059,
     "5-3": 4.08,
-    "5-4": 5.1,
+    "5-4": 4.59,
 }
 if os.environ.get("GG_LEVEL_HP"):
     LEVEL_HP = json.loads(os.environ["GG_LEVEL_HP"])

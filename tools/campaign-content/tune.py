@@ -31,7 +31,7 @@ import generate  # noqa: E402  (the current tables)
 HP_STEPS = [0.6, 0.75, 0.9, 1.0, 1.15, 1.3, 1.5, 1.75, 2.0]
 ATTACK_STEPS = [0.6, 0.8, 1.0, 1.25, 1.5, 2.0]
 # --attack-only: the hit points stay (they carry the chapter progression), a finer attack grid.
-FINE_ATTACK_STEPS = [0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.4, 1.6, 1.8, 2.0, 2.4]
+FINE_ATTACK_STEPS = [0.7, 0.8, 0.9, 1.0, 1.1, 1.25, 1.4]
 
 
 def play(check, level, hp, attack, seeds, work):
@@ -72,12 +72,21 @@ def tune(check, level, seeds, jobs, work, attack_only):
         return abs(math.log(hp_steps[ij[0]])) + abs(math.log(attack_steps[ij[1]]))
 
     if attack_only:
-        # The hardest attack that is still perfect one step harder for the played side: as
-        # much margin as possible for the idle loss, with a step of slack for the win.
-        def slack(ij):
-            up = (ij[0], ij[1] + 1)
-            return up in results and results[up][1] == results[up][2]
-        best = max(grid, key=lambda ij: (score[ij], slack(ij), ij[1]))
+        # The middle of the longest run of attack steps that part every seed (harder side
+        # on a tie): as much margin for the idle loss as for the played win.
+        runs_of, run = [], []
+        for ij in grid:
+            if score[ij] == 2 * results[ij][2]:
+                run.append(ij)
+            else:
+                runs_of.append(run)
+                run = []
+        runs_of.append(run)
+        longest = max(runs_of, key=len)
+        if longest:
+            best = longest[len(longest) // 2]
+        else:
+            best = max(grid, key=lambda ij: (score[ij], neighbours(ij), -distance(ij)))
     else:
         best = max(grid, key=lambda ij: (score[ij], neighbours(ij), -distance(ij)))
     idle_lost, played_won, runs = results[best]
