@@ -374,8 +374,8 @@ void SelectController::OnAddPlayerCoinSuccess(const nlohmann::json& result) {
     }
     const std::string coin = std::to_string(currency.coin);
     const std::string diamond = std::to_string(currency.diamond);
-    DialogController::Show(English() ? "Get " + coin + " coins and " + diamond + " diamonds"
-                                     : "獲得" + coin + "金幣和" + diamond + "鑽石");
+    DialogController::Show(UiTexts::Fill(UiTexts::Get("hub.freeCoins", English()),
+                                         {{"coin", coin}, {"diamond", diamond}}));
     playerData.coin = std::to_string(currency.playerCoin);
     playerData.diamond = std::to_string(currency.playerDiamond);
     playerData.coinTime = currency.coinTime;

@@ -59,4 +59,28 @@ std::string UiTexts::Get(std::string_view key, bool english) {
     return english ? t.EN : t.TW;
 }
 
+std::string UiTexts::Fill(
+    std::string_view text,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        bool replaced = false;
+        if (text[i] == '{') {
+            for (const auto& [name, value] : values) {
+                if (text.compare(i + 1, name.size(), name) == 0 &&
+                    i + 1 + name.size() < text.size() && text[i + 1 + name.size()] == '}') {
+                    out += value;
+                    i += name.size() + 2;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out += text[i++];
+    }
+    return out;
+}
+
 }  // namespace gg

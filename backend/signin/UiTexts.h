@@ -4,9 +4,11 @@
 //   { "texts": { "<key>": { "TW": "...", "EN": "..." }, ... } }
 // A key that is missing gives the key itself, so a gap shows on screen
 // instead of an empty label.
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace gg {
 
@@ -24,6 +26,11 @@ public:
     static bool Has(std::string_view key);
     static UiText Get(std::string_view key);
     static std::string Get(std::string_view key, bool english);
+    // The text with every "{name}" replaced by its value, e.g.
+    // Fill("Get {coin} coins", {{"coin", "300"}}). Names not listed stay as written.
+    static std::string Fill(
+        std::string_view text,
+        std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 
 private:
     static std::map<std::string, UiText, std::less<>>& table();

@@ -91,5 +91,39 @@ TEST(BackendClientTexts, FailuresFoundByTheClientSpeakTheSettingsLanguage) {
     }
 }
 
+struct FillCase {
+    const char* text;
+    const char* expected;
+};
+
+// Amounts go into a table text by name; anything that is not a whole "{name}"
+// of the given names is left as written, and a value is never read again.
+TEST(UiTextsFill, PutsValuesInPlaceOfTheirNames) {
+    const FillCase cases[] = {
+        {"Get {coin} coins and {diamond} diamonds", "Get 300 coins and {2} diamonds"},
+        {"獲得{coin}金幣和{diamond}鑽石", "獲得300金幣和{2}鑽石"},
+        {"{coin}{coin}", "300300"},
+        {"{gold} {coin", "{gold} {coin"},
+        {"{}{", "{}{"},
+        {"", ""},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(UiTexts::Fill(c.text, {{"coin", "300"}, {"diamond", "{2}"}}), c.expected);
+    }
+}
+
+TEST(UiTextsFill, TheFreeCoinsMessageNamesBothAmountsInBothLanguages) {
+    std::string error;
+    ASSERT_TRUE(UiTexts::LoadFile(kTable, &error)) << error;
+    for (bool english : {true, false}) {
+        const std::string text = UiTexts::Fill(UiTexts::Get("hub.freeCoins", english),
+                                               {{"coin", "7"}, {"diamond", "9"}});
+        EXPECT_NE(text.find('7'), std::string::npos) << text;
+        EXPECT_NE(text.find('9'), std::string::npos) << text;
+        EXPECT_EQ(text.find('{'), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace gg
