@@ -15,9 +15,11 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/Quaternion.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
+#include "scenes/BattleCameraFit.h"
 #include "tutorial/Phase1Controller.h"
 #include "tutorial/Phase2Controller.h"
 #include "tutorial/Phase3Controller.h"
@@ -118,15 +120,22 @@ eng::AudioSource* Voice(eng::Engine& e, eng::GameObject* cam, const char* name) 
 struct Common {
     eng::GameObject* cam = nullptr;
     eng::GameObject* ui = nullptr;
+    BattleCameraFit* fit = nullptr;
 };
 
-// Board, gems, camera with the settings store, and the interface with the
-// mission name and the text box.
-template <class Controller>
-Common Layout(eng::Scene& s, Controller*& controller, bool lessonSkip) {
-    eng::Engine& e = s.engine();
-    Common c;
+// The battlefield as the battle shows it: the board with its fifty cells (the
+// three lanes checkered, the two rows beside them plain) and the three gems at
+// the lanes' ends, where the enemies walk to.
+void Battlefield(eng::Engine& e) {
     World(e, "Board", {0, 0, 0.5f}, "Battle/Board", {5, 0.02f, 10});
+    for (int b = 0; b < 50; ++b) {
+        const int row = b / 10, col = b % 10;
+        const char* look =
+            row > 2 ? "Battle/CellSide" : ((row + col) % 2 ? "Battle/CellAlt" : "Battle/Cell");
+        World(e, "Cell" + std::to_string(b),
+              {static_cast<float>(row - 2), 0.005f, static_cast<float>(col - 4)}, look,
+              {0.94f, 0.004f, 0.94f});
+    }
     for (int lane = 0; lane < 3; ++lane) {
         eng::GameObject* gem = World(e, "Gem" + std::to_string(lane + 1),
                                      {static_cast<float>(lane - 2), Utils::CHESS_Y, -5.3f},
@@ -134,12 +143,31 @@ Common Layout(eng::Scene& s, Controller*& controller, bool lessonSkip) {
         gem->SetTag("EnemyTarget");
         gem->AddComponent<eng::BoxCollider>(eng::Vector3{}, eng::Vector3{0.8f, 1.0f, 0.4f});
     }
-    c.cam = e.CreateGameObject("Main Camera");
-    c.cam->SetTag("MainCamera");
-    c.cam->transform().SetPosition({2.31f, 5.24f, 0});
-    c.cam->transform().SetRotation(eng::Quaternion::Euler(62, -90, 0));
-    c.cam->AddComponent<eng::Camera>();
-    c.cam->AddComponent<SaveManager>();
+}
+
+// The camera where the battle has it, framing the whole board for the window
+// like the battle's (the lanes below the text box when one is given).
+eng::GameObject* BattleCamera(eng::Engine& e, BattleCameraFit** fit) {
+    eng::GameObject* cam = e.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition({2.31f, 5.24f, 0});
+    cam->transform().SetRotation(eng::Quaternion::Euler(62, -90, 0));
+    cam->AddComponent<eng::Camera>();
+    // Before the phase's controller, so that the board is framed when it starts.
+    BattleCameraFit* f = cam->AddComponent<BattleCameraFit>();
+    if (fit) *fit = f;
+    cam->AddComponent<SaveManager>();
+    return cam;
+}
+
+// Battlefield, camera with the settings store, and the interface with the
+// mission name and the text box.
+template <class Controller>
+Common Layout(eng::Scene& s, Controller*& controller, bool lessonSkip) {
+    eng::Engine& e = s.engine();
+    Common c;
+    Battlefield(e);
+    c.cam = BattleCamera(e, &c.fit);
     controller = c.cam->AddComponent<Controller>();
 
     c.ui = e.CreateUIObject("BattleUI");
@@ -150,6 +178,7 @@ Common Layout(eng::Scene& s, Controller*& controller, bool lessonSkip) {
     eng::GameObject* box =
         Image(e, kPhase, "avgObject", &c.ui->transform(), "TutorialScene/TextBox");
     controller->avgObject = box;
+    c.fit->topBar = box;
     controller->content = Text(e, kPhase, "content", &box->transform());
     if (lessonSkip) {
         Controller* self = controller;
@@ -222,6 +251,7 @@ void BuildPhase3(eng::Scene& s) {
     eng::GameObject* card = Image(e, kPhase, "chessUI", &c.ui->transform(), "Card/Character/Car");
     card->AddComponent<TutorialChessUI>()->phase3Controller = p;
     p->chessUI = card;
+    c.fit->bottomBar = card;
     eng::GameObject* f0 = Image(e, kPhase, "finger0", &c.ui->transform(), "TutorialScene/Finger");
     f0->GetComponent<eng::Image>()->raycastTarget = false;
     p->finger0 = f0;
@@ -284,15 +314,17 @@ void BuildPhase4(eng::Scene& s) {
 
 void BuildClosing(eng::Scene& s) {
     eng::Engine& e = s.engine();
-    eng::GameObject* cam = e.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<eng::Camera>();
-    cam->AddComponent<SaveManager>();
+    // The chest opens over the battlefield, as after a battle.
+    Battlefield(e);
+    eng::GameObject* cam = BattleCamera(e, nullptr);
     auto* m = cam->AddComponent<TutorialManager>();
     eng::GameObject* canvas = ui::MakeCanvas(e, "TutorialUI");
     TutorialLayout::Current().ApplyCanvas(*canvas);
     eng::GameObject* group =
         ui::MakeFullPanel(e, "chestGroup", &canvas->transform(), "", {0, 0, 0, 0.6f});
+    Image(e, kClosing, "chestPanel", &group->transform(), "Battle/UI/ChestPanel")
+        ->GetComponent<eng::Image>()
+        ->raycastTarget = false;
     eng::GameObject* chest =
         Image(e, kClosing, "chestImage", &group->transform(), "Battle/UI/Case");
     m->chestImage = chest->GetComponent<eng::Image>();
