@@ -248,7 +248,17 @@ void BuildPhase3(eng::Scene& s) {
     dialImage->SetFillAmount(0);
     resetController->resetCDImg = dialImage;
     p->resetImg = reset;
-    eng::GameObject* card = Image(e, kPhase, "chessUI", &c.ui->transform(), "Card/Character/Car");
+    // The chariot's card as in the battle's card bar: its frame, the character,
+    // its kind and its element (none).
+    eng::GameObject* card = Image(e, kPhase, "chessUI", &c.ui->transform(), "Battle/UI/CardFrame");
+    const char* faces[3][2] = {{"chessUICharacter", "Card/Character/Car"},
+                               {"chessUIType", "Card/Type/Car"},
+                               {"chessUIAttribute", "Battle/UI/CardNone"}};
+    for (const auto& face : faces) {
+        Image(e, kPhase, face[0], &card->transform(), face[1])
+            ->GetComponent<eng::Image>()
+            ->raycastTarget = false;
+    }
     card->AddComponent<TutorialChessUI>()->phase3Controller = p;
     p->chessUI = card;
     c.fit->bottomBar = card;
