@@ -5,6 +5,8 @@
 // chariot's arrow and the cannon's shell), the enemy "TutorialScene/Enemy",
 // and plain stand-ins for "Chess/Prefab/Character0".."6", "Effect/bombEffect"
 // and "Effect/RebornEffect" where the battle's content does not provide them.
+// The parts' looks (sprites, sizes, positions, materials) are the templates'
+// descriptors in content/tutorial/art.json.
 namespace eng {
 class Engine;
 }
