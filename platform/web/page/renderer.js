@@ -31,6 +31,7 @@ export class Renderer {
     this.warn = warn || (() => {});
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d', { alpha: false });
+    this.screenCtx = this.ctx;
     this.bridge = bridge;
     this.dpr = 1;
     this.w = 1;
@@ -52,7 +53,8 @@ export class Renderer {
     if (w * h > 768 * 768) return null;
     const c = look.color;
     const key = `${look.shape}|${c[0].toFixed(2)},${c[1].toFixed(2)},${c[2].toFixed(2)},${c[3].toFixed(2)}|` +
-      `${look.label}|${look.edge ? look.edge.map((v) => v.toFixed(2)).join(',') : ''}|${w}x${h}|${world ? 1 : 0}`;
+      `${look.label}|${look.edge ? look.edge.map((v) => v.toFixed(2)).join(',') : ''}|${w}x${h}|${world ? 1 : 0}|` +
+      `${Math.round(this.h * this.dpr)}`;
     let canvas = this.cache.get(key);
     if (!canvas) {
       if (this.cache.size >= 800) this.cache.clear();
@@ -366,8 +368,15 @@ export class Renderer {
     if (badge) this.label(badge, cx + w * 0.36, cy - h * 0.34, w * 0.5, h * 0.5, [1, 1, 1, color[3]]);
   }
 
-  roundRect(x, y, w, h, r) {
+  // Corners are capped at a small share of the screen height, so that large
+  // panels stay square-ish while small buttons keep their round look.
+  cornerCap() {
+    return 0.03 * this.h * (this.ctx === this.screenCtx ? 1 : this.dpr);
+  }
+
+  roundRect(x, y, w, h, radius) {
     const ctx = this.ctx;
+    const r = Math.min(radius, this.cornerCap());
     ctx.moveTo(x + r, y);
     ctx.arcTo(x + w, y, x + w, y + h, r);
     ctx.arcTo(x + w, y + h, x, y + h, r);
@@ -412,7 +421,9 @@ export class Renderer {
     y += lh / 2;
     ctx.lineWidth = Math.max(2, size * 0.12);
     ctx.lineJoin = 'round';
-    ctx.strokeStyle = `rgba(0,0,0,${(0.45 * it.c[3]).toFixed(3)})`;
+    // Light words get a dark outline; dark words (on light panels) a faint light one.
+    ctx.strokeStyle = luminance(it.c) < 0.4 ? `rgba(255,255,255,${(0.35 * it.c[3]).toFixed(3)})`
+      : `rgba(0,0,0,${(0.45 * it.c[3]).toFixed(3)})`;
     ctx.fillStyle = rgba(it.c);
     for (const line of lines) {
       ctx.strokeText(line, x, y);
