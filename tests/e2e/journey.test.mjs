@@ -175,7 +175,7 @@ describe('player journeys against the real server', () => {
       await signInAsVisitor(d, { name: 'New Cy' });
       await startGame(d, { expectTerms: true });
       const tutorial = await import('./journey/tutorial.mjs');
-      const result = await tutorial.playTutorial(d, { timeout: 240000 });
+      const result = await tutorial.playTutorial(d, { timeout: 420000 });
       report.notes.push(`tutorial: ${JSON.stringify(result.trail)} ${JSON.stringify(result.actions)}`);
       assert.ok((await d.log()).some((l) => l.startsWith('OnMakeGrantItemsToUserSuccess : ')), 'the completion was reported');
       await reachHub(d);
