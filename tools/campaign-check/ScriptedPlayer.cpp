@@ -266,6 +266,20 @@ sim::Gesture MakeGesture(sim::Gesture::Kind kind) {
     return g;
 }
 
+// A move of `p` to the first free cell of the player's half from which it hits an
+// enemy at (lane, z); false when there is none.
+bool MoveWhereItHits(const Board& b, const Board::Piece& p, int lane, float z, sim::Gesture& out) {
+    for (int cell = 0; cell < 15; ++cell) {
+        if (!b.Placeable(cell) || !b.HitsAt(p.kind, *p.pattern, p.interval, cell, lane, z))
+            continue;
+        out = MakeGesture(sim::Gesture::Kind::Move);
+        out.from = p.cell;
+        out.to = cell;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ScriptedPlayer::ScriptedPlayer(PlayerOptions options) : options_(options) {
@@ -391,14 +405,7 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
                 (b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 &&
                  p.z() < b.frontEnemy[pl] - 0.5f))
                 continue;
-            for (int cell = 0; cell < 15; ++cell) {
-                if (!b.Placeable(cell) || !b.HitsAt(p.kind, *p.pattern, p.interval, cell, lane, z))
-                    continue;
-                out = MakeGesture(K::Move);
-                out.from = p.cell;
-                out.to = cell;
-                return true;
-            }
+            if (MoveWhereItHits(b, p, lane, z, out)) return true;
         }
         // The cells it could be hit from are taken: clear one for a piece that hits it.
         const auto spare = [&](const Board::Piece& p) {
@@ -665,14 +672,7 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
             const auto pl = static_cast<std::size_t>(p.lane);
             if (b.LaneHasEnemies(p.lane) && b.blockers[pl] <= 1 && p.z() < b.frontEnemy[pl] - 0.5f)
                 continue;
-            for (int cell = 0; cell < 15; ++cell) {
-                if (!b.Placeable(cell) || !b.HitsAt(p.kind, *p.pattern, p.interval, cell, lane, z))
-                    continue;
-                out = MakeGesture(K::Move);
-                out.from = p.cell;
-                out.to = cell;
-                return true;
-            }
+            if (MoveWhereItHits(b, p, lane, z, out)) return true;
         }
     }
 
