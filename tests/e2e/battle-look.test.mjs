@@ -6,22 +6,12 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
+import { root, site, serverBin, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const firstExisting = (paths) => paths.find((p) => existsSync(p)) || null;
-const site = resolve(option('site', firstExisting(['wasm', 'web-wasm'].map(
-  (d) => join(root, 'build', d, 'platform', 'web', 'site'))) || ''));
-const artifacts = join(resolve(option('artifacts', join(root, 'build', 'e2e-artifacts'))), 'battle-look');
-const chromiumPath = option('chromium', '/usr/bin/chromium');
+const artifacts = join(artifactsRoot, 'battle-look');
 
 const SIZES = [
   { name: 'phone-844x390', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -63,7 +53,7 @@ describe('the battle on the screen', () => {
     mkdirSync(artifacts, { recursive: true });
     served = await startSite({ site, serverBin: null, contentDir: join(root, 'content', 'game') });
     browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-      args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'] });
+      args: CHROMIUM_FLAGS });
   });
 
   after(async () => {

@@ -4,28 +4,16 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
 import { Driver } from './journey/driver.mjs';
 import { prepareReturningPlayer, signInCustom, cloud, visitorSave } from './journey/server-api.mjs';
 import { signInAsVisitor, startGame, reachHub, closePopups } from './journey/flows.mjs';
 import { playUntil, pieces } from './journey/battle.mjs';
+import { root, site, serverBin, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i >= 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-const firstExisting = (paths) => paths.find((p) => existsSync(p)) || null;
-const site = resolve(option('site', firstExisting(['wasm', 'web-wasm'].map(
-  (d) => join(root, 'build', d, 'platform', 'web', 'site'))) || ''));
-const serverBin = option('server', firstExisting(['debug', 'release', 'web-native', 'asan'].map(
-  (d) => join(root, 'build', d, 'server', 'gemguard-server'))));
-const artifacts = join(resolve(option('artifacts', join(root, 'build', 'e2e-artifacts'))), 'journey');
-const chromiumPath = option('chromium', '/usr/bin/chromium');
+const artifacts = join(artifactsRoot, 'journey');
 
 describe('player journeys against the real server', () => {
   let browser;
@@ -37,7 +25,7 @@ describe('player journeys against the real server', () => {
     mkdirSync(artifacts, { recursive: true });
     served = await startSite({ site, serverBin, contentDir: join(root, 'content', 'game') });
     browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-      args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update'] });
+      args: CHROMIUM_FLAGS });
   });
 
   after(async () => {

@@ -10,33 +10,14 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
+import { root, site, serverBin, battleSim, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  if (i >= 0 && i + 1 < process.argv.length) return process.argv[i + 1];
-  return fallback;
-}
-function firstExisting(paths) { return paths.find((p) => existsSync(p)) || null; }
-
-const site = resolve(option('site', firstExisting(['wasm', 'web-wasm'].map(
-  (d) => join(root, 'build', d, 'platform', 'web', 'site', 'index.html')))?.replace(/[/\\]index\.html$/, '') || ''));
-const serverBin = option('server', firstExisting(['debug', 'release', 'web-native', 'asan'].map(
-  (d) => join(root, 'build', d, 'server', 'gemguard-server'))));
-const battleSim = option('battle-sim', firstExisting(['debug', 'release', 'web-native', 'asan'].map(
-  (d) => join(root, 'build', d, 'tools', 'battle-sim', 'battle-sim'))));
-const artifacts = resolve(option('artifacts', join(root, 'build', 'e2e-artifacts')));
-const chromiumPath = option('chromium', '/usr/bin/chromium');
-const CHROMIUM_FLAGS = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
+const artifacts = artifactsRoot;
 
 let browser;
 let served;
@@ -456,7 +437,7 @@ test('one level, seed and gesture script give the same battle in the browser as 
   try {
     if (!(await page.evaluate(() => typeof window.gemguard.simulate === 'function'))) { t.skip('no simulation in this build'); return; }
     const level = join(root, 'content', 'levels', 'sample-level.json');
-    const scriptFile = join(here, 'battle-gestures.json');
+    const scriptFile = join(root, 'tests', 'e2e', 'battle-gestures.json');
     const script = readFileSync(scriptFile, 'utf8');
     const cases = [
       { seed: 1, seconds: 90, gestures: false }, { seed: 3, seconds: 60, gestures: true },
