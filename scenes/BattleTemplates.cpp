@@ -8,6 +8,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Collider.h"
+#include "engine/DescriptorFields.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
 #include "units/AnimationEvent.h"
@@ -26,41 +27,7 @@ namespace gg {
 namespace {
 
 using nlohmann::json;
-
-eng::Vector3 Vec(const json& j, const char* key, eng::Vector3 fallback) {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
-    for (const auto& v : *it) {
-        if (!v.is_number()) return fallback;
-    }
-    return eng::Vector3{(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-
-std::string Str(const json& j, const char* key, const std::string& fallback = {}) {
-    const auto it = j.find(key);
-    return (it != j.end() && it->is_string()) ? it->get<std::string>() : fallback;
-}
-
-float Num(const json& j, const char* key, float fallback) {
-    const auto it = j.find(key);
-    return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
-}
-
-std::vector<std::string> Strings(const json& j, const char* key) {
-    std::vector<std::string> out;
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array()) return out;
-    for (const auto& v : *it) {
-        if (v.is_string()) out.push_back(v.get<std::string>());
-    }
-    return out;
-}
-
-const json& Obj(const json& j, const char* key) {
-    static const json empty = json::object();
-    const auto it = j.find(key);
-    return (it != j.end() && it->is_object()) ? *it : empty;
-}
+using namespace eng::descriptor;
 
 // Gives an object its look, box, tag, layer and active flag from a descriptor.
 void Dress(eng::GameObject* o, const json& d) {

@@ -8,6 +8,7 @@
 #include "engine/Assets.h"
 #include "engine/Audio.h"
 #include "engine/Collider.h"
+#include "engine/DescriptorFields.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Renderer.h"
@@ -25,40 +26,11 @@ namespace gg {
 namespace {
 
 using nlohmann::json;
+using namespace eng::descriptor;
 
 // The looks of the templates are their descriptors in content/tutorial/art.json
 // (sprite, size, position and materials of each part); the code only puts the
 // parts together and gives them their behaviour.
-
-const json& Obj(const json& j, const char* key) {
-    static const json empty = json::object();
-    const auto it = j.find(key);
-    return (it != j.end() && it->is_object()) ? *it : empty;
-}
-
-std::string Str(const json& j, const char* key, const std::string& fallback = {}) {
-    const auto it = j.find(key);
-    return (it != j.end() && it->is_string()) ? it->get<std::string>() : fallback;
-}
-
-eng::Vector3 Vec(const json& j, const char* key, eng::Vector3 fallback) {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
-    for (const auto& v : *it) {
-        if (!v.is_number()) return fallback;
-    }
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-
-std::vector<std::string> Strings(const json& j, const char* key) {
-    std::vector<std::string> out;
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array()) return out;
-    for (const auto& v : *it) {
-        if (v.is_string()) out.push_back(v.get<std::string>());
-    }
-    return out;
-}
 
 // Gives an object the look its descriptor names (none when it names no sprite).
 void Dress(eng::GameObject* o, const json& d) {
