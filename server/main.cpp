@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
         gg::server::HttpServerOptions httpOptions;
         if (std::filesystem::is_directory(options.web)) httpOptions.webRoot = options.web;
         httpOptions.threads = options.threads;
+        if (config.devStore) httpOptions.devStore = &store;
         gg::server::HttpServer server(accounts, functions, *storage, httpOptions);
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {

@@ -33,7 +33,7 @@ std::string BearerTicket(const httplib::Request& request) {
 
 HttpServer::HttpServer(Accounts& accounts, FunctionLayer& functions, Storage& storage,
                        HttpServerOptions options)
-    : api_(accounts, functions),
+    : api_(accounts, functions, options.devStore),
       storage_(storage),
       options_(std::move(options)),
       server_(std::make_unique<httplib::Server>()) {

@@ -17,6 +17,7 @@ struct HttpServerOptions {
     std::string webRoot;  // static files served at "/"; empty: none
     int threads = 32;
     size_t maxBodyBytes = 1 << 20;
+    const DevStore* devStore = nullptr;  // the development store's sales; null: off
 };
 
 // The HTTP face of the service: sign-in, links, display name, title data, the cloud

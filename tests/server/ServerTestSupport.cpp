@@ -58,7 +58,7 @@ void EngineTest::SetUp() {
     server = std::make_unique<TestServer>(GetParam());
 }
 
-TestServer::TestServer(const std::string& engine) {
+TestServer::TestServer(const std::string& engine, bool devStore) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
     content_ = LoadGameContent(SourceDir() + "/content/game");
@@ -77,6 +77,7 @@ TestServer::TestServer(const std::string& engine) {
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
     httpOptions.threads = 64;
+    if (devStore) httpOptions.devStore = store_.get();
     std::filesystem::create_directories(folder_ / "web");
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
     port_ = http_->Bind("127.0.0.1", 0);

@@ -53,7 +53,8 @@ json WinLevel(TestServer& server, const std::string& ticket, const std::string& 
 // A running server on a free loopback port, with its own database and a manual clock.
 class TestServer {
 public:
-    explicit TestServer(const std::string& engine);
+    // devStore: the development store sells (as the development settings have it).
+    explicit TestServer(const std::string& engine, bool devStore = true);
     ~TestServer();
 
     ManualClock& Clock() { return clock_; }
