@@ -7,7 +7,8 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
-#include "hub/NewsCell.h"
+#include "hub/NewsController.h"
+#include "hub/Store.h"
 #include "hub/SelectController.h"
 #include "missions/LevelItem.h"
 #include "scenes/menus/TextColours.h"
@@ -24,7 +25,7 @@ void BuildAvgScene(eng::Scene& scene, const MenuSceneOptions& options);
 
 void RegisterMenuTemplates(eng::Engine& engine) {
     DialogController::RegisterTemplate(engine);
-    NewsDialog::RegisterTemplate(engine);
+    NewsController::RegisterTemplate(engine);
     LevelItem::RegisterTemplate(engine);
     for (const char* path :
          {DialogController::kAsset, SelectController::kNewsDialogAsset, LevelItem::kAsset}) {
@@ -56,7 +57,8 @@ void RegisterMenuScenes(eng::Engine& engine, MenuSceneOptions options) {
 }
 
 bool LoadMenuTexts(const std::string& contentDir, std::string* error) {
-    return UiTexts::LoadFile(contentDir + "/ui/texts.json", error);
+    return UiTexts::LoadFile(contentDir + "/ui/texts.json", error) &&
+           ShopCatalogue::LoadFile(contentDir + "/ui/shop.json", error);
 }
 
 }  // namespace gg

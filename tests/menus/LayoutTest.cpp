@@ -21,7 +21,7 @@
 #include "engine/DrawList.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
-#include "hub/NewsCell.h"
+#include "hub/NewsController.h"
 #include "tests/menus/MenuTestKit.h"
 
 namespace gg::menutest {
@@ -496,7 +496,7 @@ TEST_F(ReadingTest, EveryMenuScreenReadsAtAGlanceInBothLanguages) {
              item.Body.titleEN = "Gem Guard is open";
              item.Body.descriptionTW = "感謝各位守衛的支持，登入即可領取 100 鑽石。";
              item.Body.descriptionEN = "Thank you for guarding with us: sign in for 100 diamonds.";
-             o->GetComponent<NewsDialog>()->SetNews(item);
+             o->GetComponent<NewsController>()->SetNews(item, nullptr);
          }},
         {"SelectScene", "message",
          [this] {
