@@ -1,8 +1,8 @@
 // The game content folder reads, and its campaign is complete and plausible.
 #include "ServerTestSupport.h"
 
-#include "core/Config.h"
-#include "core/Crypto.h"
+#include "base/Config.h"
+#include "base/Crypto.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
 
