@@ -801,7 +801,8 @@ void Assets::AddPicture(const std::string& path, Picture picture) {
     sprite.shape = "rect";
     sprite.color = Color::white();
     const float ppu = picture.pixelsPerUnit > 0 ? picture.pixelsPerUnit : 100;
-    sprite.size = {static_cast<float>(picture.width) / ppu, static_cast<float>(picture.height) / ppu};
+    sprite.size = {static_cast<float>(picture.width) / ppu,
+                   static_cast<float>(picture.height) / ppu};
     sprite.image = "picture:" + path;
     AddSprite(std::move(sprite));
     pictures_[path] = std::move(picture);

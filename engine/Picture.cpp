@@ -107,7 +107,8 @@ std::optional<Picture> DecodePicture(std::string_view file, std::string& why) {
     Picture picture;
     picture.width = w;
     picture.height = h;
-    picture.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    picture.rgba.assign(pixels,
+                        pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(pixels);
     return picture;
 }

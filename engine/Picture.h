@@ -17,8 +17,8 @@ namespace eng {
 struct Picture {
     int width = 0;
     int height = 0;
-    float pixelsPerUnit = 100;   // pixels of the picture per world unit
-    Vector2 pivot{0.5f, 0.5f};   // in the picture's own size, from its lower left
+    float pixelsPerUnit = 100;       // pixels of the picture per world unit
+    Vector2 pivot{0.5f, 0.5f};       // in the picture's own size, from its lower left
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, top row first
 };
 

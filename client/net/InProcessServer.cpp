@@ -61,9 +61,8 @@ InProcessServer::InProcessServer(const InProcessServerOptions& options)
 InProcessServer::~InProcessServer() = default;
 
 std::unique_ptr<InProcessTransport> InProcessServer::MakeTransport() {
-    return std::make_unique<InProcessTransport>(
-        MakeServerHandler(parts_->accounts, parts_->functions,
-                          parts_->config.devStore ? &parts_->store : nullptr));
+    return std::make_unique<InProcessTransport>(MakeServerHandler(
+        parts_->accounts, parts_->functions, parts_->config.devStore ? &parts_->store : nullptr));
 }
 
 server::ManualClock& InProcessServer::clock() {

@@ -53,7 +53,8 @@ void DevelopmentStore::CheckAvailable(Availability answer) {
 void DevelopmentStore::Purchase(const std::string& productId, const std::string& price,
                                 Purchased onPurchased, Failed onFailed) {
     if (open_ || waiting_) {
-        if (onFailed) onFailed({productId, ""}, Name(PurchaseFailureReason::ExistingPurchasePending));
+        if (onFailed)
+            onFailed({productId, ""}, Name(PurchaseFailureReason::ExistingPurchasePending));
         return;
     }
     product_ = {productId, ""};

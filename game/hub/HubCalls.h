@@ -3,8 +3,8 @@
 // (backend/CloudFunctions.h), sent through the menus' backend.
 #include <nlohmann/json.hpp>
 
-#include "client/net/CloudFunctions.h"
 #include "client/net/BackendCalls.h"
+#include "client/net/CloudFunctions.h"
 
 namespace gg {
 

@@ -11,7 +11,8 @@ std::string LeaderboardController::MedalOf(int position) {
 void LeaderboardController::SetRow(const LeaderboardData& row) {
     if (eng::Text* t = displayName.get()) t->text = row.Profile.DisplayName;
     if (eng::Text* t = score.get()) t->text = std::to_string(row.StatValue);
-    if (eng::Text* t = rank.get()) t->text = std::to_string(static_cast<long long>(row.Position) + 1);
+    if (eng::Text* t = rank.get())
+        t->text = std::to_string(static_cast<long long>(row.Position) + 1);
     SetSprite(rankImage, MedalOf(row.Position));
     SetPhoto(row.headPhoto);
 }

@@ -41,7 +41,7 @@ public:
     static constexpr const char* kController = "SelectScene/Animator/Chest";
     static constexpr const char* kOpeningState = "Opening";
 
-    eng::Ref<eng::GameObject> totalObject;               // the panel's root
+    eng::Ref<eng::GameObject> totalObject;                // the panel's root
     std::vector<eng::Ref<eng::GameObject>> lotteryArray;  // the card slots, in order
     eng::Ref<eng::Button> confirmBtn;
     std::vector<eng::Ref<eng::Image>> backgrounds;  // filled images

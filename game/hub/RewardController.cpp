@@ -1,10 +1,10 @@
 #include "game/hub/RewardController.h"
 
 #include "client/ui/SoundsController.h"
-#include "model/ChessUtils.h"
 #include "engine/Log.h"
 #include "game/hub/CardPictures.h"
 #include "game/hub/SelectController.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
@@ -86,13 +86,13 @@ void RewardController::SetRewardData(const std::vector<RewardData>& datas, int e
                        r.battleFormatData.secondary.end());
         for (const IndexData& m : members) {
             if (m.realIndex < 0 || m.realIndex >= kFormationCells) {
-                eng::Debug::Log("RewardController : formation cell " +
-                                std::to_string(m.realIndex) + " lies outside the grid");
+                eng::Debug::Log("RewardController : formation cell " + std::to_string(m.realIndex) +
+                                " lies outside the grid");
                 continue;
             }
             if (eng::Image* i = typeImg[static_cast<std::size_t>(m.realIndex)].get()) {
-                i->sprite =
-                    "Card/Type/" + ChessUtils::Name(static_cast<ChessUtils::ChessType>(m.chessType));
+                i->sprite = "Card/Type/" +
+                            ChessUtils::Name(static_cast<ChessUtils::ChessType>(m.chessType));
                 i->gameObject().SetActive(true);
             }
         }
@@ -105,8 +105,8 @@ void RewardController::SetRewardData(const std::vector<RewardData>& datas, int e
         Say(descriptionText, "x 1");
     } else {
         // Shown empty; it can still be taken.
-        eng::Debug::Log("RewardController : mailbox entry " + r.itemId + " has the unknown type \"" +
-                        r.type + "\"");
+        eng::Debug::Log("RewardController : mailbox entry " + r.itemId +
+                        " has the unknown type \"" + r.type + "\"");
     }
 }
 

@@ -2,24 +2,22 @@
 
 #include <cstdio>
 
+#include "client/level/LevelLoader.h"
 #include "client/net/BackendCall.h"
-#include "client/settings/SaveManager.h"
 #include "client/net/Callbacks.h"
+#include "client/net/ReadResult.h"
+#include "client/settings/SaveManager.h"
+#include "client/settings/Settings.h"
 #include "client/ui/ClickEffect.h"
 #include "client/ui/Countdown.h"
 #include "client/ui/DialogController.h"
-#include "client/level/LevelLoader.h"
-#include "client/net/ReadResult.h"
-#include "game/ads/RewardedAds.h"
-#include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiTexts.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "game/ads/RewardedAds.h"
 #include "game/hub/CardPictures.h"
 #include "game/hub/HubCalls.h"
 #include "game/hub/LeaderboardController.h"
@@ -27,6 +25,8 @@
 #include "game/hub/NewsController.h"
 #include "game/hub/RewardController.h"
 #include "game/hub/ShopController.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -153,8 +153,8 @@ void SelectController::Update(float dt) {
 void SelectController::GetPlayerData() {
     ShowLoading(true);
     CallHubFunction(cloud::GrantPlayerData{},
-        WhileAlive(this, &SelectController::OnGetPlayerDataSuccess),
-        WhileAlive(this, &SelectController::OnGetPlayerDataError));
+                    WhileAlive(this, &SelectController::OnGetPlayerDataSuccess),
+                    WhileAlive(this, &SelectController::OnGetPlayerDataError));
 }
 
 void SelectController::OnGetPlayerDataSuccess(const nlohmann::json& result) {
@@ -242,9 +242,8 @@ void SelectController::RebuildNews() {
 
 void SelectController::GetAdsData() {
     ShowLoading(true);
-    CallHubFunction(cloud::GetAdsData{},
-        WhileAlive(this, &SelectController::OnGetAdsDataSuccess),
-        WhileAlive(this, &SelectController::OnGetAdsDataError));
+    CallHubFunction(cloud::GetAdsData{}, WhileAlive(this, &SelectController::OnGetAdsDataSuccess),
+                    WhileAlive(this, &SelectController::OnGetAdsDataError));
 }
 
 void SelectController::OnGetAdsDataSuccess(const nlohmann::json& result) {
@@ -346,8 +345,9 @@ void SelectController::OnGetPlayerLeaderboardSuccess(const nlohmann::json& resul
     if (!root.is_object()) {
         leaderPending_ = false;
         ShowLoading(false);
-        eng::Debug::Log("OnGetPlayerLeaderboardError : LeaderboardRoot: the result is not a JSON "
-                        "object");
+        eng::Debug::Log(
+            "OnGetPlayerLeaderboardError : LeaderboardRoot: the result is not a JSON "
+            "object");
         DialogController::Show(UiTexts::Get("common.badAnswer", English()));
         return;
     }
@@ -381,8 +381,9 @@ void SelectController::OnGetPlayerLeaderboardHeadSuccess(const nlohmann::json& r
     ClearCells(engine(), leaderList);
     ClearCells(engine(), leaderAroundList);
     const auto rows = [&raw](const char* key) {
-        return raw.is_object() && raw.contains(key) && raw[key].is_array() ? raw[key]
-                                                                            : nlohmann::json::array();
+        return raw.is_object() && raw.contains(key) && raw[key].is_array()
+                   ? raw[key]
+                   : nlohmann::json::array();
     };
     ShowLeaderRows(root.Leaderboard, rows("Leaderboard"), leaderContent.get(), leaderList,
                    "leaderCell");
@@ -580,7 +581,8 @@ void SelectController::OpenChest(const std::string& result) {
     if (chest) chest->ResetPanel();
     panel->SetActive(true);
     if (chest) {
-        if (eng::Image* i = chest->chestDiamondImg.get()) i->gameObject().SetActive(!lottery.isCoin);
+        if (eng::Image* i = chest->chestDiamondImg.get())
+            i->gameObject().SetActive(!lottery.isCoin);
         if (eng::Image* i = chest->chestCoinImg.get()) i->gameObject().SetActive(lottery.isCoin);
         const auto& slots = chest->lotteryArray;
         const std::size_t count = lottery.chessDataArray.size();
@@ -660,8 +662,8 @@ eng::GameObject* SelectController::ChosenAdsObject() const {
 void SelectController::CheckCanAddCoin() {
     ShowLoading(true);
     CallHubFunction(cloud::CheckCanLottery{},
-        WhileAlive(this, &SelectController::OnCheckCanAddCoinSuccess),
-        WhileAlive(this, &SelectController::OnCheckCanAddCoinError));
+                    WhileAlive(this, &SelectController::OnCheckCanAddCoinSuccess),
+                    WhileAlive(this, &SelectController::OnCheckCanAddCoinError));
 }
 
 void SelectController::OnCheckCanAddCoinSuccess(const nlohmann::json& result) {
@@ -694,8 +696,8 @@ void SelectController::OnCheckCanAddCoinError(const BackendError& error) {
 void SelectController::AddPlayerCoin() {
     ShowLoading(true);
     CallHubFunction(cloud::AddUserCoinVirtualCurrency{},
-        WhileAlive(this, &SelectController::OnAddPlayerCoinSuccess),
-        WhileAlive(this, &SelectController::OnAddPlayerCoinError));
+                    WhileAlive(this, &SelectController::OnAddPlayerCoinSuccess),
+                    WhileAlive(this, &SelectController::OnAddPlayerCoinError));
 }
 
 void SelectController::OnAddPlayerCoinSuccess(const nlohmann::json& result) {

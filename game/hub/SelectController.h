@@ -9,16 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/ads/AdsData.h"
 #include "client/net/BackendCalls.h"
-#include "game/signin/PlayerCheckpoint.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "game/ads/AdsData.h"
 #include "game/hub/HubRecords.h"
+#include "game/signin/PlayerCheckpoint.h"
 
 namespace gg {
 

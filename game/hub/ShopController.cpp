@@ -1,12 +1,12 @@
 #include "game/hub/ShopController.h"
 
 #include "client/net/BackendCall.h"
-#include "client/settings/SaveManager.h"
 #include "client/net/BackendCalls.h"
 #include "client/net/Callbacks.h"
-#include "client/ui/DialogController.h"
 #include "client/net/ReadResult.h"
+#include "client/settings/SaveManager.h"
 #include "client/settings/Settings.h"
+#include "client/ui/DialogController.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiTexts.h"
 #include "engine/Engine.h"
@@ -92,8 +92,8 @@ void ShopController::BuyProductFail(const StoreProduct& product,
         eng::Debug::Log("ShopController.BuyProductFail : " + product.id + ": " +
                         purchaseFailureReason);
     }
-    DialogController::Show(UiTexts::Fill(UiTexts::Get("shop.purchaseFailed", English()),
-                                         {{"reason", Name(reason)}}));
+    DialogController::Show(
+        UiTexts::Fill(UiTexts::Get("shop.purchaseFailed", English()), {{"reason", Name(reason)}}));
 }
 
 void ShopController::AddPlayerDiamond(int value) {

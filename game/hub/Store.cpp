@@ -78,8 +78,8 @@ bool ShopCatalogue::LoadText(const std::string& json, std::string* error) {
     std::vector<ShopItem> items;
     for (const auto& p : doc["products"]) {
         if (!p.is_object() || !p.contains("productId") || !p["productId"].is_string() ||
-            !p.contains("diamonds") || !p["diamonds"].is_number_integer() ||
-            !p.contains("price") || !p["price"].is_string()) {
+            !p.contains("diamonds") || !p["diamonds"].is_number_integer() || !p.contains("price") ||
+            !p["price"].is_string()) {
             return fail("each product has a text productId, an integer diamonds and a text price");
         }
         items.push_back({p["productId"].get<std::string>(), p["diamonds"].get<int>(),

@@ -6,8 +6,8 @@
 namespace gg::server {
 
 // The settings of one deployment. Keys come from a settings file or the environment
-// (GG_IDENTITY_KEY, GG_STORE_KEY, GG_SESSION_SECONDS, GG_DEV_STORE override the file); the program holds
-// none. A server without both keys refuses to start.
+// (GG_IDENTITY_KEY, GG_STORE_KEY, GG_SESSION_SECONDS, GG_DEV_STORE override the file); the program
+// holds none. A server without both keys refuses to start.
 struct ServerConfig {
     std::string identityKey;  // signs the development identity provider's tokens
     std::string storeKey;     // signs the development store's purchase receipts

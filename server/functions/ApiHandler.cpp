@@ -143,10 +143,13 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
                                    "the development store is off in this server's settings");
                 }
                 const std::string product = TextField(params, "productId");
-                if (!functions_.Content().rules.value("products", json::object()).contains(product)) {
+                if (!functions_.Content()
+                         .rules.value("products", json::object())
+                         .contains(product)) {
                     throw InvalidParameter("\"productId\" names no product of the store");
                 }
-                answer = {{"productId", product}, {"receipt", devStore_->Checkout(product, player)}};
+                answer = {{"productId", product},
+                          {"receipt", devStore_->Checkout(product, player)}};
             }
         } else if (head == "cloud" && !tail.empty() && tail.size() <= 64 &&
                    tail.find('/') == std::string::npos) {

@@ -222,8 +222,8 @@ TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptOfTheirBuyerThatCountsOnce) {
     EXPECT_EQ(ok.body["result"]["playerDiamond"], 300);
     EXPECT_EQ(buy("300", receipt).body["error"], "ReceiptUsed");
     const std::vector<std::pair<std::string, Reply>> refused = {
-        {"other key",
-         buy("300", MintDevReceipt("another-store-key-123456", "order-2", "diamond_300", playerId))},
+        {"other key", buy("300", MintDevReceipt("another-store-key-123456", "order-2",
+                                                "diamond_300", playerId))},
         {"amount differs",
          buy("5000", MintDevReceipt(kStoreKey, "order-3", "diamond_300", playerId))},
         {"unknown product", buy("0", MintDevReceipt(kStoreKey, "order-4", "diamond_1", playerId))},
@@ -266,8 +266,7 @@ TEST_P(HubHttpTest, TheDevelopmentStoreSellsToTheSignedInPlayer) {
     // Two sales of one product are two receipts.
     const auto again = checkout(ticket, {{"productId", "diamond_300"}});
     EXPECT_NE(again.body["receipt"], sale.body["receipt"]);
-    for (const auto& [what, reply] :
-         std::vector<std::pair<std::string, Reply>>{
+    for (const auto& [what, reply] : std::vector<std::pair<std::string, Reply>>{
              {"unknown product", checkout(ticket, {{"productId", "diamond_1"}})},
              {"no product", checkout(ticket, json::object())},
              {"not signed in", checkout("", {{"productId", "diamond_300"}})}}) {
@@ -282,7 +281,8 @@ TEST_P(HubHttpTest, WithTheDevelopmentStoreOffNothingIsSold) {
     TestServer off(GetParam(), false);
     const auto t = off.Login("hub-player");
     EXPECT_EQ(off.Post("/api/store/status", "", t).body["available"], false);
-    const auto reply = off.Post("/api/store/checkout", json{{"productId", "diamond_300"}}.dump(), t);
+    const auto reply =
+        off.Post("/api/store/checkout", json{{"productId", "diamond_300"}}.dump(), t);
     EXPECT_EQ(reply.status, 404);
     EXPECT_EQ(reply.body["error"], "StoreUnavailable");
 }

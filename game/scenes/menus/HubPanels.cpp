@@ -119,17 +119,16 @@ void BuildLotteryPanel(eng::Scene& scene, SelectController& hub, eng::Transform*
         slot->chessAttributeImg = card.attribute;
         slot->characterImg = card.character;
         slot->starImg = card.star;
-        eng::GameObject* plate =
-            ui::MakeImage(e, name + "LevelPlate", &card.root->transform(), "UI/Plate",
-                          {80, 95}, {64, 56});
-        slot->levelText = ui::MakeText(e, name + "Level", &plate->transform(), "1", {0, 0},
-                                       {64, 56}, kFont);
+        eng::GameObject* plate = ui::MakeImage(e, name + "LevelPlate", &card.root->transform(),
+                                               "UI/Plate", {80, 95}, {64, 56});
+        slot->levelText =
+            ui::MakeText(e, name + "Level", &plate->transform(), "1", {0, 0}, {64, 56}, kFont);
         slot->ringObject = ui::MakeImage(e, name + "Ring", &card.root->transform(),
                                          "SelectScene/Lottery/Ring", {0, 0}, {244, 274});
         chest->lotteryArray.emplace_back(card.root);
     }
-    chest->confirmBtn = MakeButton(e, "confirmBtn", box, "UI/Button", "common.confirm",
-                                   {0, -385}, {360, kTapHeight}, nullptr);
+    chest->confirmBtn = MakeButton(e, "confirmBtn", box, "UI/Button", "common.confirm", {0, -385},
+                                   {360, kTapHeight}, nullptr);
     auto* sound = panel->AddComponent<eng::AudioSource>("Sound/OpenChest");
     chest->openChestAudio = sound;
     panel->AddComponent<eng::Animator>(ChestController::kController);
@@ -178,15 +177,14 @@ void BuildRewardPanel(eng::Scene& scene, SelectController& hub, eng::Transform* 
     reward->levelText =
         ui::MakeText(e, "rewardAowLevel", &aow->transform(), "", {190, 0}, {180, 60}, kFont);
     reward->aowGroup = aow;
-    eng::GameObject* skill = ui::MakeImage(e, "rewardSkill", c, "", {-570, 0}, {140, 140},
-                                           eng::Color::clear());
+    eng::GameObject* skill =
+        ui::MakeImage(e, "rewardSkill", c, "", {-570, 0}, {140, 140}, eng::Color::clear());
     reward->skillImg = Picture(e, "rewardSkillImg", &skill->transform(),
                                "SelectScene/Skill/SkillType1", {0, 0}, {130, 130});
     reward->skillLevel =
         ui::MakeText(e, "rewardSkillLevel", &skill->transform(), "", {190, 0}, {180, 60}, kFont);
     reward->skillGroup = skill;
-    reward->descriptionText =
-        ui::MakeText(e, "rewardAmount", c, "", {-60, 0}, {420, 80}, 48);
+    reward->descriptionText = ui::MakeText(e, "rewardAmount", c, "", {-60, 0}, {420, 80}, 48);
     reward->button = MakeButton(e, "rewardTakeBtn", c, "UI/Button", "reward.take", {520, 0},
                                 {300, kTapHeight}, nullptr);
     cell->SetActive(false);
@@ -242,8 +240,8 @@ void BuildShopPanel(eng::Scene& scene, SelectController& hub, eng::Transform* ro
     eng::Transform* box = PanelBox(panel);
     auto* shop = panel->AddComponent<ShopController>();
     ui::MakeImage(e, "shopDiamondIcon", box, "SelectScene/Diamond", {-120, 300}, {80, 80});
-    eng::GameObject* balance = ui::MakeImage(e, "shopBalancePlate", box, "UI/Plate", {80, 300},
-                                             {280, 80});
+    eng::GameObject* balance =
+        ui::MakeImage(e, "shopBalancePlate", box, "UI/Plate", {80, 300}, {280, 80});
     shop->diamondText =
         ui::MakeText(e, "shopDiamondText", &balance->transform(), "", {0, 0}, {280, 80}, 48);
     // One button per product: its diamonds above, its price below.
@@ -257,10 +255,10 @@ void BuildShopPanel(eng::Scene& scene, SelectController& hub, eng::Transform* ro
         if (eng::Transform* label = b->transform().Find(item.productId + "Label")) {
             label->gameObject().rectTransform()->SetRect({0.5f, 0.5f}, {0, 70}, {320, 70});
         }
-        ui::MakeImage(e, item.productId + "Icon", &b->transform(), "SelectScene/Diamond",
-                      {0, -10}, {80, 80});
-        ui::MakeText(e, item.productId + "Price", &b->transform(), item.price, {0, -90},
-                     {320, 60}, 44);
+        ui::MakeImage(e, item.productId + "Icon", &b->transform(), "SelectScene/Diamond", {0, -10},
+                      {80, 80});
+        ui::MakeText(e, item.productId + "Price", &b->transform(), item.price, {0, -90}, {320, 60},
+                     44);
         shop->productButtons.emplace_back(b);
     }
     eng::Text* unavailable = ui::MakeLanguageText(e, "shopUnavailable", box, "shop.notAvailable",
@@ -281,33 +279,33 @@ void BuildShopPanel(eng::Scene& scene, SelectController& hub, eng::Transform* ro
     ui::MakeLanguageText(e, "storeNote", s, "store.testPurchase", {0, -20}, {1000, 70}, 44);
     dev->confirmBtn = MakeButton(e, "storeConfirmBtn", s, "UI/Button", "store.confirm",
                                  {-230, -250}, {380, kTapHeight}, nullptr);
-    dev->cancelBtn = MakeButton(e, "storeCancelBtn", s, "UI/Button", "store.cancel",
-                                {230, -250}, {380, kTapHeight}, nullptr);
+    dev->cancelBtn = MakeButton(e, "storeCancelBtn", s, "UI/Button", "store.cancel", {230, -250},
+                                {380, kTapHeight}, nullptr);
     dev->sheet = sheet;
 }
 
 void BuildNewsPanel(eng::Scene& scene, SelectController& hub, eng::Transform* root) {
     eng::Engine& e = scene.engine();
     SelectController* h = &hub;
-    eng::GameObject* panel = Panel(scene, "newsPanel", root, {1560, 940}, "hub.news",
-                                   "newsPanelCloseBtn",
-                                   On(h, [](SelectController& c) { c.OpenNews(false); }));
+    eng::GameObject* panel =
+        Panel(scene, "newsPanel", root, {1560, 940}, "hub.news", "newsPanelCloseBtn",
+              On(h, [](SelectController& c) { c.OpenNews(false); }));
     eng::GameObject* content = nullptr;
     eng::ScrollView* scroll =
         ui::MakeScrollView(e, "newsScroll", PanelBox(panel), {0, 15}, {1440, 610}, 0, &content);
     // Cells scrolled out of the list's view are not drawn.
     scroll->gameObject().AddComponent<ViewportCulling>()->content = content->rectTransform();
     hub.newsContent = content;
-    eng::GameObject* cell = ui::MakeImage(e, "newsCell", &content->transform(), "UI/Panel",
-                                          {0, -140}, {1380, 280});
+    eng::GameObject* cell =
+        ui::MakeImage(e, "newsCell", &content->transform(), "UI/Panel", {0, -140}, {1380, 280});
     eng::Transform* c = &cell->transform();
     auto* news = cell->AddComponent<NewsController>();
     news->newsImg = Picture(e, "newsCellImg", c, "SelectScene/NewsPicture", {-560, 0}, {220, 220});
     news->titleText = ui::MakeText(e, "newsCellTitle", c, "", {-30, 95}, {780, 64}, 44);
     news->descritopnText = ui::MakeText(e, "newsCellText", c, "", {-30, 5}, {780, 110}, kFont);
     news->dateText = ui::MakeText(e, "newsCellDate", c, "", {-30, -95}, {780, 56}, kFont);
-    news->receiveBtn = MakeButton(e, "newsReceiveBtn", c, "UI/Button", "news.receive",
-                                  {535, 0}, {270, kTapHeight}, nullptr);
+    news->receiveBtn = MakeButton(e, "newsReceiveBtn", c, "UI/Button", "news.receive", {535, 0},
+                                  {270, kTapHeight}, nullptr);
     news->receivedText = &ui::MakeLanguageText(e, "newsReceived", c, "news.received", {535, 0},
                                                {270, kTapHeight}, 44)
                               ->gameObject();

@@ -3,7 +3,6 @@
 #include "client/ui/ClickEffect.h"
 #include "client/ui/DialogController.h"
 #include "client/ui/UiTexts.h"
-#include "model/Utils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
@@ -12,6 +11,7 @@
 #include "game/hub/Store.h"
 #include "game/missions/LevelItem.h"
 #include "game/scenes/menus/TextColours.h"
+#include "model/Utils.h"
 
 namespace gg {
 

@@ -2,10 +2,10 @@
 // and the ways out of it.
 #include <gtest/gtest.h>
 
-#include "game/ads/RewardedAds.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "game/ads/RewardedAds.h"
 #include "game/hub/NewsController.h"
 #include "game/hub/SelectController.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
