@@ -47,12 +47,22 @@ eng::Image* Picture(eng::Engine& e, const std::string& name, eng::Transform* par
     return ImageOf(ui::MakeImage(e, name, parent, sprite, pos, size));
 }
 
+// Every panel's box sits a little above the middle, so that its bottom row of
+// controls stays clear of the banner at the foot of the screen.
+constexpr float kLift = 30;
+void LiftOverBanner(eng::GameObject* panel) {
+    if (eng::RectTransform* r = PanelBox(panel)->gameObject().rectTransform()) {
+        r->anchoredPosition.y += kLift;
+    }
+}
+
 // A panel with its title and its close button.
 eng::GameObject* Panel(eng::Scene& scene, const std::string& name, eng::Transform* root,
                        Vector2 size, const std::string& titleKey, const std::string& closeName,
                        std::function<void()> close) {
     eng::Engine& e = scene.engine();
     eng::GameObject* panel = MakePanel(scene, name, root, size.x, size.y);
+    LiftOverBanner(panel);
     ui::MakeLanguageText(e, name + "Title", PanelBox(panel), titleKey, {0, size.y / 2 - 70},
                          {size.x - 200, 90}, 52);
     MakeButton(e, closeName, PanelBox(panel), "UI/Button", "common.close",
@@ -85,25 +95,26 @@ Card MakeCard(eng::Engine& e, const std::string& name, eng::Transform* parent, V
 
 void BuildLotteryPanel(eng::Scene& scene, SelectController& hub, eng::Transform* root) {
     eng::Engine& e = scene.engine();
-    eng::GameObject* panel = MakePanel(scene, "lotteryPanel", root, 1640, 960);
+    eng::GameObject* panel = MakePanel(scene, "lotteryPanel", root, 1640, 860);
+    LiftOverBanner(panel);
     eng::Transform* box = PanelBox(panel);
     auto* chest = panel->AddComponent<ChestController>();
     chest->totalObject = panel;
     // Behind everything: a glow that fills around the chest and a band under the cards.
     chest->backgrounds.push_back(
-        Picture(e, "lotteryGlow", box, "SelectScene/Lottery/Glow", {0, 330}, {520, 300}));
+        Picture(e, "lotteryGlow", box, "SelectScene/Lottery/Glow", {0, 320}, {520, 220}));
     chest->backgrounds.push_back(
-        Picture(e, "lotteryBand", box, "SelectScene/Lottery/Band", {0, -40}, {1560, 560}));
+        Picture(e, "lotteryBand", box, "SelectScene/Lottery/Band", {0, -40}, {1560, 540}));
     for (auto& background : chest->backgrounds) {
         eng::Image* b = background.get();
         b->type = eng::Image::Type::Filled;
         b->fillMethod = eng::Image::FillMethod::Horizontal;
     }
     chest->chestCoinImg =
-        Picture(e, "chestCoinImg", box, "SelectScene/Lottery/ChestCoin", {0, 330}, {300, 220});
+        Picture(e, "chestCoinImg", box, "SelectScene/Lottery/ChestCoin", {0, 320}, {260, 190});
     chest->chestDiamondImg = Picture(e, "chestDiamondImg", box, "SelectScene/Lottery/ChestDiamond",
-                                     {0, 330}, {300, 220});
-    const Vector2 sparkles[] = {{-300, 380}, {300, 380}, {-240, 250}, {240, 250}};
+                                     {0, 320}, {260, 190});
+    const Vector2 sparkles[] = {{-300, 370}, {300, 370}, {-240, 260}, {240, 260}};
     for (std::size_t i = 0; i < 4; ++i) {
         chest->effects.emplace_back(ui::MakeImage(e, "lotteryEffect" + std::to_string(i), box,
                                                   "SelectScene/Lottery/Sparkle", sparkles[i],
@@ -112,9 +123,10 @@ void BuildLotteryPanel(eng::Scene& scene, SelectController& hub, eng::Transform*
     // Ten slots in two rows of five; a single draw shows in slot 2, the middle of the first row.
     for (int i = 0; i < 10; ++i) {
         const float x = -600.0f + 300.0f * static_cast<float>(i % 5);
-        const float y = i < 5 ? 80.0f : -190.0f;
+        const float y = i < 5 ? 90.0f : -170.0f;
         const std::string name = "lotterySlot" + std::to_string(i);
         Card card = MakeCard(e, name, box, {x, y}, {220, 250});
+        card.type->gameObject().SetActive(false);  // a drawn card shows no kind badge
         auto* slot = card.root->AddComponent<LotteryController>();
         slot->chessAttributeImg = card.attribute;
         slot->characterImg = card.character;
@@ -139,12 +151,12 @@ void BuildRewardPanel(eng::Scene& scene, SelectController& hub, eng::Transform* 
     eng::Engine& e = scene.engine();
     SelectController* h = &hub;
     eng::GameObject* panel =
-        Panel(scene, "rewardPanel", root, {1560, 940}, "hub.reward", "rewardCloseBtn",
+        Panel(scene, "rewardPanel", root, {1560, 860}, "hub.reward", "rewardCloseBtn",
               On(h, [](SelectController& c) { c.OpenReward(false); }));
     eng::Transform* box = PanelBox(panel);
     eng::GameObject* content = nullptr;
     eng::ScrollView* scroll =
-        ui::MakeScrollView(e, "rewardScroll", box, {0, 15}, {1440, 610}, 0, &content);
+        ui::MakeScrollView(e, "rewardScroll", box, {0, 15}, {1440, 570}, 0, &content);
     scroll->gameObject().AddComponent<ViewportCulling>()->content = content->rectTransform();
     hub.rewardContent = content;
 
@@ -196,14 +208,14 @@ void BuildLeaderboardPanel(eng::Scene& scene, SelectController& hub, eng::Transf
     eng::Engine& e = scene.engine();
     SelectController* h = &hub;
     eng::GameObject* panel =
-        Panel(scene, "leaderboardPanel", root, {1760, 980}, "hub.leaderboard", "leaderCloseBtn",
+        Panel(scene, "leaderboardPanel", root, {1760, 900}, "hub.leaderboard", "leaderCloseBtn",
               On(h, [](SelectController& c) { c.OpenLeader(false); }));
     eng::Transform* box = PanelBox(panel);
     const auto list = [&](const std::string& name, const std::string& titleKey, float x) {
-        ui::MakeLanguageText(e, name + "Title", box, titleKey, {x, 320}, {800, 60}, 44);
+        ui::MakeLanguageText(e, name + "Title", box, titleKey, {x, 305}, {800, 60}, 44);
         eng::GameObject* content = nullptr;
         eng::ScrollView* scroll =
-            ui::MakeScrollView(e, name + "Scroll", box, {x, -20}, {820, 600}, 0, &content);
+            ui::MakeScrollView(e, name + "Scroll", box, {x, 0}, {820, 540}, 0, &content);
         scroll->gameObject().AddComponent<ViewportCulling>()->content = content->rectTransform();
         return content;
     };
@@ -235,13 +247,13 @@ void BuildShopPanel(eng::Scene& scene, SelectController& hub, eng::Transform* ro
     eng::Engine& e = scene.engine();
     SelectController* h = &hub;
     eng::GameObject* panel =
-        Panel(scene, "shopPanel", root, {1560, 940}, "hub.shop", "shopCloseBtn",
+        Panel(scene, "shopPanel", root, {1560, 860}, "hub.shop", "shopCloseBtn",
               On(h, [](SelectController& c) { c.OpenShop(false); }));
     eng::Transform* box = PanelBox(panel);
     auto* shop = panel->AddComponent<ShopController>();
-    ui::MakeImage(e, "shopDiamondIcon", box, "SelectScene/Diamond", {-120, 300}, {80, 80});
+    ui::MakeImage(e, "shopDiamondIcon", box, "SelectScene/Diamond", {-120, 235}, {80, 80});
     eng::GameObject* balance =
-        ui::MakeImage(e, "shopBalancePlate", box, "UI/Plate", {80, 300}, {280, 80});
+        ui::MakeImage(e, "shopBalancePlate", box, "UI/Plate", {80, 235}, {280, 80});
     shop->diamondText =
         ui::MakeText(e, "shopDiamondText", &balance->transform(), "", {0, 0}, {280, 80}, 48);
     // One button per product: its diamonds above, its price below.
@@ -250,10 +262,10 @@ void BuildShopPanel(eng::Scene& scene, SelectController& hub, eng::Transform* ro
         const ShopItem& item = items[i];
         const float x = -555.0f + 370.0f * static_cast<float>(i);
         eng::Button* b = MakeButton(e, item.productId, box, "UI/Button",
-                                    "shop.diamonds" + std::to_string(item.diamonds), {x, 20},
-                                    {340, 300}, nullptr, 44);
+                                    "shop.diamonds" + std::to_string(item.diamonds), {x, -5},
+                                    {350, 300}, nullptr, 40);
         if (eng::Transform* label = b->transform().Find(item.productId + "Label")) {
-            label->gameObject().rectTransform()->SetRect({0.5f, 0.5f}, {0, 70}, {320, 70});
+            label->gameObject().rectTransform()->SetRect({0.5f, 0.5f}, {0, 80}, {336, 64});
         }
         ui::MakeImage(e, item.productId + "Icon", &b->transform(), "SelectScene/Diamond", {0, -10},
                       {80, 80});
@@ -292,7 +304,7 @@ void BuildNewsPanel(eng::Scene& scene, SelectController& hub, eng::Transform* ro
               On(h, [](SelectController& c) { c.OpenNews(false); }));
     eng::GameObject* content = nullptr;
     eng::ScrollView* scroll =
-        ui::MakeScrollView(e, "newsScroll", PanelBox(panel), {0, 15}, {1440, 610}, 0, &content);
+        ui::MakeScrollView(e, "newsScroll", PanelBox(panel), {0, 15}, {1440, 570}, 0, &content);
     // Cells scrolled out of the list's view are not drawn.
     scroll->gameObject().AddComponent<ViewportCulling>()->content = content->rectTransform();
     hub.newsContent = content;
