@@ -1,6 +1,8 @@
 // The shop: products bought through the installed store, the receipt sent with
 // the diamonds, the message with what the backend granted, the store's failure
 // reasons, and the shop where no store sells.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "game/hub/ShopController.h"
@@ -136,6 +138,29 @@ TEST_F(ShopTest, WithoutASellingStoreTheShopSaysSo) {
     EXPECT_FALSE(Active("diamond_300"));
     Tap("shopCloseBtn");
     EXPECT_FALSE(Active("shopPanel"));
+}
+
+TEST(ShopCatalogueTest, TheShopSellsWhatTheServerCreditsAndRefusesBadTables) {
+    // The diamonds the shop names are the ones the server credits for each product.
+    ASSERT_TRUE(ShopCatalogue::LoadFile(std::string(GG_SOURCE_DIR) + "/content/ui/shop.json"));
+    std::ifstream in(std::string(GG_SOURCE_DIR) + "/content/game/rules.json");
+    const auto rules = nlohmann::json::parse(in);
+    ASSERT_EQ(ShopCatalogue::Items().size(), rules["products"].size());
+    for (const ShopItem& item : ShopCatalogue::Items()) {
+        EXPECT_EQ(rules["products"].value(item.productId, -1), item.diamonds) << item.productId;
+        EXPECT_FALSE(item.price.empty()) << item.productId;
+    }
+    const auto before = ShopCatalogue::Items().size();
+    for (const char* bad :
+         {"", "[]", R"({"products": {}})",
+          R"({"products": [{"productId": "x", "diamonds": "5", "price": "1"}]})"}) {
+        std::string error;
+        EXPECT_FALSE(ShopCatalogue::LoadText(bad, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    EXPECT_EQ(ShopCatalogue::Items().size(), before) << "a bad table changes nothing";
+    EXPECT_EQ(ShopCatalogue::DiamondsOf("diamond_300"), 300);
+    EXPECT_EQ(ShopCatalogue::DiamondsOf("DIAMOND_300"), 0);
 }
 
 }  // namespace
