@@ -1,6 +1,7 @@
 #include "game/battle/units/EnemyController.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "game/battle/units/BattleLayers.h"
 #include "game/battle/units/BattleView.h"
@@ -127,7 +128,9 @@ void EnemyController::SetLook(const std::vector<std::string>& head,
                               const std::vector<std::string>& body) {
     eng::Renderer* h = headMeshRenderer.get();
     eng::Renderer* b = bodyMeshRenderer.get();
-    if (!h || !b) return;
+    if (eng::Debug::Missing(h, "EnemyController", "head mesh renderer") ||
+        eng::Debug::Missing(b, "EnemyController", "body mesh renderer"))
+        return;
     h->materials = head;
     b->materials = body;
 }
@@ -294,7 +297,7 @@ void EnemyController::BombEnemyAttack() {
 
 void EnemyController::BossAttack() {
     eng::GameObject* area = bossAttackArea.get();
-    if (!area) return;
+    if (eng::Debug::Missing(area, "EnemyController", "boss attack area")) return;
     if (audioSource) audioSource->Play();
     area->SetActive(true);
     if (bossColliderCustoms.empty()) return;
