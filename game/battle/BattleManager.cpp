@@ -187,28 +187,7 @@ eng::GameObject* BattleManager::SetChess(int index, int dataIndex) {
     }
     // 3. the stats of the piece's level
     ChessController* piece = holder->GetComponent<ChessController>();
-    if (piece) {
-        const std::size_t level = d.level >= 1 ? static_cast<std::size_t>(d.level - 1) : 0;
-        piece->InitHp(level < d.hpMax.size() ? d.hpMax[level] : 0);
-        piece->InitAttack(level < d.attackMax.size() ? d.attackMax[level] : 0);
-        piece->InitChessType(d.chessType);
-        piece->InitChessAttribute(d.chessAttribute);
-        piece->InitSpeed(d.speedMax, 1.0f, 4.0f);
-        piece->SetStar(d.star);
-        piece->SetAttackIndex(d.attackIndex);
-        piece->SetDataIndex(dataIndex);
-        piece->SetCheckboardIndex(index);
-        piece->SetSingleAttack(d.singleAttack);
-        piece->SetAttackDizzyTime(d.attackDizzyTime);
-        piece->SetAttackSpeedTime(d.attackSpeedTime);
-        piece->SetAttackHurtTime(d.attackHurtTime);
-        piece->SetAttackSpeedPercentage(d.attackSpeedPercentage);
-        piece->SetAttackHurtPercentage(d.attackHurtPercentage);
-        piece->SetDizzyProbability(d.dizzyProbability);
-        piece->SetSpeedProbability(d.speedProbability);
-        piece->SetHurtProbability(d.hurtProbability);
-        piece->SetBombInterval(d.bombInterval);
-    }
+    if (piece) piece->Init(d, dataIndex, index);
     return holder;
 }
 

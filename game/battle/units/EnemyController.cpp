@@ -34,27 +34,7 @@ ChessController* PieceOf(const ColliderCustom& entry) {
 }  // namespace
 
 EnemyController::EnemyController(const EnemyController& other)
-    : eng::Component(other),
-      bomb(other.bomb),
-      originalTarget(other.originalTarget),
-      hpMax(other.hpMax),
-      attack(other.attack),
-      speedMax(other.speedMax),
-      resistance(other.resistance),
-      bombDamage(other.bombDamage),
-      headMeshRenderer(other.headMeshRenderer),
-      bodyMeshRenderer(other.bodyMeshRenderer),
-      normalHeadMaterials(other.normalHeadMaterials),
-      normalBodyMaterials(other.normalBodyMaterials),
-      waterHeadMaterials(other.waterHeadMaterials),
-      waterBodyMaterials(other.waterBodyMaterials),
-      fireHeadMaterials(other.fireHeadMaterials),
-      fireBodyMaterials(other.fireBodyMaterials),
-      bossAttackArea(other.bossAttackArea),
-      isBoss(other.isBoss),
-      enemyID(other.enemyID),
-      enemyBomb(other.enemyBomb),
-      audioDie(other.audioDie) {}
+    : eng::Component(other), EnemySetup(other) {}
 
 void EnemyController::OnCloned(const eng::CloneMap& map) {
     bomb = map.Remap(bomb);
