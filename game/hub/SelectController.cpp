@@ -5,6 +5,7 @@
 #include "client/level/LevelLoader.h"
 #include "client/net/BackendCall.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
 #include "client/settings/SaveManager.h"
 #include "client/settings/Settings.h"
@@ -19,7 +20,6 @@
 #include "engine/RectTransform.h"
 #include "game/ads/RewardedAds.h"
 #include "game/hub/CardPictures.h"
-#include "game/hub/HubCalls.h"
 #include "game/hub/LeaderboardController.h"
 #include "game/hub/Lottery.h"
 #include "game/hub/NewsController.h"
@@ -62,6 +62,14 @@ void StackCells(const std::vector<eng::Ref<eng::GameObject>>& list, eng::GameObj
         y += rect->sizeDelta.y + gap;
     }
     if (content && content->rectTransform()) content->rectTransform()->sizeDelta.y = y;
+}
+
+// The result as a JSON value (a text holding JSON is read); discarded when it is not JSON.
+nlohmann::json ResultJson(const CloudFunctionResult& result) {
+    if (result.value.is_string()) {
+        return nlohmann::json::parse(result.value.get<std::string>(), nullptr, false);
+    }
+    return nlohmann::json::parse(result.value.dump());
 }
 
 // A copy of a cell template at the template's place inside `content`, scale 1.
@@ -152,14 +160,14 @@ void SelectController::Update(float dt) {
 
 void SelectController::GetPlayerData() {
     ShowLoading(true);
-    CallHubFunction(cloud::GrantPlayerData{},
-                    WhileAlive(this, &SelectController::OnGetPlayerDataSuccess),
-                    WhileAlive(this, &SelectController::OnGetPlayerDataError));
+    CallCloudFunction(cloud::GrantPlayerData{},
+                      WhileAlive(this, &SelectController::OnGetPlayerDataSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerDataError));
 }
 
-void SelectController::OnGetPlayerDataSuccess(const nlohmann::json& result) {
+void SelectController::OnGetPlayerDataSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetPlayerDataSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerDataSuccess", result.ResultText());
     std::string why;
     if (!ReadResult(result, playerData, why)) {
         eng::Debug::Log("OnGetPlayerDataError : PlayerData: " + why);
@@ -242,13 +250,13 @@ void SelectController::RebuildNews() {
 
 void SelectController::GetAdsData() {
     ShowLoading(true);
-    CallHubFunction(cloud::GetAdsData{}, WhileAlive(this, &SelectController::OnGetAdsDataSuccess),
-                    WhileAlive(this, &SelectController::OnGetAdsDataError));
+    CallCloudFunction(cloud::GetAdsData{}, WhileAlive(this, &SelectController::OnGetAdsDataSuccess),
+                      WhileAlive(this, &SelectController::OnGetAdsDataError));
 }
 
-void SelectController::OnGetAdsDataSuccess(const nlohmann::json& result) {
+void SelectController::OnGetAdsDataSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetAdsDataSuccess", ResultText(result));
+    LogBackendSuccess("OnGetAdsDataSuccess", result.ResultText());
     AdsData ads;
     std::string why;
     if (!ReadResult(result, ads, why)) {
@@ -293,7 +301,7 @@ void SelectController::ShowPage() {
 
 void SelectController::OpenPanel(const eng::Ref<eng::GameObject>& panel, bool open) {
     eng::GameObject* p = panel.get();
-    if (!p) return;
+    if (eng::Debug::Missing(p, "SelectController", "panel to open or close")) return;
     if (open) p->SetActive(true);
     if (auto* animator = p->GetComponent<eng::Animator>()) {
         animator->SetBool("Open", open);
@@ -333,15 +341,14 @@ void SelectController::OpenLeader(bool open) {
     if (leaderPending_) return;
     leaderPending_ = true;
     ShowLoading(true);
-    CallHubFunction(cloud::GetPlayerLeaderboard{},
-                    WhileAlive(this, &SelectController::OnGetPlayerLeaderboardSuccess),
-                    WhileAlive(this, &SelectController::OnGetPlayerLeaderboardError));
+    CallCloudFunction(cloud::GetPlayerLeaderboard{},
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardError));
 }
 
-void SelectController::OnGetPlayerLeaderboardSuccess(const nlohmann::json& result) {
-    LogBackendSuccess("OnGetPlayerLeaderboardSuccess", ResultText(result));
-    nlohmann::json root = result;
-    if (result.is_string()) root = nlohmann::json::parse(result.get<std::string>(), nullptr, false);
+void SelectController::OnGetPlayerLeaderboardSuccess(const CloudFunctionResult& result) {
+    LogBackendSuccess("OnGetPlayerLeaderboardSuccess", result.ResultText());
+    const nlohmann::json root = ResultJson(result);
     if (!root.is_object()) {
         leaderPending_ = false;
         ShowLoading(false);
@@ -363,18 +370,18 @@ void SelectController::OnGetPlayerLeaderboardError(const BackendError& error) {
 void SelectController::GetPlayerLeaderboardHead(const nlohmann::json& leaderboardData) {
     cloud::GetPlayerLeaderboardHead params;
     params.leaderboardData = nlohmann::ordered_json::parse(leaderboardData.dump());
-    CallHubFunction(params, WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadSuccess),
-                    WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadError));
+    CallCloudFunction(params,
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadError));
 }
 
-void SelectController::OnGetPlayerLeaderboardHeadSuccess(const nlohmann::json& result) {
+void SelectController::OnGetPlayerLeaderboardHeadSuccess(const CloudFunctionResult& result) {
     leaderPending_ = false;
-    LogBackendSuccess("OnGetPlayerLeaderboardHeadSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerLeaderboardHeadSuccess", result.ResultText());
     OpenPanel(leaderboardPanel, true);
     LeaderboardRoot root;
     std::string why;
-    nlohmann::json raw = result;
-    if (result.is_string()) raw = nlohmann::json::parse(result.get<std::string>(), nullptr, false);
+    const nlohmann::json raw = ResultJson(result);
     if (!ReadResult(result, root, why)) {
         eng::Debug::Log("OnGetPlayerLeaderboardHeadError : LeaderboardRoot: " + why);
     }
@@ -436,15 +443,15 @@ void SelectController::GetPlayerReward() {
     if (rewardPending_) return;
     rewardPending_ = true;
     ShowLoading(true);
-    CallHubFunction(cloud::PlayerRewards{},
-                    WhileAlive(this, &SelectController::OnGetPlayerRewardSuccess),
-                    WhileAlive(this, &SelectController::OnGetPlayerRewardError));
+    CallCloudFunction(cloud::PlayerRewards{},
+                      WhileAlive(this, &SelectController::OnGetPlayerRewardSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerRewardError));
 }
 
-void SelectController::OnGetPlayerRewardSuccess(const nlohmann::json& result) {
+void SelectController::OnGetPlayerRewardSuccess(const CloudFunctionResult& result) {
     rewardPending_ = false;
     ShowLoading(false);
-    LogBackendSuccess("OnGetPlayerRewardSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerRewardSuccess", result.ResultText());
     OpenPanel(rewardPanel, true);
     RewardDataRoot root;
     std::string why;
@@ -493,14 +500,14 @@ void SelectController::ReceiveReward(const std::vector<RewardData>& rewardDatas,
     for (const RewardData& r : rewardDatas) params.datas.push_back(stripped(r));
     params.data = stripped(rewardData);
     ShowLoading(true);
-    CallHubFunction(params, WhileAlive(this, &SelectController::OnReceiveRewardSuccess),
-                    WhileAlive(this, &SelectController::OnReceiveRewardError));
+    CallCloudFunction(params, WhileAlive(this, &SelectController::OnReceiveRewardSuccess),
+                      WhileAlive(this, &SelectController::OnReceiveRewardError));
 }
 
-void SelectController::OnReceiveRewardSuccess(const nlohmann::json& result) {
+void SelectController::OnReceiveRewardSuccess(const CloudFunctionResult& result) {
     rewardPending_ = false;
     ShowLoading(false);
-    LogBackendSuccess("OnReceiveRewardSuccess", ResultText(result));
+    LogBackendSuccess("OnReceiveRewardSuccess", result.ResultText());
     RewardDataRoot root;
     std::string why;
     if (!ReadResult(result, root, why)) {
@@ -537,15 +544,15 @@ void SelectController::MakeLottery(bool coin, bool isPlus) {
     const auto ok = WhileAlive(this, &SelectController::OnGetMakeLotterySuccess);
     const auto fail = WhileAlive(this, &SelectController::OnGetMakeLotteryError);
     if (coin) {
-        CallHubFunction(cloud::CoinLottery{isPlus}, ok, fail);
+        CallCloudFunction(cloud::CoinLottery{isPlus}, ok, fail);
     } else {
-        CallHubFunction(cloud::DiamondLottery{isPlus}, ok, fail);
+        CallCloudFunction(cloud::DiamondLottery{isPlus}, ok, fail);
     }
 }
 
-void SelectController::OnGetMakeLotterySuccess(const nlohmann::json& result) {
+void SelectController::OnGetMakeLotterySuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    const std::string text = ResultText(result);
+    const std::string text = result.ResultText();
     LogBackendSuccess("OnGetMakeLotterySuccess", text);
     if (text == "failure") {
         lotteryPending_ = false;
@@ -564,8 +571,9 @@ void SelectController::OnGetMakeLotteryError(const BackendError& error) {
 void SelectController::OpenChest(const std::string& result) {
     LotteryBase lottery;
     std::string why;
-    const auto parsed = nlohmann::json::parse(result, nullptr, false);
-    if (parsed.is_discarded() || !ReadResult(parsed, lottery, why)) {
+    CloudFunctionResult parsed;
+    parsed.value = result;
+    if (!ReadResult(parsed, lottery, why)) {
         eng::Debug::Log("OpenChest : LotteryBase: " +
                         (why.empty() ? std::string("the result is not a JSON document") : why));
         lotteryPending_ = false;
@@ -661,14 +669,14 @@ eng::GameObject* SelectController::ChosenAdsObject() const {
 
 void SelectController::CheckCanAddCoin() {
     ShowLoading(true);
-    CallHubFunction(cloud::CheckCanLottery{},
-                    WhileAlive(this, &SelectController::OnCheckCanAddCoinSuccess),
-                    WhileAlive(this, &SelectController::OnCheckCanAddCoinError));
+    CallCloudFunction(cloud::CheckCanLottery{},
+                      WhileAlive(this, &SelectController::OnCheckCanAddCoinSuccess),
+                      WhileAlive(this, &SelectController::OnCheckCanAddCoinError));
 }
 
-void SelectController::OnCheckCanAddCoinSuccess(const nlohmann::json& result) {
+void SelectController::OnCheckCanAddCoinSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    const std::string text = ResultText(result);
+    const std::string text = result.ResultText();
     LogBackendSuccess("OnCheckCanAddCoinSuccess", text);
     if (text == "0") {
         ClickSound();
@@ -695,14 +703,14 @@ void SelectController::OnCheckCanAddCoinError(const BackendError& error) {
 
 void SelectController::AddPlayerCoin() {
     ShowLoading(true);
-    CallHubFunction(cloud::AddUserCoinVirtualCurrency{},
-                    WhileAlive(this, &SelectController::OnAddPlayerCoinSuccess),
-                    WhileAlive(this, &SelectController::OnAddPlayerCoinError));
+    CallCloudFunction(cloud::AddUserCoinVirtualCurrency{},
+                      WhileAlive(this, &SelectController::OnAddPlayerCoinSuccess),
+                      WhileAlive(this, &SelectController::OnAddPlayerCoinError));
 }
 
-void SelectController::OnAddPlayerCoinSuccess(const nlohmann::json& result) {
+void SelectController::OnAddPlayerCoinSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnAddPlayerCoinSuccess", ResultText(result));
+    LogBackendSuccess("OnAddPlayerCoinSuccess", result.ResultText());
     VirtualCurrency currency;
     std::string why;
     if (!ReadResult(result, currency, why)) {
@@ -734,14 +742,14 @@ void SelectController::GetActivityReward(const RewardData& rewardData, const std
     cloud::ReceiveActivityReward params;
     params.data = WriteJsonRecord(rewardData);
     params.id = newsId;
-    CallHubFunction(params, WhileAlive(this, &SelectController::OnGetActivityRewardSuccess),
-                    WhileAlive(this, &SelectController::OnGetActivityRewardError));
+    CallCloudFunction(params, WhileAlive(this, &SelectController::OnGetActivityRewardSuccess),
+                      WhileAlive(this, &SelectController::OnGetActivityRewardError));
 }
 
-void SelectController::OnGetActivityRewardSuccess(const nlohmann::json& result) {
+void SelectController::OnGetActivityRewardSuccess(const CloudFunctionResult& result) {
     activityPending_ = false;
     ShowLoading(false);
-    LogBackendSuccess("OnGetActivityRewardSuccess", ResultText(result));
+    LogBackendSuccess("OnGetActivityRewardSuccess", result.ResultText());
     PlayerData data;
     std::string why;
     if (!ReadResult(result, data, why)) {

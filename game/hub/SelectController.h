@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/net/BackendCalls.h"
+#include "client/net/BackendService.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -119,25 +119,25 @@ public:
     std::function<void()> replayTutorial;  // set by the scene; empty: not available
 
     // Backend answers.
-    void OnGetPlayerDataSuccess(const nlohmann::json& result);
+    void OnGetPlayerDataSuccess(const CloudFunctionResult& result);
     void OnGetPlayerDataError(const BackendError& error);
-    void OnGetAdsDataSuccess(const nlohmann::json& result);
+    void OnGetAdsDataSuccess(const CloudFunctionResult& result);
     void OnGetAdsDataError(const BackendError& error);
-    void OnCheckCanAddCoinSuccess(const nlohmann::json& result);
+    void OnCheckCanAddCoinSuccess(const CloudFunctionResult& result);
     void OnCheckCanAddCoinError(const BackendError& error);
-    void OnAddPlayerCoinSuccess(const nlohmann::json& result);
+    void OnAddPlayerCoinSuccess(const CloudFunctionResult& result);
     void OnAddPlayerCoinError(const BackendError& error);
-    void OnGetActivityRewardSuccess(const nlohmann::json& result);
+    void OnGetActivityRewardSuccess(const CloudFunctionResult& result);
     void OnGetActivityRewardError(const BackendError& error);
-    void OnGetMakeLotterySuccess(const nlohmann::json& result);
+    void OnGetMakeLotterySuccess(const CloudFunctionResult& result);
     void OnGetMakeLotteryError(const BackendError& error);
-    void OnGetPlayerRewardSuccess(const nlohmann::json& result);
+    void OnGetPlayerRewardSuccess(const CloudFunctionResult& result);
     void OnGetPlayerRewardError(const BackendError& error);
-    void OnReceiveRewardSuccess(const nlohmann::json& result);
+    void OnReceiveRewardSuccess(const CloudFunctionResult& result);
     void OnReceiveRewardError(const BackendError& error);
-    void OnGetPlayerLeaderboardSuccess(const nlohmann::json& result);
+    void OnGetPlayerLeaderboardSuccess(const CloudFunctionResult& result);
     void OnGetPlayerLeaderboardError(const BackendError& error);
-    void OnGetPlayerLeaderboardHeadSuccess(const nlohmann::json& result);
+    void OnGetPlayerLeaderboardHeadSuccess(const CloudFunctionResult& result);
     void OnGetPlayerLeaderboardHeadError(const BackendError& error);
 
     void OnCloned(const eng::CloneMap& map) override;

@@ -1,8 +1,9 @@
 #include "game/hub/ShopController.h"
 
 #include "client/net/BackendCall.h"
-#include "client/net/BackendCalls.h"
+#include "client/net/BackendService.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
 #include "client/settings/SaveManager.h"
 #include "client/settings/Settings.h"
@@ -11,7 +12,6 @@
 #include "client/ui/UiTexts.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/hub/HubCalls.h"
 
 namespace gg {
 
@@ -101,15 +101,15 @@ void ShopController::AddPlayerDiamond(int value) {
     cloud::AddUserDimondVirtualCurrency params;
     params.amount = std::to_string(value);
     params.receipt = receipt_;
-    CallHubFunction(params, WhileAlive(this, &ShopController::OnAddPlayerDiamondSuccess),
-                    WhileAlive(this, &ShopController::OnAddPlayerDiamondError));
+    CallCloudFunction(params, WhileAlive(this, &ShopController::OnAddPlayerDiamondSuccess),
+                      WhileAlive(this, &ShopController::OnAddPlayerDiamondError));
 }
 
-void ShopController::OnAddPlayerDiamondSuccess(const nlohmann::json& result) {
+void ShopController::OnAddPlayerDiamondSuccess(const CloudFunctionResult& result) {
     buying_ = false;
     receipt_.clear();
     if (eng::GameObject* l = loading.get()) l->SetActive(false);
-    LogBackendSuccess("OnAddPlayerDiamondSuccess", ResultText(result));
+    LogBackendSuccess("OnAddPlayerDiamondSuccess", result.ResultText());
     VirtualCurrency currency;
     std::string why;
     if (!ReadResult(result, currency, why)) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/net/BackendError.h"
+#include "client/net/BackendService.h"
 #include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -43,7 +44,7 @@ public:
     void BuyProduct(const StoreProduct& product);
     void BuyProductFail(const StoreProduct& product, const std::string& purchaseFailureReason);
     void AddPlayerDiamond(int value);
-    void OnAddPlayerDiamondSuccess(const nlohmann::json& result);
+    void OnAddPlayerDiamondSuccess(const CloudFunctionResult& result);
     void OnAddPlayerDiamondError(const BackendError& error);
 
     bool Buying() const { return buying_; }

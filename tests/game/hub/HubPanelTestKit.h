@@ -18,6 +18,11 @@ namespace gg::hubtest {
 
 using menutest::Call;
 
+// A call's parameters as plain JSON.
+inline nlohmann::json Params(const Call* call) {
+    return nlohmann::json::parse(call->params.dump());
+}
+
 class HubPanelTest : public menutest::MenuTest {
 protected:
     void Enter(const char* language = "EN") {

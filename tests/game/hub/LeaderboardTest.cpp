@@ -44,7 +44,7 @@ TEST_F(LeaderboardTest, TheSecondStepWaitsAndItsAnswerFillsBothLists) {
     Seconds(0.3f);
     const Call* call = backend.Last("makeGetPlayerLeaderboardHead");
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->params["leaderboardData"], Board(4));
+    EXPECT_EQ(Params(call)["leaderboardData"], Board(4));
     Frames(2);
     ASSERT_TRUE(Active("leaderboardPanel"));
     EXPECT_FALSE(Active("loading"));

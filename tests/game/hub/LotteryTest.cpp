@@ -56,7 +56,7 @@ TEST_F(LotteryTest, FourDrawButtonsShowTheirPricesAndAskWithPlus) {
         Tap(c.button);
         const Call* call = backend.Last(c.function);
         ASSERT_NE(call, nullptr) << c.button;
-        EXPECT_EQ(call->params, (nlohmann::json{{"plus", c.plus}})) << c.button;
+        EXPECT_EQ(Params(call), (nlohmann::json{{"plus", c.plus}})) << c.button;
         CloseAll();
     }
 }

@@ -91,18 +91,18 @@ TEST_F(MailboxTest, TakingARewardSendsTheRestWithoutRecordsAndShowsTheNewList) {
     Tap("rewardTakeBtn2");
     const Call* call = backend.Last("makeReceiveReward");
     ASSERT_NE(call, nullptr);
-    ASSERT_EQ(call->params["datas"].size(), 6u);
-    EXPECT_EQ(call->params["datas"][1]["itemId"], "m2");
-    EXPECT_EQ(call->params["datas"][2]["itemId"], "m4");
-    EXPECT_EQ(call->params["data"]["itemId"], "m3");
-    EXPECT_EQ(call->params["data"]["received"], true);
-    for (const auto& entry : call->params["datas"]) {
+    ASSERT_EQ(Params(call)["datas"].size(), 6u);
+    EXPECT_EQ(Params(call)["datas"][1]["itemId"], "m2");
+    EXPECT_EQ(Params(call)["datas"][2]["itemId"], "m4");
+    EXPECT_EQ(Params(call)["data"]["itemId"], "m3");
+    EXPECT_EQ(Params(call)["data"]["received"], true);
+    for (const auto& entry : Params(call)["datas"]) {
         EXPECT_FALSE(entry["received"].get<bool>());
         for (const char* record : {"chessData", "battleFormatData", "skillData"}) {
             EXPECT_TRUE(entry[record].is_null()) << record;
         }
     }
-    EXPECT_TRUE(call->params["data"]["chessData"].is_null());
+    EXPECT_TRUE(Params(call)["data"]["chessData"].is_null());
     EXPECT_EQ(Hub()->rewardList.size(), 6u);
     EXPECT_EQ(Dialogs(), std::vector<std::string>{
                              "Please go to the backpack or the main screen to check the reward"});
@@ -115,8 +115,8 @@ TEST_F(MailboxTest, TakingTheOnlyRewardSendsAnEmptyListAndEmptiesTheMailbox) {
     Tap("rewardTakeBtn0");
     const Call* call = backend.Last("makeReceiveReward");
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->params["datas"], nlohmann::json::array());
-    EXPECT_EQ(call->params["data"]["itemId"], "m1");
+    EXPECT_EQ(Params(call)["datas"], nlohmann::json::array());
+    EXPECT_EQ(Params(call)["data"]["itemId"], "m1");
     EXPECT_TRUE(Hub()->rewardList.empty());
     // Closing asks for the player's data again.
     CloseAll();

@@ -108,11 +108,13 @@ TEST_F(NewsTest, ANewsRewardIsAskedForOnceWithItsId) {
     EXPECT_EQ(backend.CountOf("makeReceiveActivityReward"), 1);
     const Call* call = backend.Last("makeReceiveActivityReward");
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->params["id"], "7");
-    EXPECT_EQ(call->params["data"]["type"], "Diamond");
+    EXPECT_EQ(Params(call)["id"], "7");
+    EXPECT_EQ(Params(call)["data"]["type"], "Diamond");
     // The answer shows the balances and the item as taken.
     backend.Answer("makeReceiveActivityReward", refreshed);
-    Hub()->OnGetActivityRewardSuccess(refreshed);
+    CloudFunctionResult answer;
+    answer.value = nlohmann::ordered_json::parse(refreshed.dump());
+    Hub()->OnGetActivityRewardSuccess(answer);
     Frames(2);
     EXPECT_EQ(TextOf("diamondText"), "85");
     EXPECT_TRUE(Shown("newsReceived0"));

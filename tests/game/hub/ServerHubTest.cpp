@@ -10,7 +10,6 @@
 #include "client/net/BackendService.h"
 #include "client/net/CloudFunctions.h"
 #include "client/net/InProcessServer.h"
-#include "client/net/ServiceBackend.h"
 #include "tests/game/hub/HubPanelTestKit.h"
 
 namespace gg::hubtest {
@@ -33,7 +32,6 @@ protected:
         }
         server = std::make_unique<InProcessServer>(o);
         BackendService::Install(server->MakeTransport());
-        ServiceBackend::InstallForMenus();
         bool in = false;
         BackendService::Instance()->LoginWithCustomID(
             "hub-visitor", true, [&](const LoginResult&) { in = true; }, nullptr);

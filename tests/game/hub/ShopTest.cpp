@@ -70,7 +70,7 @@ TEST_F(ShopTest, APurchaseSendsItsReceiptAndShowsWhatTheBackendGranted) {
     EXPECT_EQ(store.asked, std::vector<std::string>{"diamond_300 US$2.99"});
     const Call* call = backend.Last("makeAddUserDimondVirtualCurrency");
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->params,
+    EXPECT_EQ(Params(call),
               (nlohmann::json{{"amount", "300"}, {"receipt", "receipt-of-diamond_300"}}));
     EXPECT_EQ(Dialogs(), std::vector<std::string>{"Get 301 diamonds"});
     EXPECT_EQ(TextOf("shopDiamondText"), "336");
@@ -85,7 +85,7 @@ TEST_F(ShopTest, AProductOutsideTheTableStillAsksWithZero) {
     Frames(1);
     const Call* call = backend.Last("makeAddUserDimondVirtualCurrency");
     ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->params["amount"], "0");
+    EXPECT_EQ(Params(call)["amount"], "0");
 }
 
 TEST_F(ShopTest, StoreFailuresShowTheirReasonAndChangeNothing) {
