@@ -96,7 +96,8 @@ TEST_F(MailboxTest, TakingARewardSendsTheRestWithoutRecordsAndShowsTheNewList) {
     EXPECT_EQ(Params(call)["datas"][2]["itemId"], "m4");
     EXPECT_EQ(Params(call)["data"]["itemId"], "m3");
     EXPECT_EQ(Params(call)["data"]["received"], true);
-    for (const auto& entry : Params(call)["datas"]) {
+    const nlohmann::json sent = Params(call);
+    for (const auto& entry : sent["datas"]) {
         EXPECT_FALSE(entry["received"].get<bool>());
         for (const char* record : {"chessData", "battleFormatData", "skillData"}) {
             EXPECT_TRUE(entry[record].is_null()) << record;
