@@ -1,5 +1,6 @@
 #include "game/hub/NewsController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Picture.h"
+#include "engine/RectTransform.h"
 #include "game/hub/SelectController.h"
 
 namespace gg {
@@ -46,6 +48,15 @@ void NewsController::SetNews(const TitleNewsData& item, SelectController* hub) {
             img->sprite = sprite;
             img->color = eng::Color::white();
             img->preserveAspect = true;
+            // The picture keeps its proportions inside the place the panel has for it.
+            const eng::Picture* picture = engine().assets().GetPicture(sprite);
+            if (eng::RectTransform* rect = img->gameObject().rectTransform(); rect && picture) {
+                if (pictureBox_.x <= 0) pictureBox_ = rect->sizeDelta;
+                const float scale = std::min(pictureBox_.x / static_cast<float>(picture->width),
+                                             pictureBox_.y / static_cast<float>(picture->height));
+                rect->sizeDelta = {static_cast<float>(picture->width) * scale,
+                                   static_cast<float>(picture->height) * scale};
+            }
         }
     }
 }

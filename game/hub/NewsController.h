@@ -13,6 +13,7 @@
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "engine/Vector2.h"
 #include "game/hub/HubRecords.h"
 
 namespace eng {
@@ -55,6 +56,7 @@ public:
 private:
     void ShowTexts();
     bool asked_ = false;
+    eng::Vector2 pictureBox_{};  // the picture's place as the panel laid it out
 };
 
 }  // namespace gg

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Assets.h"
+#include "engine/RectTransform.h"
 #include "game/hub/NewsController.h"
 #include "tests/game/hub/HubPanelTestKit.h"
 #include "tests/game/hub/TestPictures.h"
@@ -90,6 +91,11 @@ TEST_F(NewsTest, PicturesAreDecodedAtFiftyPixelsPerUnitAndBadOnesAreLogged) {
         ASSERT_NE(d, nullptr);
         EXPECT_FLOAT_EQ(d->size.x, w / 50.0f);
         EXPECT_EQ(d->image, "picture:" + sprite);
+        // Shown in its own proportions inside the cell's picture place.
+        const eng::Vector2 shown = Object(cell)->rectTransform()->sizeDelta;
+        EXPECT_NEAR(shown.x / shown.y, static_cast<float>(w) / static_cast<float>(h), 0.01f);
+        EXPECT_LE(shown.x, 220.5f);
+        EXPECT_LE(shown.y, 220.5f);
     }
     EXPECT_EQ(SpriteOf("newsCellImg2"), "SelectScene/NewsPicture");
     EXPECT_EQ(SpriteOf("newsCellImg3"), "SelectScene/NewsPicture");
