@@ -87,8 +87,9 @@ TEST_F(LeaderboardTest, TheSecondStepWaitsAndItsAnswerFillsBothLists) {
 TEST_F(LeaderboardTest, EmptyListsAndRowsWithoutAProfileOpenThePanel) {
     Enter();
     backend.Answer("makeGetPlayerLeaderboard", nlohmann::json::object());
-    nlohmann::json board = {{"Leaderboard", {{{"StatValue", 12}, {"Position", 0}}}},
-                            {"LeaderAroundBoard", nlohmann::json::array()}};
+    nlohmann::json board = {
+        {"Leaderboard", nlohmann::json::array({{{"StatValue", 12}, {"Position", 0}}})},
+        {"LeaderAroundBoard", nlohmann::json::array()}};
     backend.Answer("makeGetPlayerLeaderboardHead", board);
     Open();
     Seconds(1.7f);

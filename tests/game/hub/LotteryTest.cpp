@@ -63,7 +63,7 @@ TEST_F(LotteryTest, FourDrawButtonsShowTheirPricesAndAskWithPlus) {
 
 TEST_F(LotteryTest, OneCoinDrawFillsTheMiddleSlotAndOpensWithItsSound) {
     ToDrawPage();
-    backend.Answer("makeCoinLottery", Lottery({Drawn(3, 3, 2)}, true));
+    backend.Answer("makeCoinLottery", Lottery(nlohmann::json::array({Drawn(3, 3, 2)}), true));
     Tap("coinLotteryBtn");
     ASSERT_TRUE(Active("lotteryPanel"));
     EXPECT_EQ(ShownSlots(), std::vector<int>{2});
@@ -102,9 +102,10 @@ TEST_F(LotteryTest, OneCoinDrawFillsTheMiddleSlotAndOpensWithItsSound) {
 
 TEST_F(LotteryTest, SeveralDrawnFillSlotsFromZeroWithRingsAndSpecialPictures) {
     ToDrawPage();
-    backend.Answer(
-        "makeDiamondLottery",
-        Lottery({Drawn(0, 4, 1), Drawn(6, 3, 0, "GoldenGeneral"), Drawn(1, 5, 3)}, false));
+    backend.Answer("makeDiamondLottery",
+                   Lottery(nlohmann::json::array(
+                               {Drawn(0, 4, 1), Drawn(6, 3, 0, "GoldenGeneral"), Drawn(1, 5, 3)}),
+                           false));
     Tap("diamondLotteryPlusBtn");
     EXPECT_EQ(ShownSlots(), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(Object("chestDiamondImg")->activeSelf());

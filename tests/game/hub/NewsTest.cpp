@@ -65,7 +65,7 @@ TEST_F(NewsTest, CellsShowTheItemAndItsRewardState) {
     // A picture-less item keeps the cell's own picture.
     EXPECT_EQ(SpriteOf("newsCellImg0"), "SelectScene/NewsPicture");
 
-    EnterWith({Item("1", coin, false)}, "TW");
+    EnterWith(nlohmann::json::array({Item("1", coin, false)}), "TW");
     EXPECT_EQ(TextOf("newsCellTitle0"), "標題1");
     EXPECT_EQ(TextOf("newsCellText0"), "內容1");
 }
@@ -105,11 +105,12 @@ TEST_F(NewsTest, PicturesAreDecodedAtFiftyPixelsPerUnitAndBadOnesAreLogged) {
 
 TEST_F(NewsTest, ANewsRewardIsAskedForOnceWithItsId) {
     const nlohmann::json diamond = {{"type", "Diamond"}, {"amount", 50}};
-    EnterWith({Item("7", diamond, false)});
-    auto refreshed = nlohmann::json{{"name", "Orvik"},
-                                    {"coin", "1200"},
-                                    {"diamond", "85"},
-                                    {"titleNews", {{"News", {Item("7", diamond, true)}}}}};
+    EnterWith(nlohmann::json::array({Item("7", diamond, false)}));
+    auto refreshed = nlohmann::json{
+        {"name", "Orvik"},
+        {"coin", "1200"},
+        {"diamond", "85"},
+        {"titleNews", {{"News", nlohmann::json::array({Item("7", diamond, true)})}}}};
     TapTwice("newsReceiveBtn0");
     EXPECT_EQ(backend.CountOf("makeReceiveActivityReward"), 1);
     const Call* call = backend.Last("makeReceiveActivityReward");
@@ -136,7 +137,8 @@ TEST_F(NewsTest, ANewsRewardIsAskedForOnceWithItsId) {
 TEST_F(NewsTest, APopUpTakesItsRewardAndCloses) {
     nlohmann::json item = Item("9", {{"type", "Coin"}, {"amount", 5}}, false);
     item["Body"]["isReaded"] = false;
-    backend.Answer("makeGrantPlayerData", {{"titleNews", {{"News", {item}}}}});
+    backend.Answer("makeGrantPlayerData",
+                   {{"titleNews", {{"News", nlohmann::json::array({item})}}}});
     backend.Answer("makeGetAdsData", nlohmann::json::object());
     Load("SelectScene");
     Frames(2);
