@@ -1,18 +1,18 @@
 #include "game/team/AowEditorController.h"
 
 #include "client/net/BackendCall.h"
-#include "client/net/CloudFunctions.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
 #include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiParts.h"
-#include "model/ChessUtils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "game/team/TeamListLayout.h"
 #include "game/team/TeamTexts.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
@@ -28,7 +28,8 @@ void DrawCell(const team::IndexData& cell, const AowGrid& grid, std::string* ski
     }
     eng::Image* image = grid[static_cast<std::size_t>(cell.realIndex)].get();
     if (!image) return;
-    image->sprite = "Card/Type/" + ChessUtils::Name(static_cast<ChessUtils::ChessType>(cell.chessType));
+    image->sprite =
+        "Card/Type/" + ChessUtils::Name(static_cast<ChessUtils::ChessType>(cell.chessType));
     image->gameObject().SetActive(true);
 }
 
@@ -74,9 +75,8 @@ void AowItemController::OnCloned(const eng::CloneMap& map) {
 void AowItemController::RegisterTemplate(eng::Engine& engine) {
     engine.assets().RegisterTemplate(
         kAsset, [](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
-            eng::GameObject* root = ui::MakeImage(e, "AowGroup", nullptr,
-                                                  "SelectScene/Team/ItemBack", {0, 0},
-                                                  teamlist::kAowItem);
+            eng::GameObject* root = ui::MakeImage(
+                e, "AowGroup", nullptr, "SelectScene/Team/ItemBack", {0, 0}, teamlist::kAowItem);
             auto* item = root->AddComponent<AowItemController>();
             eng::GameObject* grid = ui::MakeImage(e, "AowGroupGrid", &root->transform(),
                                                   "SelectScene/Team/AowGrid", {0, 30}, {250, 250});
@@ -90,8 +90,8 @@ void AowItemController::RegisterTemplate(eng::Engine& engine) {
                 cell->SetActive(false);  // each entry shows only its own pattern
                 item->typeImg[static_cast<std::size_t>(i)] = cell->GetComponent<eng::Image>();
             }
-            item->levelText = ui::MakeText(e, "AowGroupLevel", &root->transform(), "", {0, -128},
-                                           {250, 52}, 40);
+            item->levelText =
+                ui::MakeText(e, "AowGroupLevel", &root->transform(), "", {0, -128}, {250, 52}, 40);
             item->button = root->AddComponent<eng::Button>();
             return root;
         });
@@ -130,8 +130,8 @@ void AowEditorController::SetCharacters() {
         aows.emplace_back(o);
         const team::BattleFormatData* data = team::FindBattleFormatData(db, owned.CharacterName);
         if (!data) {
-            eng::Debug::Log("SetCharacters : no formation record " + owned.CharacterName +
-                            " for " + owned.CharacterId);
+            eng::Debug::Log("SetCharacters : no formation record " + owned.CharacterName + " for " +
+                            owned.CharacterId);
             continue;
         }
         item->aow = owned;
@@ -139,8 +139,8 @@ void AowEditorController::SetCharacters() {
         std::string skipped;
         DrawFormation(*data, item->typeImg, &skipped);
         if (!skipped.empty()) {
-            eng::Debug::Log("SetCharacters : " + data->id + " has cells outside the grid: " +
-                            skipped);
+            eng::Debug::Log("SetCharacters : " + data->id +
+                            " has cells outside the grid: " + skipped);
         }
         if (item->levelText) item->levelText->text = team::LevelLabel(data->id);
         if (owned.CharacterId == db.currentBattleFormat) {
@@ -157,7 +157,8 @@ void AowEditorController::SetPreviewAow(const team::BattleFormats& aow) {
         if (eng::Image* image = cell.get()) image->gameObject().SetActive(false);
     }
     if (!teamDataBase) return;
-    const team::BattleFormatData* data = team::FindBattleFormatData(*teamDataBase, aow.CharacterName);
+    const team::BattleFormatData* data =
+        team::FindBattleFormatData(*teamDataBase, aow.CharacterName);
     if (!data) return;
     aowId = aow.CharacterId;
     DrawFormation(*data, typeImg);

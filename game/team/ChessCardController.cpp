@@ -2,12 +2,12 @@
 
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiParts.h"
-#include "model/ChessUtils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "game/team/CurrentEditorController.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
@@ -57,8 +57,7 @@ void ChessCardController::TaskOnClick() {
 }
 
 void ChessCardController::SetCharacter(int chessType, const std::string& chessId,
-                                       const team::Characters& c,
-                                       const std::string& externalPath) {
+                                       const team::Characters& c, const std::string& externalPath) {
     character = c;
     if (!characterImg) return;
     characterImg->gameObject().SetActive(true);
@@ -139,9 +138,8 @@ ChessCardController* ChessCardController::Make(eng::Engine& e, const std::string
     auto* card = root->AddComponent<ChessCardController>();
     card->chessAttributeImg = root->GetComponent<eng::Image>();
     eng::Transform* t = &root->transform();
-    card->characterImg =
-        ui::MakeImage(e, name + "Character", t, "", l.At(0, 4), l.Size(112, 96))
-            ->GetComponent<eng::Image>();
+    card->characterImg = ui::MakeImage(e, name + "Character", t, "", l.At(0, 4), l.Size(112, 96))
+                             ->GetComponent<eng::Image>();
     card->typeImg = ui::MakeImage(e, name + "Type", t, "", l.At(-40, 63), l.Size(40, 40))
                         ->GetComponent<eng::Image>();
     card->starImg = ui::MakeImage(e, name + "Star", t, "", l.At(0, -59), l.Size(118, 38))
@@ -149,8 +147,8 @@ ChessCardController* ChessCardController::Make(eng::Engine& e, const std::string
     // The level on a plate of its own in the top right corner.
     eng::GameObject* plate = ui::MakeImage(e, name + "LevelPlate", t, "SelectScene/Team/LevelPlate",
                                            l.At(34, 60), l.Size(58, 50));
-    card->levelText = ui::MakeText(e, name + "Level", &plate->transform(), "", {0, 0},
-                                   l.Size(58, 50), 40);
+    card->levelText =
+        ui::MakeText(e, name + "Level", &plate->transform(), "", {0, 0}, l.Size(58, 50), 40);
     eng::GameObject* ready = ui::MakeImage(e, name + "Ready", t, "SelectScene/Team/ReadyMark",
                                            l.At(44, -22), l.Size(38, 38));
     ready->SetActive(false);
@@ -164,8 +162,8 @@ ChessCardController* ChessCardController::Make(eng::Engine& e, const std::string
     select->SetActive(false);
     card->selectImg = select->GetComponent<eng::Image>();
     if (withSubLevel) {
-        card->subLevelText = ui::MakeText(e, name + "SubLevel", t, "", {0, -size.y / 2 - 32},
-                                          {size.x + 40, 52}, 40);
+        card->subLevelText =
+            ui::MakeText(e, name + "SubLevel", t, "", {0, -size.y / 2 - 32}, {size.x + 40, 52}, 40);
     }
     // Presses land on the card itself.
     for (eng::Transform* child : t->children()) {

@@ -31,9 +31,9 @@ public:
     eng::Ref<eng::Image> chessAttributeImg;  // the card base
     eng::Ref<eng::Image> characterImg;
     eng::Ref<eng::Image> starImg;
-    eng::Ref<eng::Image> selectImg;  // slots: the focus mark
-    eng::Ref<eng::Image> levelImg;   // bag: ready to level up
-    eng::Ref<eng::Image> typeImg;    // kind icon
+    eng::Ref<eng::Image> selectImg;        // slots: the focus mark
+    eng::Ref<eng::Image> levelImg;         // bag: ready to level up
+    eng::Ref<eng::Image> typeImg;          // kind icon
     eng::Ref<eng::GameObject> markObject;  // bag: in the team
     eng::Ref<eng::Text> levelText;
     eng::Ref<eng::Text> subLevelText;  // optional: "LV " + level

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "client/net/BackendCall.h"
-#include "client/net/CloudFunctions.h"
-#include "client/settings/SaveManager.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
+#include "client/settings/SaveManager.h"
 #include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "engine/Engine.h"
@@ -73,14 +73,14 @@ void CurrentEditorController::SetCurrentTeam() {
     if (!teamDataBase) return;
     const team::TeamDataBase& db = *teamDataBase;
     if (db.currents.empty()) {
-        eng::Debug::Log("SetCurrentTeam : the team record has no slots; the slots stay as they were");
+        eng::Debug::Log(
+            "SetCurrentTeam : the team record has no slots; the slots stay as they were");
         return;
     }
     const std::size_t shown = std::min(db.currents.size(), currentTeam.size());
     if (db.currents.size() > currentTeam.size()) {
         eng::Debug::Log("SetCurrentTeam : the team has " + std::to_string(db.currents.size()) +
-                        " entries; the first " + std::to_string(currentTeam.size()) +
-                        " are shown");
+                        " entries; the first " + std::to_string(currentTeam.size()) + " are shown");
     }
     for (std::size_t i = 0; i < currentTeam.size(); ++i) Show(currentTeam[i], i < shown);
     for (std::size_t i = 0; i < shown; ++i) {
@@ -113,7 +113,8 @@ void CurrentEditorController::SetCharacters() {
     const team::TeamDataBase& db = *teamDataBase;
     DestroyAll(engine(), chessCards);
     eng::Transform* content = scrollViewContent ? &scrollViewContent->transform() : nullptr;
-    if (!content) eng::Debug::LogWarning("CurrentEditorController: no scrollViewContent for the bag");
+    if (!content)
+        eng::Debug::LogWarning("CurrentEditorController: no scrollViewContent for the bag");
     for (std::size_t i = 0; i < db.characters.size(); ++i) {
         const team::Characters& c = db.characters[i];
         eng::GameObject* o = engine().Instantiate(ChessCardController::kAsset, {}, {}, content);
@@ -163,7 +164,8 @@ void CurrentEditorController::SetCharacters() {
 }
 
 void CurrentEditorController::ArrangeBag() {
-    teamlist::Arrange(chessCards, scrollViewContent.get(), teamlist::kBagPitch, teamlist::kBagColumns);
+    teamlist::Arrange(chessCards, scrollViewContent.get(), teamlist::kBagPitch,
+                      teamlist::kBagColumns);
 }
 
 void CurrentEditorController::SetFocus(int value) {
@@ -171,7 +173,8 @@ void CurrentEditorController::SetFocus(int value) {
         const bool on = static_cast<int>(i) == value;
         focusSelect[i] = on;
         if (i < currentTeam.size()) {
-            if (ChessCardController* card = CardOf(currentTeam[i])) ShowControl(card->selectImg, on);
+            if (ChessCardController* card = CardOf(currentTeam[i]))
+                ShowControl(card->selectImg, on);
         }
     }
 }
@@ -181,7 +184,8 @@ void CurrentEditorController::ClearFocus() {
     for (std::size_t i = 0; i < slots && i < focusSelect.size(); ++i) {
         focusSelect[i] = false;
         if (i < currentTeam.size()) {
-            if (ChessCardController* card = CardOf(currentTeam[i])) ShowControl(card->selectImg, false);
+            if (ChessCardController* card = CardOf(currentTeam[i]))
+                ShowControl(card->selectImg, false);
         }
     }
 }
@@ -220,7 +224,8 @@ void CurrentEditorController::SetPreviewCard(ChessCardController* card, bool isB
     for (std::size_t i = 0; i < focusSelect.size(); ++i) {
         focusSelect[i] = false;
         if (i < currentTeam.size()) {
-            if (ChessCardController* slot = CardOf(currentTeam[i])) ShowControl(slot->selectImg, false);
+            if (ChessCardController* slot = CardOf(currentTeam[i]))
+                ShowControl(slot->selectImg, false);
         }
     }
 }
@@ -300,17 +305,18 @@ void CurrentEditorController::ShowLevelBar(const team::ChessData& data,
         return;
     }
     const int need = *cost;
-    if (levelUpText) levelUpText->text = std::to_string(character.IvCount) + "/" + std::to_string(need);
+    if (levelUpText)
+        levelUpText->text = std::to_string(character.IvCount) + "/" + std::to_string(need);
     Show(Bar, true);
     eng::Image* fill = barLine ? barLine->GetComponent<eng::Image>() : nullptr;
     if (character.IvCount < need) {
         if (fill) {
-            fill->SetFillAmount(need > 0 ? static_cast<float>(character.IvCount) /
-                                               static_cast<float>(need)
-                                         : 0.0f);
+            fill->SetFillAmount(
+                need > 0 ? static_cast<float>(character.IvCount) / static_cast<float>(need) : 0.0f);
         }
     } else {
-        if (barLine && barLine->rectTransform()) barLine->rectTransform()->anchoredPosition = {0, 0};
+        if (barLine && barLine->rectTransform())
+            barLine->rectTransform()->anchoredPosition = {0, 0};
         if (fill) fill->SetFillAmount(1);
     }
     ShowControl(levelUpBtn, character.IvCount >= need);
@@ -347,7 +353,7 @@ void CurrentEditorController::SetStatusContent(const team::ChessData& data,
                 view->description->text = cell.description;
                 view->description->fontSize = cell.longText ? 40.0f : 44.0f;
                 view->description->gameObject().SetName("statusCell" + std::to_string(i) +
-                                                         "Description");
+                                                        "Description");
             }
             if (view->element) {
                 view->element->gameObject().SetActive(!cell.elementPicture.empty());
@@ -445,10 +451,9 @@ void CurrentEditorController::MakeUpdatePhoto(ChessCardController* card) {
     if (!d) return;
     ShowLoading(loading.get());
     currentChessCardController = card;
-    CallCloudFunction(
-        cloud::UpdatePhoto{d->externalPath, d->chessType, d->chessAttribute, d->star},
-        WhileAlive(this, &CurrentEditorController::OnMakeUpdatePhotoSuccess),
-        WhileAlive(this, &CurrentEditorController::OnMakeUpdatePhotoError));
+    CallCloudFunction(cloud::UpdatePhoto{d->externalPath, d->chessType, d->chessAttribute, d->star},
+                      WhileAlive(this, &CurrentEditorController::OnMakeUpdatePhotoSuccess),
+                      WhileAlive(this, &CurrentEditorController::OnMakeUpdatePhotoError));
 }
 
 void CurrentEditorController::OnMakeUpdatePhotoSuccess(const CloudFunctionResult& result) {

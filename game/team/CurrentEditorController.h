@@ -49,7 +49,7 @@ public:
     static constexpr int kSlots = 9;
 
     // Set up by the scene.
-    eng::Ref<SelectController> selectController;  // told about a new head photo
+    eng::Ref<SelectController> selectController;         // told about a new head photo
     std::vector<eng::Ref<eng::GameObject>> currentTeam;  // slot card objects
     eng::Ref<eng::GameObject> scrollViewContent;         // holds the bag cards
     eng::Ref<eng::GameObject> previewChessCard;
@@ -67,7 +67,7 @@ public:
 
     // State.
     std::shared_ptr<team::TeamDataBase> teamDataBase;
-    std::vector<eng::Ref<eng::GameObject>> chessCards;       // bag cards of the last rebuild
+    std::vector<eng::Ref<eng::GameObject>> chessCards;        // bag cards of the last rebuild
     std::vector<eng::Ref<eng::GameObject>> statusObjectList;  // cells of the current preview
     std::array<bool, kSlots> focusSelect{};
     eng::Ref<ChessCardController> currentChessCardController;  // whose call is under way

@@ -1,8 +1,8 @@
 #include "game/team/SkillEditorController.h"
 
 #include "client/net/BackendCall.h"
-#include "client/net/CloudFunctions.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
 #include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiParts.h"
@@ -47,17 +47,16 @@ void SkillItemController::OnCloned(const eng::CloneMap& map) {
 void SkillItemController::RegisterTemplate(eng::Engine& engine) {
     engine.assets().RegisterTemplate(
         kAsset, [](eng::Engine& e, const eng::TemplateDescriptor&) -> eng::GameObject* {
-            eng::GameObject* root =
-                ui::MakeImage(e, "SkillItem", nullptr, "SelectScene/Team/ItemBack", {0, 0},
-                              teamlist::kSkillItem);
+            eng::GameObject* root = ui::MakeImage(
+                e, "SkillItem", nullptr, "SelectScene/Team/ItemBack", {0, 0}, teamlist::kSkillItem);
             auto* item = root->AddComponent<SkillItemController>();
             eng::GameObject* icon =
                 ui::MakeImage(e, "SkillItemIcon", &root->transform(), "", {0, 28}, {150, 150});
             icon->GetComponent<eng::Image>()->raycastTarget = false;
             icon->SetActive(false);
             item->skillIcon = icon->GetComponent<eng::Image>();
-            item->levelText = ui::MakeText(e, "SkillItemLevel", &root->transform(), "", {0, -82},
-                                           {190, 52}, 40);
+            item->levelText =
+                ui::MakeText(e, "SkillItemLevel", &root->transform(), "", {0, -82}, {190, 52}, 40);
             item->button = root->AddComponent<eng::Button>();
             return root;
         });
@@ -102,7 +101,8 @@ void SkillEditorController::SetCharacters() {
         item->skill = owned;
         item->hasSkill = true;
         if (item->skillIcon) {
-            item->skillIcon->sprite = "SelectScene/Skill/SkillType" + std::to_string(data->skillType);
+            item->skillIcon->sprite =
+                "SelectScene/Skill/SkillType" + std::to_string(data->skillType);
             item->skillIcon->gameObject().SetActive(true);
         }
         if (item->levelText) item->levelText->text = team::LevelLabel(data->id);
@@ -111,7 +111,8 @@ void SkillEditorController::SetCharacters() {
             previewed = true;
         }
     }
-    teamlist::Arrange(skills, scrollViewContent.get(), teamlist::kSkillPitch, teamlist::kSkillColumns);
+    teamlist::Arrange(skills, scrollViewContent.get(), teamlist::kSkillPitch,
+                      teamlist::kSkillColumns);
     if (!previewed && !db.currentSkill.empty()) {
         eng::Debug::Log("SetCharacters : the equipped skill " + db.currentSkill +
                         " is not among the owned skills");

@@ -1,8 +1,8 @@
 #include "game/team/TeamController.h"
 
 #include "client/net/BackendCall.h"
-#include "client/net/CloudFunctions.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
 #include "client/ui/SoundsController.h"
 #include "engine/Engine.h"
@@ -62,7 +62,8 @@ void TeamController::OpenTab(int index) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         const bool chosen = static_cast<int>(i) == index;
         if (eng::GameObject* tab = tabs[i].get()) tab->SetActive(chosen);
-        if (eng::Image* look = tabButtons[i].get()) look->sprite = chosen ? kTabOnSprite : kTabSprite;
+        if (eng::Image* look = tabButtons[i].get())
+            look->sprite = chosen ? kTabOnSprite : kTabSprite;
     }
 }
 

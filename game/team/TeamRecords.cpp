@@ -17,13 +17,13 @@ const Record* First(const std::vector<Record>& list, Key key, std::string_view w
 }  // namespace
 
 const ChessData* FindChessData(const TeamDataBase& db, std::string_view id) {
-    return First(db.chessDataArray, [](const ChessData& r) -> const std::string& { return r.id; },
-                 id);
+    return First(
+        db.chessDataArray, [](const ChessData& r) -> const std::string& { return r.id; }, id);
 }
 
 const SkillData* FindSkillData(const TeamDataBase& db, std::string_view id) {
-    return First(db.skillDataArray, [](const SkillData& r) -> const std::string& { return r.id; },
-                 id);
+    return First(
+        db.skillDataArray, [](const SkillData& r) -> const std::string& { return r.id; }, id);
 }
 
 const BattleFormatData* FindBattleFormatData(const TeamDataBase& db, std::string_view id) {

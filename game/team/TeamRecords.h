@@ -57,11 +57,11 @@ struct ChessData {
 
 // A team skill.
 struct SkillData {
-    std::string id;      // ends in the three-digit level
-    int skillType = 0;   // SkillType
-    float time = 0;      // seconds the effect lasts
-    float value = 0;     // a fraction for most kinds; damage for AllAttackSkill
-    float sp = 0;        // cooldown in seconds
+    std::string id;     // ends in the three-digit level
+    int skillType = 0;  // SkillType
+    float time = 0;     // seconds the effect lasts
+    float value = 0;    // a fraction for most kinds; damage for AllAttackSkill
+    float sp = 0;       // cooldown in seconds
 };
 
 // One cell of a formation's pattern.

@@ -82,8 +82,7 @@ std::vector<StatusCell> StatusCells(const ChessData& data, const Characters& cha
     cells.push_back({std::string(kStatusIcons) + "HpIcon", Words("team.status.hp", english),
                      Entry(data.hpMax, level, "hpMax", problem), "", false});
     if (IsTower(data.chessType)) return cells;
-    cells.push_back({std::string(kStatusIcons) + "AttackIcon",
-                     Words("team.status.attack", english),
+    cells.push_back({std::string(kStatusIcons) + "AttackIcon", Words("team.status.attack", english),
                      Entry(data.attackMax, level, "attackMax", problem), "", false});
     cells.push_back({std::string(kStatusIcons) + "SpeedIcon", Words("team.status.speed", english),
                      NumberText(data.speedMax) + "/s", "", false});
@@ -100,11 +99,10 @@ std::vector<StatusCell> StatusCells(const ChessData& data, const Characters& cha
     }
     const auto kind = static_cast<CU::ChessType>(data.chessType);
     if (kind == CU::ChessType::Artillery) {
-        cells.push_back({std::string(kStatusIcons) + "IntervalIcon",
-                         Words("team.status.interval", english),
-                         Words("team.status.intervalText", english) +
-                             std::to_string(data.bombInterval),
-                         "", true});
+        cells.push_back(
+            {std::string(kStatusIcons) + "IntervalIcon", Words("team.status.interval", english),
+             Words("team.status.intervalText", english) + std::to_string(data.bombInterval), "",
+             true});
     }
     if (kind == CU::ChessType::Car && !data.singleAttack) {
         cells.push_back({std::string(kStatusIcons) + "PenetrateIcon",

@@ -25,11 +25,12 @@ std::string FormationDescription(const BattleFormatData& formation, bool english
 
 // One status cell of a character's preview.
 struct StatusCell {
-    std::string icon;            // "SelectScene/Team/StatusIcon/HpIcon", ...
-    std::string title;           // "HP" / "血量", ...
-    std::string description;     // the value; empty in the element cell
-    std::string elementPicture;  // the element cell only: "SelectScene/Team/StatusIcon/Attribute/Fire"
-    bool longText = false;       // a sentence rather than a number: set in the smaller font
+    std::string icon;         // "SelectScene/Team/StatusIcon/HpIcon", ...
+    std::string title;        // "HP" / "血量", ...
+    std::string description;  // the value; empty in the element cell
+    std::string
+        elementPicture;     // the element cell only: "SelectScene/Team/StatusIcon/Attribute/Fire"
+    bool longText = false;  // a sentence rather than a number: set in the smaller font
 };
 
 // The cells of a character at its level, in display order: hit points; then, for

@@ -5,11 +5,11 @@
 #include "engine/RectTransform.h"
 #include "game/hub/NewsCell.h"
 #include "game/hub/SelectController.h"
-#include "game/team/TeamController.h"
 #include "game/scenes/menus/MenuCommon.h"
 #include "game/scenes/menus/MenuScenes.h"
 #include "game/scenes/menus/TeamPanel.h"
 #include "game/scenes/menus/TextColours.h"
+#include "game/team/TeamController.h"
 
 namespace gg::menus {
 

@@ -64,17 +64,17 @@ eng::Text* Words(eng::Engine& e, const std::string& name, eng::Transform* parent
 // A 5 x 5 grid of kind-icon cells (hidden until a pattern is drawn) on a backing.
 void MakeGrid(eng::Engine& e, const std::string& name, eng::Transform* parent, eng::Vector2 pos,
               float side, AowGrid& cells) {
-    eng::GameObject* grid = ui::MakeImage(e, name, parent, "SelectScene/Team/AowGrid", pos,
-                                          {side, side});
+    eng::GameObject* grid =
+        ui::MakeImage(e, name, parent, "SelectScene/Team/AowGrid", pos, {side, side});
     const float pitch = side / 5.0f;
     for (int i = 0; i < 25; ++i) {
         const float x = static_cast<float>(i % 5 - 2) * pitch;
         const float y = static_cast<float>(2 - i / 5) * pitch;
         ui::MakeImage(e, name + "Back" + std::to_string(i), &grid->transform(),
                       "SelectScene/Team/AowCell", {x, y}, {pitch - 4, pitch - 4});
-        eng::GameObject* cell = ui::MakeImage(e, name + "Cell" + std::to_string(i),
-                                              &grid->transform(), "", {x, y},
-                                              {pitch - 8, pitch - 8});
+        eng::GameObject* cell =
+            ui::MakeImage(e, name + "Cell" + std::to_string(i), &grid->transform(), "", {x, y},
+                          {pitch - 8, pitch - 8});
         cell->SetActive(false);
         cells[static_cast<std::size_t>(i)] = cell->GetComponent<eng::Image>();
     }
@@ -107,11 +107,13 @@ void BuildLineUp(eng::Scene& scene, eng::GameObject* page, CurrentEditorControll
     editor->previewChessCard = &preview->gameObject();
     eng::GameObject* bar =
         ui::MakeImage(e, "Bar", t, "SelectScene/Team/BarBack", {-215, -140}, {200, 52});
-    eng::GameObject* fill = ui::MakeFullPanel(e, "barLine", &bar->transform(), "SelectScene/Team/BarFill");
+    eng::GameObject* fill =
+        ui::MakeFullPanel(e, "barLine", &bar->transform(), "SelectScene/Team/BarFill");
     auto* fillImage = fill->GetComponent<eng::Image>();
     fillImage->type = eng::Image::Type::Filled;
     fillImage->fillMethod = eng::Image::FillMethod::Horizontal;
-    editor->levelUpText = ui::MakeText(e, "levelUpText", &bar->transform(), "", {0, 0}, {200, 52}, 40);
+    editor->levelUpText =
+        ui::MakeText(e, "levelUpText", &bar->transform(), "", {0, 0}, {200, 52}, 40);
     bar->SetActive(false);
     editor->Bar = bar;
     editor->barLine = fill;
@@ -122,15 +124,18 @@ void BuildLineUp(eng::Scene& scene, eng::GameObject* page, CurrentEditorControll
         o->SetActive(false);
         *picture = o;
     }
-    editor->levelUpBtn = MakeButton(e, "levelUpBtn", t, "UI/Button", "team.levelUp", {10, 138},
-                                    {240, 124}, Call<CurrentEditorController>(editor, [](CurrentEditorController& c) { c.LevelUp(); }));
-    editor->changeBtn = MakeButton(e, "changeBtn", t, "UI/Button", "team.change", {270, 138},
-                                   {240, 124}, Call<CurrentEditorController>(editor, [](CurrentEditorController& c) {
-                                       SoundsController::Click();
-                                       c.ChangeCard();
-                                   }));
-    MakeButton(e, "photoBtn", t, "UI/Button", "team.photo", {530, 138}, {240, 124},
-               Call<CurrentEditorController>(editor, [](CurrentEditorController& c) { c.ChangePhoto(); }));
+    editor->levelUpBtn = MakeButton(
+        e, "levelUpBtn", t, "UI/Button", "team.levelUp", {10, 138}, {240, 124},
+        Call<CurrentEditorController>(editor, [](CurrentEditorController& c) { c.LevelUp(); }));
+    editor->changeBtn =
+        MakeButton(e, "changeBtn", t, "UI/Button", "team.change", {270, 138}, {240, 124},
+                   Call<CurrentEditorController>(editor, [](CurrentEditorController& c) {
+                       SoundsController::Click();
+                       c.ChangeCard();
+                   }));
+    MakeButton(
+        e, "photoBtn", t, "UI/Button", "team.photo", {530, 138}, {240, 124},
+        Call<CurrentEditorController>(editor, [](CurrentEditorController& c) { c.ChangePhoto(); }));
     editor->levelUpBtn->gameObject().SetActive(false);
     editor->changeBtn->gameObject().SetActive(false);
     // The status cells, two to a row.
@@ -181,8 +186,9 @@ void BuildSkills(eng::Scene& scene, eng::GameObject* page, SkillEditorController
     editor->descriptionDefaultText =
         Words(e, "skillDescriptionDefault", b, "team.skillHint", {0, -60}, {840, 240}, 44);
     editor->descriptionText = ui::MakeText(e, "skillDescription", b, "", {0, -60}, {840, 240}, 44);
-    MakeButton(e, "equipSkillBtn", b, "UI/Button", "team.equip", {0, -310}, {320, 130},
-               Call<SkillEditorController>(editor, [](SkillEditorController& c) { c.EquipSkill(); }));
+    MakeButton(
+        e, "equipSkillBtn", b, "UI/Button", "team.equip", {0, -310}, {320, 130},
+        Call<SkillEditorController>(editor, [](SkillEditorController& c) { c.EquipSkill(); }));
 }
 
 void BuildFormations(eng::Scene& scene, eng::GameObject* page, AowEditorController* editor) {
@@ -231,10 +237,12 @@ TeamController* BuildTeamPanel(eng::Scene& scene, eng::Transform* root, SelectCo
         page->SetActive(i == 0);
         team->tabs[static_cast<std::size_t>(i)] = page;
         eng::Button* tab = MakeButton(
-            e, "teamTab" + std::to_string(i), box, i == 0 ? TeamController::kTabOnSprite : TeamController::kTabSprite,
+            e, "teamTab" + std::to_string(i), box,
+            i == 0 ? TeamController::kTabOnSprite : TeamController::kTabSprite,
             "team.tab" + std::to_string(i), {-720.0f + 350.0f * static_cast<float>(i), 455},
             {330, 120}, Call<TeamController>(team, [i](TeamController& c) { c.OpenTab(i); }));
-        team->tabButtons[static_cast<std::size_t>(i)] = tab->gameObject().GetComponent<eng::Image>();
+        team->tabButtons[static_cast<std::size_t>(i)] =
+            tab->gameObject().GetComponent<eng::Image>();
     }
     MakeButton(e, "teamCloseBtn", box, "UI/Button", "common.close", {790, 455}, {260, 120},
                Call<TeamController>(team, [](TeamController& c) { c.OpenEditTeam(); }));
