@@ -114,6 +114,9 @@ void ChessCardController::NameParts(const std::string& cardName) {
     if (markObject) markObject->SetName(cardName + "InTeam");
     if (levelImg) levelImg->gameObject().SetName(cardName + "Ready");
     if (selectImg) selectImg->gameObject().SetName(cardName + "Select");
+    if (characterImg) characterImg->gameObject().SetName(cardName + "Character");
+    if (starImg) starImg->gameObject().SetName(cardName + "Star");
+    if (typeImg) typeImg->gameObject().SetName(cardName + "Type");
 }
 
 void ChessCardController::OnCloned(const eng::CloneMap& map) {
