@@ -165,8 +165,12 @@ ChessCardController* ChessCardController::Make(eng::Engine& e, const std::string
     select->SetActive(false);
     card->selectImg = select->GetComponent<eng::Image>();
     if (withSubLevel) {
+        // "LV n" on a plate of its own under the card.
+        eng::GameObject* under =
+            ui::MakeImage(e, name + "SubLevelPlate", t, "SelectScene/Team/LevelPlate",
+                          {0, -size.y / 2 - 34}, {size.x, 56});
         card->subLevelText =
-            ui::MakeText(e, name + "SubLevel", t, "", {0, -size.y / 2 - 32}, {size.x + 40, 52}, 40);
+            ui::MakeText(e, name + "SubLevel", &under->transform(), "", {0, 0}, {size.x, 56}, 40);
     }
     // Presses land on the card itself.
     for (eng::Transform* child : t->children()) {

@@ -365,7 +365,7 @@ void CurrentEditorController::SetStatusContent(const team::ChessData& data,
     }
     const eng::RectTransform* area = statusContent->rectTransform();
     const float width = area ? area->rectSize().x : 1000.0f;
-    teamlist::Arrange(statusObjectList, statusContent.get(), {width / 2, 150}, 2, 0);
+    teamlist::Arrange(statusObjectList, statusContent.get(), {width / 2, 162}, 2, 0);
 }
 
 void CurrentEditorController::LevelUp() {

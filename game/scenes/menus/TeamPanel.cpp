@@ -153,16 +153,17 @@ void BuildLineUp(eng::Scene& scene, eng::GameObject* page, CurrentEditorControll
     }
     editor->statusContent = content;
     eng::GameObject* cell = ui::MakeImage(e, "statusCell", &content->transform(),
-                                          "SelectScene/Team/StatusBack", {0, 0}, {500, 150});
+                                          "SelectScene/Team/StatusBack", {0, 0}, {500, 156});
     auto* view = cell->AddComponent<StatusCellView>();
-    view->icon = ui::MakeImage(e, "statusIcon", &cell->transform(), "", {-212, 40}, {60, 60})
+    view->icon = ui::MakeImage(e, "statusIcon", &cell->transform(), "", {-212, 46}, {60, 60})
                      ->GetComponent<eng::Image>();
-    view->title = ui::MakeText(e, "statusTitle", &cell->transform(), "", {40, 40}, {410, 52}, 40);
+    view->title = ui::MakeText(e, "statusTitle", &cell->transform(), "", {40, 48}, {410, 52}, 40);
     view->title->alignment = eng::TextAnchor::MiddleLeft;
+    // Two lines of the smaller font for the sentences.
     view->description =
-        ui::MakeText(e, "statusDescription", &cell->transform(), "", {0, -32}, {480, 100}, 44);
+        ui::MakeText(e, "statusDescription", &cell->transform(), "", {0, -28}, {490, 100}, 44);
     eng::GameObject* element =
-        ui::MakeImage(e, "statusElement", &cell->transform(), "", {0, -32}, {80, 80});
+        ui::MakeImage(e, "statusElement", &cell->transform(), "", {0, -28}, {80, 80});
     element->SetActive(false);
     view->element = element->GetComponent<eng::Image>();
     cell->SetActive(false);
