@@ -84,6 +84,10 @@ void AowItemController::RegisterTemplate(eng::Engine& engine) {
             for (int i = 0; i < 25; ++i) {
                 const float x = static_cast<float>(i % 5 - 2) * 50.0f;
                 const float y = static_cast<float>(2 - i / 5) * 50.0f;
+                ui::MakeImage(e, "AowGroupBack" + std::to_string(i), &grid->transform(),
+                              "SelectScene/Team/AowCell", {x, y}, {47, 47})
+                    ->GetComponent<eng::Image>()
+                    ->raycastTarget = false;
                 eng::GameObject* cell = ui::MakeImage(e, "AowGroupCell" + std::to_string(i),
                                                       &grid->transform(), "", {x, y}, {44, 44});
                 cell->GetComponent<eng::Image>()->raycastTarget = false;

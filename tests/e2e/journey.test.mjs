@@ -229,9 +229,15 @@ describe('player journeys against the real server', () => {
       await d.click('equipAowBtn');
       await d.waitLog(/^OnMakeUpdateAowSuccess : /, 20000);
       await shootTabs(d, 'team-desktop', { previewCard: `bagCard${bagIndex}` });
+      // Its picture as the head photo: the hub's avatar card follows at once.
+      await d.click('photoBtn');
+      await d.waitLog(/^OnMakeUpdatePhotoSuccess : /, 20000);
       await d.click('teamCloseBtn');
       await d.frames(5);
       assert.equal(await d.find('teamPanel'), null, 'the panel closed');
+      await d.shot('SelectScene-new-avatar');
+      const drawnHub = JSON.stringify(await d.page.evaluate(() => window.gemguard.drawList()));
+      assert.ok(drawnHub.includes('Card/star4'), 'the avatar card shows the new character\'s four stars');
 
       // Level 1-1: its document carries the new piece, the skill and the formation.
       await d.click('war');
@@ -298,8 +304,8 @@ describe('player journeys against the real server', () => {
     const p = await open(t, 'team-phone', { save: visitorSave(id), context: phone });
     try {
       const pd = new Driver(p.page, { artifacts, prefix: 'team-phone', touch: true });
-      // Another device: it asks for the language and the terms again.
-      await signInAsVisitor(pd, { name: 'Team Dee' });
+      // Another device: it asks for the language (Chinese this time) and the terms again.
+      await signInAsVisitor(pd, { name: 'Team Dee', english: false });
       await startGame(pd, { expectTerms: true });
       await reachHub(pd);
       await openTeamPanel(pd);
