@@ -462,7 +462,9 @@ void CurrentEditorController::OnMakeUpdatePhotoSuccess(const CloudFunctionResult
     LogBackendSuccess("OnMakeUpdatePhotoSuccess", text);
     HeadPhoto photo;
     std::string why;
-    if (!ReadResult(nlohmann::json(text), photo, why)) {
+    CloudFunctionResult answer;  // the answer as the text the log shows
+    answer.value = text;
+    if (!ReadResult(answer, photo, why)) {
         eng::Debug::Log("OnMakeUpdatePhotoUpError : HeadPhoto: " + why);
         return;
     }

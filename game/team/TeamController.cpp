@@ -107,7 +107,9 @@ void TeamController::ReSetPlayerTeamData(const std::string& result, ChessCardCon
 bool TeamController::Parse(const std::string& text, const char* label) {
     TeamDataBase record;
     std::string why;
-    if (!ReadResult(nlohmann::json(text), record, why)) {
+    CloudFunctionResult answer;  // the answer as the text the log shows
+    answer.value = text;
+    if (!ReadResult(answer, record, why)) {
         eng::Debug::Log(std::string(label) + " : TeamDataBase: " + why);
         return false;
     }

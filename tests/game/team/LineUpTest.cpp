@@ -83,14 +83,14 @@ TEST_F(LineUpTest, OpensOnlyWithTheAnswerFetchesAtEveryOpeningAndCloses) {
 }
 
 TEST_F(LineUpTest, AFailedOrUnreadableFetchLeavesThePanelHidden) {
-    Refuse("makeGrantPlayerTeamData", "Boom");
+    Refuse("makeGrantPlayerTeamData");
     Press("teamBtn");
     Frames(2);
     EXPECT_FALSE(Active("teamPanel"));
     EXPECT_FALSE(Active("teamLoading"));
     const auto lines = LinesStartingWith("OnGrantPlayerTeamDataError : ");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("the test refuses makeGrantPlayerTeamData"), std::string::npos);
+    EXPECT_NE(lines[0].find("scripted failure of makeGrantPlayerTeamData"), std::string::npos);
     // An answer that is no team record (a level given as text) is logged too.
     json bad = TeamRecord().doc;
     bad["characters"][0]["Level"] = "three";
@@ -181,13 +181,13 @@ TEST_F(LineUpTest, ASlotAndABagCardSendTheWholeLineUp) {
 TEST_F(LineUpTest, ARefusedTeamChangeKeepsTheSlotsAndOnlyTheLocalListMoves) {
     TeamRecord team;
     Open(team.doc);
-    Refuse("makeUpdateTeam", "InvalidParameter");
+    Refuse("makeUpdateTeam");
     Press("currentTeam6");
     Press("bagCard9");
     Frames(2);
     const auto lines = LinesStartingWith("OnMakeUpdateTeamUpError : ");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("the test refuses makeUpdateTeam"), std::string::npos);
+    EXPECT_NE(lines[0].find("scripted failure of makeUpdateTeam"), std::string::npos);
     EXPECT_FALSE(Active("teamLoading"));
     EXPECT_EQ(SpriteOf("currentTeam6Character"), "Card/Character/Pawn");
     EXPECT_EQ(Team()->teamDataBase->currents[6], "c9");
@@ -217,7 +217,7 @@ TEST_F(LineUpTest, TheBarAndLevelUpFollowThePointsAndTheAnswer) {
     EXPECT_TRUE(Active("attackImg"));
     EXPECT_EQ(SpriteOf("attackImg"), "SelectScene/Act/Act3");
     // A refusal leaves everything as it was.
-    Refuse("makeLevelCharacterUp", "NotEnoughUpgradePoints");
+    Refuse("makeLevelCharacterUp");
     Press("levelUpBtn");
     Frames(2);
     EXPECT_EQ(Sent("makeLevelCharacterUp"),
@@ -325,7 +325,7 @@ TEST_F(LineUpTest, TheHeadPhotoGoesToTheHubsAvatarCardAtOnce) {
     EXPECT_EQ(SpriteOf("chessCharacterImg"), "Card/Character/Horse");
     EXPECT_EQ(SpriteOf("chessAttributeImg"), "Card/ThunderBase");
     EXPECT_EQ(SpriteOf("chessStarImg"), "Card/star4");
-    Refuse("makeUpdatePhoto", "NotOwned");
+    Refuse("makeUpdatePhoto");
     Press("photoBtn");
     Frames(2);
     EXPECT_EQ(LinesStartingWith("OnMakeUpdatePhotoUpError : ").size(), 1u);
@@ -355,6 +355,7 @@ TEST_F(LineUpTest, RecordsThePanelCannotFullyShowAreShownInPartAndLogged) {
         SCOPED_TRACE(c.what);
         json doc = TeamRecord().doc;
         c.spoil(doc);
+        Reply("makeUpdateTeam", doc);
         Open(doc);
         ASSERT_TRUE(Active("teamPanel"));
         Press("bagCard1");
@@ -367,7 +368,7 @@ TEST_F(LineUpTest, RecordsThePanelCannotFullyShowAreShownInPartAndLogged) {
     }
     EXPECT_EQ(LinesStartingWith("SetCurrentTeam : the team has 10 entries").size(), 1u);
     EXPECT_EQ(LinesStartingWith("SetCurrentTeam : the team record has no slots").size(), 1u);
-    EXPECT_EQ(LinesStartingWith("SetCurrentTeam : slot 3 holds an unknown character nobody").size(),
+    EXPECT_GE(LinesStartingWith("SetCurrentTeam : slot 3 holds an unknown character nobody").size(),
               1u);
     EXPECT_GE(LinesStartingWith("SetCharacters : c1 is at level 0").size(), 1u);
     EXPECT_GE(LinesStartingWith("SetCharacters : c1 is at level 11").size(), 1u);

@@ -71,7 +71,7 @@ TEST_F(ListEditorsTest, SkillsListPreviewTheEquippedOneAndEquipThePreviewed) {
     Frames(2);
     EXPECT_TRUE(Logged("OnMakeUpdateSkillSuccess : ok"));
     EXPECT_FALSE(Active("teamLoading"));
-    Refuse("makeUpdateSkill", "NotOwned");
+    Refuse("makeUpdateSkill");
     Press("equipSkillBtn");
     Frames(2);
     EXPECT_EQ(LinesStartingWith("OnMakeUpdateSkillError : ").size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(ListEditorsTest, FormationGridsShowTheirOwnPatternsAndThePreviewStartsCle
     EXPECT_EQ(Sent("makeUpdateAow"), std::vector<std::string>{R"({"id":"f2"})"});
     Frames(2);
     EXPECT_TRUE(Logged("OnMakeUpdateAowSuccess : ok"));
-    Refuse("makeUpdateAow", "NotOwned");
+    Refuse("makeUpdateAow");
     Press("equipAowBtn");
     Frames(2);
     EXPECT_EQ(LinesStartingWith("OnMakeUpdateAowError : ").size(), 1u);

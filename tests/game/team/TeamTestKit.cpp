@@ -4,8 +4,6 @@
 #include <memory>
 #include <sstream>
 
-#include "client/net/BackendService.h"
-#include "client/net/InProcessTransport.h"
 #include "client/settings/Settings.h"
 #include "engine/Assets.h"
 #include "engine/Image.h"
@@ -105,17 +103,6 @@ void TeamPanelTest::SetUp() {
             engine->assets().LoadFile(std::string(GG_SOURCE_DIR) + "/content/battle/cards.json");
         ASSERT_TRUE(report.ok());
     }
-    BackendService& service = BackendService::Install(std::make_unique<InProcessTransport>(
-        [this](const std::string& path, const std::string&, const std::string& body) {
-            sent.emplace_back(path, body);
-            auto it = replies.find(path);
-            if (it == replies.end()) return InProcessReply{200, R"({"result":null})"};
-            return InProcessReply{it->second.first, it->second.second};
-        }));
-    replies["/api/login/custom"] = {200, R"({"sessionTicket":"T","playerId":"P"})"};
-    service.LoginWithCustomID("guid", true, nullptr, nullptr);
-    service.Pump();
-    sent.clear();
     backend.Answer("makeGrantPlayerData",
                    {{"name", "Guard"},
                     {"coin", "10"},
@@ -127,25 +114,23 @@ void TeamPanelTest::SetUp() {
 }
 
 void TeamPanelTest::TearDown() {
-    BackendService::Uninstall();
+    // Every call left with its parameters in the catalogue's key order.
+    EXPECT_TRUE(backend.keyOrderFaults.empty()) << backend.keyOrderFaults.front();
     MenuTest::TearDown();
 }
 
-void TeamPanelTest::Reply(const std::string& function, const json& result, int status) {
-    replies["/api/cloud/" + function] = {status, json{{"result", result}}.dump()};
+void TeamPanelTest::Reply(const std::string& function, const json& result) {
+    backend.Answer(function, result);
 }
 
-void TeamPanelTest::Refuse(const std::string& function, const std::string& error) {
-    replies["/api/cloud/" + function] = {409, json{{"error", error},
-                                                   {"errorMessage", "Refused."},
-                                                   {"errorDetails", "the test refuses " + function}}
-                                                  .dump()};
+void TeamPanelTest::Refuse(const std::string& function) {
+    backend.Fail(function, "Refused.");
 }
 
 std::vector<std::string> TeamPanelTest::Sent(const std::string& function) const {
     std::vector<std::string> out;
-    for (const auto& [path, body] : sent) {
-        if (path == "/api/cloud/" + function) out.push_back(body);
+    for (const auto& call : backend.calls) {
+        if (call.name == function) out.push_back(call.params.dump());
     }
     return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The hub with its team panel in a headless engine: the hub's own calls answered by
-// the menus' scripted backend, the team functions by a stand-in behind the real
-// backend client (so the parameter objects are seen as they leave, keys in order),
-// and a team record made from the game's own catalogue (content/game).
+// The hub with its team panel in a headless engine, every call answered by the
+// scripted game server behind the real backend client (so the parameter objects are
+// seen as they leave, keys in order), and a team record made from the game's own
+// catalogue (content/game).
 #include <map>
 #include <string>
 #include <vector>
@@ -43,9 +43,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The answer of a team function: a result, or (status != 200) an error.
-    void Reply(const std::string& function, const json& result, int status = 200);
-    void Refuse(const std::string& function, const std::string& error);
+    // The answer of a team function: a result, or a refusal (its report names the function).
+    void Reply(const std::string& function, const json& result);
+    void Refuse(const std::string& function);
     // The bodies sent to a function, oldest first.
     std::vector<std::string> Sent(const std::string& function) const;
     // Opens the panel with this record through the team button.
@@ -56,9 +56,6 @@ protected:
     void SetLanguage(const char* language);
     // Lines logged since the fixture started that begin with the prefix.
     std::vector<std::string> LinesStartingWith(const std::string& prefix) const;
-
-    std::map<std::string, std::pair<int, std::string>> replies;  // path -> status, body
-    std::vector<std::pair<std::string, std::string>> sent;       // path, body
 };
 
 }  // namespace gg::teamtest
