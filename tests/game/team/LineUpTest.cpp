@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "client/net/CloudFunctions.h"
+#include "engine/Assets.h"
+#include "engine/DrawList.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "game/team/ChessCardController.h"
@@ -373,6 +375,34 @@ TEST_F(LineUpTest, RecordsThePanelCannotFullyShowAreShownInPartAndLogged) {
     EXPECT_GE(LinesStartingWith("SetCharacters : c1 is at level 0").size(), 1u);
     EXPECT_GE(LinesStartingWith("SetCharacters : c1 is at level 11").size(), 1u);
     EXPECT_GE(LinesStartingWith("SetStatusContent : CarNone2: hpMax has 1 entries").size(), 1u);
+}
+
+TEST_F(LineUpTest, EveryPictureThePanelDrawsIsDescribedInContent) {
+    TeamRecord team;
+    team.Add("c11", "ArtilleryWater4", 1, 0);
+    Open(team.doc);
+    std::vector<std::string> missing;
+    int pictures = 0;
+    auto check = [&](const std::string& state) {
+        Frames(1);
+        for (const eng::DrawItem& it : engine->drawList().items()) {
+            if (it.kind != eng::DrawItem::Kind::UIImage || it.descriptor.empty()) continue;
+            ++pictures;
+            if (!engine->assets().GetSprite(it.descriptor)) {
+                missing.push_back(state + ": " + it.objectName + " " + it.descriptor);
+            }
+        }
+    };
+    for (const char* card : {"bagCard0", "bagCard3", "bagCard8", "bagCard11"}) {
+        Press(card);
+        check(card);
+    }
+    Press("teamTab1");
+    check("skills");
+    Press("teamTab2");
+    check("formations");
+    EXPECT_GT(pictures, 300);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " undescribed, first " << missing.front();
 }
 
 }  // namespace
