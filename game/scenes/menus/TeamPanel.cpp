@@ -241,11 +241,11 @@ TeamController* BuildTeamPanel(eng::Scene& scene, eng::Transform* root, SelectCo
             e, "teamTab" + std::to_string(i), box,
             i == 0 ? TeamController::kTabOnSprite : TeamController::kTabSprite,
             "team.tab" + std::to_string(i), {-720.0f + 350.0f * static_cast<float>(i), 455},
-            {330, 120}, Call<TeamController>(team, [i](TeamController& c) { c.OpenTab(i); }));
+            {330, 124}, Call<TeamController>(team, [i](TeamController& c) { c.OpenTab(i); }));
         team->tabButtons[static_cast<std::size_t>(i)] =
             tab->gameObject().GetComponent<eng::Image>();
     }
-    MakeButton(e, "teamCloseBtn", box, "UI/Button", "common.close", {790, 455}, {260, 120},
+    MakeButton(e, "teamCloseBtn", box, "UI/Button", "common.close", {790, 455}, {260, 124},
                Call<TeamController>(team, [](TeamController& c) { c.OpenEditTeam(); }));
 
     auto* lineUp = team->tabs[0]->AddComponent<CurrentEditorController>();

@@ -7,9 +7,12 @@
 
 #include "client/net/CloudFunctions.h"
 #include "engine/Assets.h"
+#include "engine/Button.h"
 #include "engine/DrawList.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Screen.h"
 #include "game/team/ChessCardController.h"
 #include "game/team/CurrentEditorController.h"
 #include "game/team/TeamController.h"
@@ -403,6 +406,38 @@ TEST_F(LineUpTest, EveryPictureThePanelDrawsIsDescribedInContent) {
     check("formations");
     EXPECT_GT(pictures, 300);
     EXPECT_TRUE(missing.empty()) << missing.size() << " undescribed, first " << missing.front();
+}
+
+TEST_F(LineUpTest, EveryControlIsAFingerWideOnAPhoneHeldLandscape) {
+    // 844 x 390 points at 3 pixels a point; a finger needs 44 points.
+    engine->screen().SetSize(2532, 1170);
+    constexpr float kFinger = 44 * 3;
+    TeamRecord team;
+    Open(team.doc);
+    Press("bagCard2");
+    std::vector<std::string> small;
+    int controls = 0;
+    for (const char* tab : {"teamTab0", "teamTab1", "teamTab2"}) {
+        Press(tab);
+        for (eng::GameObject* o : engine->objects()) {
+            if (!o->activeInHierarchy() || !o->GetComponent<eng::Button>()) continue;
+            bool onPanel = false;
+            for (eng::Transform* t = &o->transform(); t && !onPanel; t = t->parent()) {
+                onPanel = t->gameObject().name() == "teamPanel";
+            }
+            if (!onPanel) continue;  // the hub's own, under the panel's shade
+            const eng::Rect r = o->rectTransform()->screenRect();
+            ++controls;
+            if (r.width < kFinger - 0.5f || r.height < kFinger - 0.5f) {
+                small.push_back(std::string(tab) + ": " + o->name() + " " +
+                                std::to_string(r.width) + "x" + std::to_string(r.height));
+            }
+        }
+    }
+    EXPECT_GT(controls, 40);
+    std::string all;
+    for (const std::string& line : small) all += line + "\n";
+    EXPECT_TRUE(small.empty()) << small.size() << " too small:\n" << all;
 }
 
 }  // namespace
