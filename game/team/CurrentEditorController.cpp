@@ -85,7 +85,11 @@ void CurrentEditorController::SetCurrentTeam() {
     for (std::size_t i = 0; i < currentTeam.size(); ++i) Show(currentTeam[i], i < shown);
     for (std::size_t i = 0; i < shown; ++i) {
         ChessCardController* card = CardOf(currentTeam[i]);
-        if (!card) continue;
+        if (!card) {
+            eng::Debug::LogWarning("CurrentEditorController: slot " + std::to_string(i) +
+                                   " has no card");
+            continue;
+        }
         const team::Characters* c = team::FindCharacter(db, db.currents[i]);
         if (!c) {
             eng::Debug::Log("SetCurrentTeam : slot " + std::to_string(i) +
@@ -237,7 +241,11 @@ void CurrentEditorController::UpdatePreviewCard(ChessCardController* card) {
 
 bool CurrentEditorController::ShowPreview(const team::Characters& wanted, bool full) {
     ChessCardController* preview = PreviewCard();
-    if (!preview || !teamDataBase) return false;
+    if (!preview) {
+        eng::Debug::LogWarning("CurrentEditorController: no preview card (previewChessCard)");
+        return false;
+    }
+    if (!teamDataBase) return false;
     const team::Characters* c = team::FindCharacter(*teamDataBase, wanted.CharacterId);
     if (!c) return false;
     // The preview's buttons act on the character it shows.
