@@ -13,8 +13,10 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
+#include "game/team/AowEditorController.h"
 #include "game/team/ChessCardController.h"
 #include "game/team/CurrentEditorController.h"
+#include "game/team/SkillEditorController.h"
 #include "game/team/TeamController.h"
 #include "tests/game/team/TeamTestKit.h"
 
@@ -34,6 +36,12 @@ protected:
                 ++n;
             }
         }
+        return n;
+    }
+    template <class Entry>
+    int Entries() const {
+        int n = 0;
+        for (eng::GameObject* o : engine->objects()) n += o->GetComponent<Entry>() ? 1 : 0;
         return n;
     }
     // The status cells shown now: "title=description" each.
@@ -78,6 +86,8 @@ TEST_F(LineUpTest, OpensOnlyWithTheAnswerFetchesAtEveryOpeningAndCloses) {
     EXPECT_FALSE(Active("previewCard"));
     EXPECT_FALSE(Active("currentTeam4Select"));
     EXPECT_EQ(BagCards(), 11);
+    EXPECT_EQ(Entries<SkillItemController>(), 2);
+    EXPECT_EQ(Entries<AowItemController>(), 2);
     // The tabs show one page at a time.
     Press("teamTab2");
     EXPECT_TRUE(Active("Aows"));
