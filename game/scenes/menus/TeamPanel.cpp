@@ -133,8 +133,10 @@ void BuildLineUp(eng::Scene& scene, eng::GameObject* page, CurrentEditorControll
                        SoundsController::Click();
                        c.ChangeCard();
                    }));
+    // The head-photo control belongs to the preview: shown and hidden with it.
     MakeButton(
-        e, "photoBtn", t, "UI/Button", "team.photo", {530, 138}, {240, 124},
+        e, "photoBtn", &preview->transform(), "UI/Button", "team.photo", {530 + 215, 138 - 80},
+        {240, 124},
         Call<CurrentEditorController>(editor, [](CurrentEditorController& c) { c.ChangePhoto(); }));
     editor->levelUpBtn->gameObject().SetActive(false);
     editor->changeBtn->gameObject().SetActive(false);
