@@ -77,7 +77,7 @@ struct Service {
         accounts = std::make_unique<Accounts>(*storage, content, config, clock, *identities);
         functions = std::make_unique<FunctionLayer>(*storage, content, clock, *store);
         HttpServerOptions httpOptions;
-        httpOptions.threads = 64;
+        httpOptions.workers = 8;
         http = std::make_unique<HttpServer>(*accounts, *functions, *storage, httpOptions);
         port = http->Bind("127.0.0.1", 0);
         serving = std::thread([this] { http->Serve(); });

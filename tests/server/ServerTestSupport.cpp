@@ -76,7 +76,7 @@ TestServer::TestServer(const std::string& engine) {
     functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
-    httpOptions.threads = 64;
+    httpOptions.workers = 8;
     std::filesystem::create_directories(folder_ / "web");
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
     port_ = http_->Bind("127.0.0.1", 0);
