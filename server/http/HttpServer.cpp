@@ -195,6 +195,7 @@ public:
     }
 
     void Stop() { io_.stop(); }
+    StaticSite& Site() { return site_; }
 
     // Runs on a worker: the answer to one request read whole.
     Answer Handle(const http::request<http::string_body>& request, const asio::ip::address& peer);
@@ -575,6 +576,10 @@ bool HttpServer::Serve() {
 
 void HttpServer::Stop() {
     impl_->Stop();
+}
+
+StaticSite& HttpServer::Site() {
+    return impl_->Site();
 }
 
 }  // namespace gg::server

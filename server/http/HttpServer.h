@@ -50,6 +50,7 @@ public:
     // Stops serving: open connections are closed, running functions finish first.
     void Stop();
     int Port() const { return port_; }
+    StaticSite& Site();
 
     class Impl;
 
