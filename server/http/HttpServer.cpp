@@ -1,6 +1,6 @@
 #include "HttpServer.h"
 
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 
 #include <boost/asio/ip/network_v4.hpp>
 #include <boost/asio/ip/network_v6.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Config.h"
+#include "base/Config.h"
 
 #include <array>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "StaticFiles.h"
 
-#include "core/Crypto.h"
+#include "base/Crypto.h"
 
 #include <brotli/encode.h>
 #include <zlib.h>
