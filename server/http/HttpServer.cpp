@@ -513,8 +513,7 @@ Answer HttpServer::Impl::Api(const http::request<http::string_body>& request,
 Answer HttpServer::Impl::Health() {
     Answer answer;
     try {
-        auto tx = storage_.Begin(false);
-        tx->Commit();
+        storage_.Check();
         answer.Body(json{{"status", "ok"},
                          {"database", storage_.EngineName()},
                          {"schemaVersion", storage_.SchemaVersion()}}

@@ -36,7 +36,7 @@ public:
     SqlTransaction(SqlStorage& owner, std::unique_ptr<SqlConnection> connection, bool write)
         : owner_(owner), db_(std::move(connection)), write_(write) {
         if (db_->IsPostgres()) {
-            db_->Execute(write ? "BEGIN" : "BEGIN READ ONLY");
+            // Nothing is sent yet: BEGIN goes out with the first statement.
             phase_ = write ? Phase::Writing : Phase::Reading;
         } else if (!write) {
             db_->Query("BEGIN", {});
@@ -45,7 +45,8 @@ public:
     }
 
     ~SqlTransaction() override {
-        if (!done_ && phase_ != Phase::None) {
+        const bool open = db_ && (db_->IsPostgres() ? begun_ : phase_ != Phase::None);
+        if (!done_ && open) {
             try {
                 db_->Query("ROLLBACK", {});
             } catch (...) {
@@ -60,10 +61,9 @@ public:
 
     bool CreatePlayer(const std::string& playerId, const std::string& state, int64_t now) override {
         Write();
-        return db_->Query(
-                      "INSERT INTO players (id, state, created_at, updated_at) "
-                      "VALUES ($1, $2, $3, $3) ON CONFLICT (id) DO NOTHING",
-                      {playerId, state, now})
+        return Run("INSERT INTO players (id, state, created_at, updated_at) "
+                   "VALUES ($1, $2, $3, $3) ON CONFLICT (id) DO NOTHING",
+                   {playerId, state, now})
                    .affected == 1;
     }
 
@@ -74,17 +74,25 @@ public:
             phase_ = Phase::Reading;
         }
         const bool lock = write_ && db_->IsPostgres();
-        const auto result = db_->Query(lock ? "SELECT state FROM players WHERE id = $1 FOR UPDATE"
-                                            : "SELECT state FROM players WHERE id = $1",
-                                       {playerId});
+        const auto result = Run(lock ? "SELECT state FROM players WHERE id = $1 FOR UPDATE"
+                                     : "SELECT state FROM players WHERE id = $1",
+                                {playerId});
         if (result.rows.empty() || !result.rows[0][0]) return std::nullopt;
         return *result.rows[0][0];
     }
 
     void SavePlayer(const std::string& playerId, const std::string& state, int64_t now) override {
         Write();
-        const auto result = db_->Query(
-            "UPDATE players SET state = $2, updated_at = $3 WHERE id = $1", {playerId, state, now});
+        if (db_->IsPostgres()) {
+            // Sent with the next statement or the COMMIT, in the same round trip.
+            FlushSave();
+            pendingSave_ = {"UPDATE players SET state = $2, updated_at = $3 WHERE id = $1",
+                            {playerId, state, now}};
+            savedPlayer_ = playerId;
+            return;
+        }
+        const auto result = Run("UPDATE players SET state = $2, updated_at = $3 WHERE id = $1",
+                                {playerId, state, now});
         if (result.affected != 1) throw StorageFailure("player " + playerId + " does not exist");
     }
 
@@ -92,8 +100,8 @@ public:
                                             const std::string& subjectHash) override {
         Read();
         const auto result =
-            db_->Query("SELECT player_id FROM identities WHERE provider = $1 AND subject_hash = $2",
-                       {provider, subjectHash});
+            Run("SELECT player_id FROM identities WHERE provider = $1 AND subject_hash = $2",
+                {provider, subjectHash});
         if (result.rows.empty()) return std::nullopt;
         return result.rows[0][0];
     }
@@ -101,26 +109,25 @@ public:
     bool AddIdentity(const std::string& provider, const std::string& subjectHash,
                      const std::string& playerId, int64_t now) override {
         Write();
-        return db_->Query(
-                      "INSERT INTO identities (provider, subject_hash, player_id, created_at) "
-                      "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, subject_hash) DO NOTHING",
-                      {provider, subjectHash, playerId, now})
+        return Run("INSERT INTO identities (provider, subject_hash, player_id, created_at) "
+                   "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, subject_hash) DO NOTHING",
+                   {provider, subjectHash, playerId, now})
                    .affected == 1;
     }
 
     void MoveIdentity(const std::string& provider, const std::string& subjectHash,
                       const std::string& playerId) override {
         Write();
-        db_->Query("UPDATE identities SET player_id = $3 WHERE provider = $1 AND subject_hash = $2",
-                   {provider, subjectHash, playerId});
+        Run("UPDATE identities SET player_id = $3 WHERE provider = $1 AND subject_hash = $2",
+            {provider, subjectHash, playerId});
     }
 
     std::vector<std::string> ProvidersOf(const std::string& playerId) override {
         Read();
         std::vector<std::string> providers;
         for (const auto& row :
-             db_->Query("SELECT provider FROM identities WHERE player_id = $1 ORDER BY provider",
-                        {playerId})
+             Run("SELECT provider FROM identities WHERE player_id = $1 ORDER BY provider",
+                 {playerId})
                  .rows) {
             if (row[0]) providers.push_back(*row[0]);
         }
@@ -130,39 +137,36 @@ public:
     void PutSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
                     int64_t expiresAt) override {
         Write();
-        db_->Query(
-            "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) "
+        Run("INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) "
             "VALUES ($1, $2, $3, $4)",
             {ticketHash, playerId, now, expiresAt});
     }
 
     std::optional<SessionRecord> FindSession(const std::string& ticketHash) override {
         Read();
-        const auto result = db_->Query(
-            "SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
+        const auto result =
+            Run("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
         if (result.rows.empty() || !result.rows[0][0]) return std::nullopt;
         return SessionRecord{*result.rows[0][0], ToInt(result.rows[0][1])};
     }
 
     void DeleteExpiredSessions(int64_t now) override {
         Write();
-        db_->Query("DELETE FROM sessions WHERE expires_at <= $1", {now});
+        Run("DELETE FROM sessions WHERE expires_at <= $1", {now});
     }
 
     bool ClaimReceipt(const std::string& receiptId, const std::string& playerId,
                       int64_t now) override {
         Write();
-        return db_->Query(
-                      "INSERT INTO receipts (receipt_id, player_id, claimed_at) "
-                      "VALUES ($1, $2, $3) ON CONFLICT (receipt_id) DO NOTHING",
-                      {receiptId, playerId, now})
+        return Run("INSERT INTO receipts (receipt_id, player_id, claimed_at) "
+                   "VALUES ($1, $2, $3) ON CONFLICT (receipt_id) DO NOTHING",
+                   {receiptId, playerId, now})
                    .affected == 1;
     }
 
     void RaiseBestScore(const std::string& playerId, int64_t score, int64_t now) override {
         Write();
-        db_->Query(
-            "INSERT INTO scores (player_id, score, achieved_at) VALUES ($1, $2, $3) "
+        Run("INSERT INTO scores (player_id, score, achieved_at) VALUES ($1, $2, $3) "
             "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, "
             "achieved_at = excluded.achieved_at WHERE excluded.score > scores.score",
             {playerId, score, now});
@@ -170,34 +174,34 @@ public:
 
     std::vector<ScoreRecord> TopScores(int limit) override {
         Read();
-        return Rows(db_->Query("SELECT player_id, score FROM scores "
-                               "ORDER BY score DESC, achieved_at, player_id LIMIT $1",
-                               {static_cast<int64_t>(limit)}),
+        return Rows(Run("SELECT player_id, score FROM scores "
+                        "ORDER BY score DESC, achieved_at, player_id LIMIT $1",
+                        {static_cast<int64_t>(limit)}),
                     0);
     }
 
     std::vector<ScoreRecord> ScoresAround(const std::string& playerId, int radius) override {
         Read();
         const auto own =
-            db_->Query("SELECT score, achieved_at FROM scores WHERE player_id = $1", {playerId});
+            Run("SELECT score, achieved_at FROM scores WHERE player_id = $1", {playerId});
         if (own.rows.empty()) return {};
         const int64_t score = ToInt(own.rows[0][0]);
         const int64_t at = ToInt(own.rows[0][1]);
-        const auto ahead = db_->Query(
-            "SELECT COUNT(*) FROM scores WHERE score > $1 OR (score = $1 AND achieved_at < $2) "
-            "OR (score = $1 AND achieved_at = $2 AND player_id < $3)",
-            {score, at, playerId});
+        const auto ahead =
+            Run("SELECT COUNT(*) FROM scores WHERE score > $1 OR (score = $1 AND achieved_at < $2) "
+                "OR (score = $1 AND achieved_at = $2 AND player_id < $3)",
+                {score, at, playerId});
         const int64_t position = ToInt(ahead.rows[0][0]);
         const int64_t first = std::max<int64_t>(0, position - radius);
-        return Rows(db_->Query("SELECT player_id, score FROM scores "
-                               "ORDER BY score DESC, achieved_at, player_id LIMIT $1 OFFSET $2",
-                               {static_cast<int64_t>(2 * radius + 1), first}),
+        return Rows(Run("SELECT player_id, score FROM scores "
+                        "ORDER BY score DESC, achieved_at, player_id LIMIT $1 OFFSET $2",
+                        {static_cast<int64_t>(2 * radius + 1), first}),
                     first);
     }
 
     void Commit() override {
         if (db_->IsPostgres()) {
-            db_->Execute("COMMIT");
+            if (begun_ || pendingSave_) Run("COMMIT", {});
             done_ = true;
             return;
         }
@@ -216,6 +220,46 @@ public:
 
 private:
     enum class Phase { None, Reading, Writing };
+
+    // One statement. On PostgreSQL a write transaction's BEGIN and a waiting save go in the
+    // same round trip; a read-only transaction sends each statement alone (under READ
+    // COMMITTED each statement sees its own snapshot anyway). A round trip that fails on a
+    // broken connection before the transaction reached the database is tried once more on
+    // a fresh connection: after a restart of PostgreSQL the pool's old connections fail so.
+    SqlResult Run(const std::string& sql, const std::vector<SqlValue>& params) {
+        if (!db_->IsPostgres()) return db_->Query(sql, params);
+        std::vector<SqlConnection::Statement> batch;
+        if (write_ && !begun_) batch.push_back({"BEGIN", {}});
+        const bool saving = pendingSave_.has_value();
+        if (saving) batch.push_back(*pendingSave_);
+        batch.push_back({sql, params});
+        std::vector<SqlResult> results;
+        try {
+            results = db_->Batch(batch);
+        } catch (const StorageFailure&) {
+            if (db_->Healthy() || (write_ && begun_)) throw;
+            db_ = owner_.Reconnect();
+            results = db_->Batch(batch);
+        }
+        begun_ = begun_ || write_;
+        pendingSave_.reset();
+        if (saving && results[batch.size() - 2].affected != 1) {
+            throw StorageFailure("player " + savedPlayer_ + " does not exist");
+        }
+        return results.back();
+    }
+
+    // Sends a waiting save before anything that must follow it.
+    void FlushSave() {
+        if (pendingSave_) Run("SELECT 1", {});
+    }
+
+public:
+    // One trivial statement: the database answers.
+    void Ping() {
+        Read();
+        Run("SELECT 1", {});
+    }
 
     // Before a read: a write transaction that has not begun takes the write lock.
     void Read() {
@@ -248,6 +292,9 @@ private:
     std::unique_ptr<SqlConnection> db_;
     bool write_;
     Phase phase_ = Phase::None;
+    bool begun_ = false;  // PostgreSQL: BEGIN was sent
+    std::optional<SqlConnection::Statement> pendingSave_;
+    std::string savedPlayer_;
     // Released after the connection went back (members go in reverse order).
     std::unique_lock<std::mutex> playerLock_;
     std::unique_lock<std::mutex> writeLock_;
@@ -357,6 +404,16 @@ void SqlStorage::Sync() {
         waiting_ = std::move(still);
         syncChanged_.notify_all();
     }
+}
+
+void SqlStorage::Check() {
+    auto tx = Begin(false);
+    static_cast<SqlTransaction&>(*tx).Ping();
+    tx->Commit();
+}
+
+std::unique_ptr<SqlConnection> SqlStorage::Reconnect() {
+    return factory_();
 }
 
 std::unique_ptr<SqlConnection> SqlStorage::Acquire() {

@@ -37,9 +37,12 @@ public:
     int SchemaVersion() override { return schemaVersion_; }
     void AfterDurable(std::function<void(bool durable)> then) override;
     void Flush() override;
+    void Check() override;
 
     std::unique_ptr<SqlConnection> Acquire();
     void Release(std::unique_ptr<SqlConnection> connection);
+    // A fresh connection in place of a broken one (the pool's count stays).
+    std::unique_ptr<SqlConnection> Reconnect();
 
     const SqlEngineTraits& Traits() const { return traits_; }
     std::mutex& WriteMutex() { return writeMutex_; }

@@ -68,6 +68,8 @@ public:
     virtual std::unique_ptr<StorageTransaction> Begin(bool write) = 0;
     virtual std::string EngineName() const = 0;
     virtual int SchemaVersion() = 0;
+    // Reaches the database with one trivial statement; throws StorageFailure when it cannot.
+    virtual void Check() { Begin(false)->Commit(); }
 
     // Group commit. On a thread inside a DeferDurability scope, Commit returns once the change
     // is committed, perhaps before it is on disk, and AfterDurable runs `then` once every

@@ -342,5 +342,31 @@ TEST_P(StorageFailureTest, ErrorDetailsQuoteNoDatabaseText) {
     EXPECT_EQ(reply.raw.find("SQL"), std::string::npos) << reply.raw;
 }
 
+TEST(PostgresRestartTest, StaleConnectionsAreReplacedWithoutFailingCalls) {
+    if (EngineMissing("postgresql")) {
+        if (OnCi()) FAIL() << "GG_TEST_PG_URL is not set: run scripts/postgres";
+        GTEST_SKIP() << "GG_TEST_PG_URL is not set: PostgreSQL skipped";
+    }
+    TestServer server("postgresql");
+    const auto ticket = server.Login("restart");
+    // Every pooled connection in use once, so each is stale after the "restart".
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 8; ++i) {
+        callers.emplace_back([&] { server.Ok(ticket, "makeGrantPlayerData"); });
+    }
+    for (auto& t : callers) t.join();
+    // What a restart does to the pool: the server ends every connection of this test.
+    server.ExecuteSql(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = "
+        "'gemguard-server " +
+        server.Schema() + "' AND pid <> pg_backend_pid()");
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(server.Cloud(ticket, "makeGrantPlayerData").status, 200) << "read " << i;
+        EXPECT_EQ(server.Cloud(ticket, "makeCoinLottery", {{"plus", false}}).status, 200)
+            << "write " << i;
+    }
+    EXPECT_EQ(server.Get("/healthz").status, 200);
+}
+
 }  // namespace
 }  // namespace gg::server::test

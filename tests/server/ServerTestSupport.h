@@ -65,6 +65,7 @@ public:
     Storage& Store() { return *storage_; }
     std::filesystem::path WebRoot() const { return folder_ / "web"; }
     StaticSite& Site() { return http_->Site(); }
+    const std::string& Schema() const { return schema_; }
 
     Reply Post(const std::string& path, const std::string& body,
                const std::string& ticket = "") const;
