@@ -388,9 +388,30 @@ private:
 
     void AfterWrite(beast::error_code error) {
         keep_.reset();
-        if (error || closeAfter_) return Close();
+        if (error) return Close();
+        if (closeAfter_) return Linger();
         stream_.expires_never();
         WaitForRequest();
+    }
+
+    // After a refusal the client may still be sending: its bytes are read and dropped for a
+    // moment, so closing does not reset the connection before the client read the answer.
+    void Linger() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::chrono::seconds(2));
+        drained_ = 0;
+        Drain();
+    }
+
+    void Drain() {
+        drain_.resize(64 << 10);
+        stream_.async_read_some(asio::buffer(drain_),
+                                [self = shared_from_this()](beast::error_code error, size_t n) {
+                                    self->drained_ += n;
+                                    if (error || self->drained_ > (16u << 20)) return self->Close();
+                                    self->Drain();
+                                });
     }
 
     void Close() {
@@ -410,6 +431,8 @@ private:
     http::response<http::span_body<const char>> response_;
     std::shared_ptr<const std::string> keep_;
     bool closeAfter_ = false;
+    std::vector<char> drain_;
+    size_t drained_ = 0;
 };
 
 }  // namespace

@@ -27,8 +27,9 @@ public:
             if (!ok) throw StorageFailure("schema names are lower-case letters, digits, _");
         }
         // Names the service's connections (and a test's schema) in pg_stat_activity.
-        Execute("SET application_name TO 'gemguard-server" + (schema.empty() ? "" : " " + schema) +
-                "'");
+        std::string name = "gemguard-server";
+        if (!schema.empty()) name += " " + schema;
+        Execute("SET application_name TO '" + name + "'");
         if (!schema.empty()) {
             Execute("CREATE SCHEMA IF NOT EXISTS " + schema);
             Execute("SET search_path TO " + schema);
@@ -58,7 +59,8 @@ public:
         for (const auto& statement : statements) {
             auto it = names_.find(statement.sql);
             if (it == names_.end()) {
-                const std::string name = "s" + std::to_string(nextName_++);
+                std::string name = std::to_string(nextName_++);
+                name.insert(0, 1, 's');
                 if (PQsendPrepare(conn_, name.c_str(), statement.sql.c_str(), 0, nullptr) != 1) {
                     Abandon();
                 }
