@@ -137,7 +137,8 @@ Measure Drive(int port, int connections, int idle, double seconds, const Script&
         c->request.target(call.target);
         c->request.version(11);
         c->request.set(http::field::host, "127.0.0.1");
-        if (!call.ticket.empty()) c->request.set(http::field::authorization, "Bearer " + call.ticket);
+        if (!call.ticket.empty())
+            c->request.set(http::field::authorization, "Bearer " + call.ticket);
         if (call.method == http::verb::post) {
             c->request.set(http::field::content_type, "application/json");
             c->request.body() = call.body;
@@ -149,27 +150,26 @@ Measure Drive(int port, int connections, int idle, double seconds, const Script&
                 return;
             }
             c->response = {};
-            http::async_read(c->stream, c->buffer, c->response,
-                             [&, c, index](beast::error_code error, size_t) {
-                                 if (error) {
-                                     ++c->failures;
-                                     return;
-                                 }
-                                 c->answered = true;
-                                 if (c->response.result_int() >= 300) ++c->failures;
-                                 if (c->last) {
-                                     const auto now = SteadyClock::now();
-                                     if (!stop) {
-                                         c->latencies.push_back(
-                                             std::chrono::duration<double, std::milli>(now -
-                                                                                       c->opStart)
-                                                 .count());
-                                         ++c->operations;
-                                     }
-                                     c->opStart = now;
-                                 }
-                                 send(c, index);
-                             });
+            http::async_read(
+                c->stream, c->buffer, c->response, [&, c, index](beast::error_code error, size_t) {
+                    if (error) {
+                        ++c->failures;
+                        return;
+                    }
+                    c->answered = true;
+                    if (c->response.result_int() >= 300) ++c->failures;
+                    if (c->last) {
+                        const auto now = SteadyClock::now();
+                        if (!stop) {
+                            c->latencies.push_back(
+                                std::chrono::duration<double, std::milli>(now - c->opStart)
+                                    .count());
+                            ++c->operations;
+                        }
+                        c->opStart = now;
+                    }
+                    send(c, index);
+                });
         });
     };
     for (int i = 0; i < connections; ++i) {
@@ -321,7 +321,8 @@ struct Service {
         port = http->Bind("127.0.0.1", 0);
         serving = std::thread([this] { http->Serve(); });
         for (int i = 0; i < players; ++i) {
-            tickets.push_back(accounts->LoginCustom("load-" + std::to_string(i), true).sessionTicket);
+            tickets.push_back(
+                accounts->LoginCustom("load-" + std::to_string(i), true).sessionTicket);
         }
     }
     ~Service() {
@@ -354,7 +355,8 @@ void Row(const char* what, Measure& m, double nginx, const char* unit) {
 void PageRow(const std::string& site) {
     fs::path root(site);
     if (!fs::is_directory(root)) return;
-    Service service("sqlite", fs::temp_directory_path() / ("gg-load-site-" + RandomHex(4)), site, 0);
+    Service service("sqlite", fs::temp_directory_path() / ("gg-load-site-" + RandomHex(4)), site,
+                    0);
     service.http->Site().WaitCompressed();
     uint64_t raw = 0;
     uint64_t sent = 0;
@@ -393,10 +395,14 @@ int main(int argc, char** argv) {
     std::string engines = "sqlite,postgresql";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--seconds") seconds = std::stod(argv[i + 1]);
-        else if (flag == "--connections") connections = std::stoi(argv[i + 1]);
-        else if (flag == "--site") site = argv[i + 1];
-        else if (flag == "--engines") engines = argv[i + 1];
+        if (flag == "--seconds")
+            seconds = std::stod(argv[i + 1]);
+        else if (flag == "--connections")
+            connections = std::stoi(argv[i + 1]);
+        else if (flag == "--site")
+            site = argv[i + 1];
+        else if (flag == "--engines")
+            engines = argv[i + 1];
     }
     signal(SIGPIPE, SIG_IGN);
     rlimit files{};
@@ -437,13 +443,15 @@ int main(int argc, char** argv) {
         };
         Measure reads = Drive(service.port, connections, 0, seconds, read);
         Row(("read call (makeGrantPlayerData), " + engine).c_str(), reads, nginxRate, "call");
-        Measure writes = Drive(service.port, connections, 0, seconds, [&](int c, int64_t n, bool& last) {
-            const auto& ticket = tickets[static_cast<size_t>(c) % tickets.size()];
-            last = n % 2 == 1;
-            if (!last) return CloudCall(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
-            return CloudCall(ticket, "makeGetMissionComplete",
-                             {{"checkpoint", "1-1"}, {"doubleReward", false}, {"isPass", true}});
-        });
+        Measure writes =
+            Drive(service.port, connections, 0, seconds, [&](int c, int64_t n, bool& last) {
+                const auto& ticket = tickets[static_cast<size_t>(c) % tickets.size()];
+                last = n % 2 == 1;
+                if (!last) return CloudCall(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
+                return CloudCall(
+                    ticket, "makeGetMissionComplete",
+                    {{"checkpoint", "1-1"}, {"doubleReward", false}, {"isPass", true}});
+            });
         Row(("write call (level fetch + result), " + engine).c_str(), writes, nginxRate, "op");
         if (engine == "sqlite") {
             Measure busy = Drive(service.port, 64, 5000, seconds, read);

@@ -6,11 +6,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace gg::server {
@@ -76,8 +76,15 @@ std::string MimeTypeOf(const std::string& file) {
 }
 
 bool NameCarriesDigest(const std::string& file) {
-    static const std::regex digest(R"([.-][0-9a-fA-F]{8,64}\.[A-Za-z0-9]+$)");
-    return std::regex_search(fs::path(file).filename().string(), digest);
+    // NAME "." or "-" 8..64 hex digits "." EXTENSION
+    const std::string name = fs::path(file).filename().string();
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    size_t start = dot;
+    while (start > 0 && std::isxdigit(static_cast<unsigned char>(name[start - 1]))) --start;
+    const size_t digits = dot - start;
+    return digits >= 8 && digits <= 64 && start > 0 &&
+           (name[start - 1] == '.' || name[start - 1] == '-');
 }
 
 namespace {
