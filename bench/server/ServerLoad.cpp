@@ -1,6 +1,7 @@
 // server-load: the backend under load, side by side with nginx in the same run.
 //
 //   server-load [--seconds N] [--connections N] [--site DIR] [--engines sqlite,postgresql]
+//               [--workers N] [--io N]   (the server's worker and I/O threads; default: its own)
 //
 // Starts nginx (Debian's) on a 230-byte JSON file and the service in this process (its
 // HTTP server, storage and functions, with a clock that runs 400 s per reading so every
@@ -292,15 +293,17 @@ struct Service {
     int port = 0;
     std::vector<std::string> tickets;
 
-    Service(const std::string& engine, const fs::path& where, const std::string& site,
-            int players) {
+    Service(const std::string& engine, const fs::path& where, const std::string& site, int players,
+            int workerCount = 0, int ioThreads = 0) {
         folder = where;
         fs::create_directories(folder);
         content = LoadGameContent(std::string(GG_SOURCE_DIR) + "/content/game");
         config.identityKey = "load-identity-key-0123456789";
         config.storeKey = "load-store-key-0123456789ab";
         config.sessionSeconds = int64_t{1} << 50;
-        const int workers = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+        const int workers =
+            workerCount > 0 ? workerCount
+                            : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
         StorageOptions options;
         options.maxConnections = workers;
         std::string url = "sqlite:" + (folder / "load.db").string();
@@ -316,6 +319,8 @@ struct Service {
         functions = std::make_unique<FunctionLayer>(*storage, content, clock, *store);
         HttpServerOptions httpOptions;
         httpOptions.webRoot = site;
+        httpOptions.workers = workers;
+        httpOptions.ioThreads = ioThreads;
         httpOptions.limits = RateLimitSettings{{0, 0}, {0, 0}, {0, 0}};  // measured, not limited
         http = std::make_unique<HttpServer>(*accounts, *functions, *storage, httpOptions);
         port = http->Bind("127.0.0.1", 0);
@@ -393,6 +398,8 @@ int main(int argc, char** argv) {
     int connections = 256;
     std::string site;
     std::string engines = "sqlite,postgresql";
+    int workers = 0;
+    int ioThreads = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seconds")
@@ -403,6 +410,10 @@ int main(int argc, char** argv) {
             site = argv[i + 1];
         else if (flag == "--engines")
             engines = argv[i + 1];
+        else if (flag == "--workers")
+            workers = std::stoi(argv[i + 1]);
+        else if (flag == "--io")
+            ioThreads = std::stoi(argv[i + 1]);
     }
     signal(SIGPIPE, SIG_IGN);
     rlimit files{};
@@ -434,7 +445,7 @@ int main(int argc, char** argv) {
             std::printf("| PostgreSQL skipped: GG_TEST_PG_URL is not set |\n");
             continue;
         }
-        Service service(engine, folder / engine, "", connections);
+        Service service(engine, folder / engine, "", connections, workers, ioThreads);
         const auto& tickets = service.tickets;
         const auto read = [&](int c, int64_t, bool& last) {
             last = true;

@@ -228,6 +228,7 @@ private:
     asio::thread_pool workers_;
     asio::io_context io_;
     tcp::acceptor acceptor_;
+    asio::steady_timer retry_{io_};
 };
 
 namespace {
@@ -442,12 +443,15 @@ void HttpServer::Impl::Accept() {
                            [this](boost::system::error_code error, tcp::socket socket) {
                                if (!error) {
                                    std::make_shared<Connection>(*this, std::move(socket))->Start();
-                               } else if (error == asio::error::operation_aborted) {
-                                   return;
+                                   return Accept();
                                }
-                               // Out of descriptors or a client gone before it was taken:
-                               // keep accepting the others.
-                               Accept();
+                               if (error == asio::error::operation_aborted) return;
+                               // Out of descriptors, or a client gone before it was taken:
+                               // accept again after a moment (at once would spin).
+                               retry_.expires_after(std::chrono::milliseconds(50));
+                               retry_.async_wait([this](boost::system::error_code e) {
+                                   if (!e) Accept();
+                               });
                            });
 }
 

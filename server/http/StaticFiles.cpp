@@ -257,7 +257,9 @@ std::shared_ptr<const StaticSite::Entry> StaticSite::Load(const std::string& fil
     entry->size = entry->identity->size();
     entry->modified = modified;
     entry->mime = MimeTypeOf(file);
-    entry->etag = "\"" + Sha256Hex(*entry->identity).substr(0, 32) + "\"";
+    entry->etag = Sha256Hex(*entry->identity).substr(0, 32);
+    entry->etag.insert(0, 1, '"');
+    entry->etag.push_back('"');
     entry->compressible = IsCompressible(entry->mime, file) && entry->size >= 256;
     std::lock_guard lock(mutex_);
     entries_[file] = entry;
