@@ -278,7 +278,7 @@ TEST_P(HubHttpTest, TheDevelopmentStoreSellsToTheSignedInPlayer) {
 }
 
 TEST_P(HubHttpTest, WithTheDevelopmentStoreOffNothingIsSold) {
-    TestServer off(GetParam(), false);
+    TestServer off(GetParam(), [](HttpServerOptions& o) { o.devStore = nullptr; });
     const auto t = off.Login("hub-player");
     EXPECT_EQ(off.Post("/api/store/status", "", t).body["available"], false);
     const auto reply =

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "game/hub/NewsController.h"
+#include "game/team/ChessCardController.h"
+#include "game/team/CurrentEditorController.h"
+#include "game/team/TeamController.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
 
 namespace gg::menutest {
@@ -54,7 +58,7 @@ TEST_F(LayoutTest, MenuScreensAndTheirPanelsStayOnScreen) {
         {"MainScene", {"settingPanel", "namePanel", "versionPanel", "lawPanel", "startBtn"}},
         {"SelectScene",
          {"settingsPanel", "shopPanel", "leaderboardPanel", "rewardPanel", "newsPanel",
-          "lotteryPanel", "storeSheet"}},
+          "lotteryPanel", "storeSheet", "teamPanel"}},
         {"MissionScene", {"levelUI", "missionDialog"}},
         {"AvgScene", {}},
     };
@@ -248,6 +252,43 @@ Texts ReadTexts() {
         }
     }
     return t;
+}
+
+// A team that owns one character of every kind of the catalogue (the first nine in
+// the slots), every skill and every formation, as the team panel receives it.
+nlohmann::json WholeCatalogueTeam() {
+    auto read = [](const char* file) {
+        std::ifstream in(std::string(GG_SOURCE_DIR) + "/content/game/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str());
+    };
+    const nlohmann::json characters = read("characters.json").at("characters");
+    const nlohmann::json skills = read("skills.json").at("skills");
+    const nlohmann::json formations = read("formations.json").at("formations");
+    nlohmann::json team = {
+        {"currents", nlohmann::json::array()}, {"characters", nlohmann::json::array()},
+        {"skills", nlohmann::json::array()},   {"battleFormats", nlohmann::json::array()},
+        {"chessDataArray", characters},        {"skillDataArray", skills},
+        {"battleFormatDataArray", formations}};
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string id = "c" + std::to_string(i);
+        team["characters"].push_back({{"CharacterId", id},
+                                      {"CharacterName", characters[i].at("id")},
+                                      {"IvCount", 12},
+                                      {"Level", 3}});
+        if (i < 9) team["currents"].push_back(id);
+    }
+    for (const auto& [list, records, prefix] :
+         {std::tuple{"skills", &skills, "s"}, std::tuple{"battleFormats", &formations, "f"}}) {
+        for (std::size_t i = 0; i < records->size(); ++i) {
+            team[list].push_back({{"CharacterId", prefix + std::to_string(i)},
+                                  {"CharacterName", (*records)[i].at("id")}});
+        }
+    }
+    team["currentSkill"] = "s20";
+    team["currentBattleFormat"] = "f17";
+    return team;
 }
 
 struct ScreenSize {
@@ -447,6 +488,22 @@ protected:
         o->SetActive(show);
     }
 
+    // The team panel on a tab, with the record of WholeCatalogueTeam; on the line-up
+    // tab a slot focused and the character of that kind previewed.
+    void OpenTeam(int tab, const std::string& preview) {
+        auto* team = Object("teamPanel")->GetComponent<TeamController>();
+        CloudFunctionResult answer;
+        answer.value = nlohmann::ordered_json::parse(WholeCatalogueTeam().dump());
+        team->OnGrantPlayerTeamDataSuccess(answer);
+        team->OpenTab(tab);
+        auto* lineUp = Object("CurrentTeam")->GetComponent<CurrentEditorController>();
+        lineUp->SetFocus(2);
+        for (const auto& card : lineUp->chessCards) {
+            auto* c = card->GetComponent<ChessCardController>();
+            if (c->character.CharacterName == preview) lineUp->SetPreviewCard(c, false);
+        }
+    }
+
     Texts texts;
 };
 
@@ -501,8 +558,8 @@ TEST_F(ReadingTest, EveryMenuScreenReadsAtAGlanceInBothLanguages) {
          [this] {
              nlohmann::json drawn = nlohmann::json::array();
              for (int i = 0; i < 10; ++i) {
-                 drawn.push_back({{"chessType", i % 7}, {"star", 1 + i % 5},
-                                  {"chessAttribute", i % 4}});
+                 drawn.push_back(
+                     {{"chessType", i % 7}, {"star", 1 + i % 5}, {"chessAttribute", i % 4}});
              }
              backend.Answer("makeCoinLottery",
                             nlohmann::json{{"chessDataArray", drawn}, {"isCoin", true}}.dump());
@@ -528,10 +585,11 @@ TEST_F(ReadingTest, EveryMenuScreenReadsAtAGlanceInBothLanguages) {
          [this] {
              nlohmann::json rows = nlohmann::json::array();
              for (int i = 0; i < 5; ++i) {
-                 rows.push_back({{"StatValue", 1200 - i},
-                                 {"Position", i},
-                                 {"Profile", {{"DisplayName", "Guardian Lee " + std::to_string(i)}}},
-                                 {"headPhoto", {{"chessType", i}, {"star", 3}}}});
+                 rows.push_back(
+                     {{"StatValue", 1200 - i},
+                      {"Position", i},
+                      {"Profile", {{"DisplayName", "Guardian Lee " + std::to_string(i)}}},
+                      {"headPhoto", {{"chessType", i}, {"star", 3}}}});
              }
              const nlohmann::json board = {{"Leaderboard", rows}, {"LeaderAroundBoard", rows}};
              backend.Answer("makeGetPlayerLeaderboard", board);
@@ -545,7 +603,8 @@ TEST_F(ReadingTest, EveryMenuScreenReadsAtAGlanceInBothLanguages) {
          [this] {
              Press("shop");
              Frames(2);
-             // Without a backend the store does not sell; the sheet is shown as a purchase opens it.
+             // Without a backend the store does not sell; the sheet is shown as a purchase opens
+             // it.
              Show("storeSheet", true);
              Object("storeProduct")->GetComponent<eng::Text>()->text = "diamond_10000";
              Object("storePrice")->GetComponent<eng::Text>()->text = "US$69.99";
@@ -554,6 +613,10 @@ TEST_F(ReadingTest, EveryMenuScreenReadsAtAGlanceInBothLanguages) {
          [this] {
              DialogController::Show(UiTexts::Get("hub.waitCountdown", Stored().language == "EN"));
          }},
+        {"SelectScene", "team line-up", [this] { OpenTeam(0, "GeneralFire5"); }},
+        {"SelectScene", "team line-up, artillery", [this] { OpenTeam(0, "ArtilleryWater4"); }},
+        {"SelectScene", "team skills", [this] { OpenTeam(1, ""); }},
+        {"SelectScene", "team formations", [this] { OpenTeam(2, ""); }},
         {"MissionScene", "chapters", nullptr},
         {"MissionScene", "level rewards", [this] { Press("levelObject"); }},
         {"MissionScene", "replay chooser", [this] { Press("chapter1"); }},
