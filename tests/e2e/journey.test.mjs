@@ -378,6 +378,7 @@ describe('player journeys against the real server', () => {
       report.notes.push(`hub: bag ${bag0} -> ${bag1} (draw) -> ${bag2} (mailbox); coins ${start.coin} -> ${afterMail.coin}`);
       assert.ok(bag2 > bag1 || bag1 > bag0, 'the team bag grew');
       // The team panel's bag shows every character the player owns now.
+      await toPage(d, 'teamBtn');
       await openTeamPanel(d);
       await d.frames(10);
       assert.equal((await numbered(d, 'bagCard')).length, bag2, 'the bag lists the drawn and received characters');
