@@ -452,6 +452,23 @@ int main(int argc, char** argv) {
             return CloudCall(tickets[static_cast<size_t>(c) % tickets.size()],
                              "makeGrantPlayerData", json::object());
         };
+        // The function alone, in this thread, without HTTP: what a call costs the workers.
+        {
+            Measure alone;
+            const auto begin = SteadyClock::now();
+            while (SteadyClock::now() - begin < std::chrono::duration<double>(seconds / 5)) {
+                const auto start = SteadyClock::now();
+                service.accounts->Authenticate(tickets[0]);
+                service.functions->Call(service.accounts->Authenticate(tickets[0]),
+                                        "makeGrantPlayerData", json::object());
+                alone.latencies.push_back(
+                    std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+                ++alone.operations;
+            }
+            alone.seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
+            Row(("read call without HTTP, one thread, " + engine).c_str(), alone, nginxRate,
+                "call");
+        }
         Measure reads = Drive(service.port, connections, 0, seconds, read);
         Row(("read call (makeGrantPlayerData), " + engine).c_str(), reads, nginxRate, "call");
         Measure writes =
