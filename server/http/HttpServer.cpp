@@ -161,7 +161,8 @@ public:
         return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     }
 
-    // One event loop per thread, each used by its thread alone (so Asio takes no locks).
+    // One event loop per thread, each run by its thread alone: a ready connection never
+    // has to wake another thread.
     static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int count) {
         std::vector<std::unique_ptr<asio::io_context>> loops;
         for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
