@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "core/ApiError.h"
+#include "core/DevIdentityIssuer.h"
+#include "http/DevIdpPage.h"
 #include "http/StaticFiles.h"
 
 #include <httplib.h>
@@ -126,6 +128,8 @@ void HttpServer::Routes() {
         response.set_content(metrics_.Render(), "text/plain; version=0.0.4; charset=utf-8");
     });
 
+    if (options_.devIssuer) DevIdentityRoutes(*options_.devIssuer);
+
     server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         const auto file = ResolveStaticFile(options_.webRoot, request.path);
         if (!file) {
@@ -175,6 +179,59 @@ void HttpServer::Routes() {
             R"({"error":"InternalError","errorMessage":"Something went wrong. Please try again.","errorDetails":"unhandled exception"})",
             "application/json; charset=utf-8");
     });
+}
+
+void HttpServer::DevIdentityRoutes(const DevIdentityIssuer& issuer) {
+    const std::string prefix = DevIdentityIssuer::kHttpPrefix;
+    server_->Get(prefix + "/authorize", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(DevIdpPageHtml(), "text/html; charset=utf-8");
+    });
+    // {"provider", "name"} -> {"credential"}: what the provider's own page would hand the game.
+    server_->Post(prefix + "/issue", [&issuer](const httplib::Request& request,
+                                               httplib::Response& response) {
+        const auto body = json::parse(request.body, nullptr, false);
+        const auto refuse = [&response](const std::string& details) {
+            response.status = 400;
+            response.set_content(json{{"error", "InvalidParameter"},
+                                      {"errorMessage", "Please enter a name."},
+                                      {"errorDetails", details}}
+                                     .dump(),
+                                 "application/json; charset=utf-8");
+        };
+        if (body.is_discarded() || !body.is_object() || !body.contains("provider") ||
+            !body["provider"].is_string() || !body.contains("name") || !body["name"].is_string()) {
+            return refuse("the body must be {\"provider\": TEXT, \"name\": TEXT}");
+        }
+        const std::string provider = body["provider"].get<std::string>();
+        const std::string name = body["name"].get<std::string>();
+        if (provider != "google" && provider != "apple" && provider != "facebook") {
+            return refuse("no provider \"" + provider + "\"");
+        }
+        if (name.empty() || name.size() > 64 || Utf16Length(name) < 0) {
+            return refuse("a name has 1 to 64 bytes of UTF-8");
+        }
+        const std::string credential = issuer.MintCredential(
+            provider, DevIdentityIssuer::SubjectForName(name), issuer.Now() + 600);
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(json{{"credential", credential}}.dump(),
+                             "application/json; charset=utf-8");
+    });
+    // The provider endpoints the server itself asks in-process, also over HTTP.
+    const auto endpoint = [&issuer, prefix](const httplib::Request& request,
+                                            httplib::Response& response) {
+        std::string query;
+        for (const auto& [key, value] : request.params) {
+            query += (query.empty() ? "?" : "&") + UrlEncode(key) + "=" + UrlEncode(value);
+        }
+        const FetchResponse answer =
+            issuer.Handle(request.method, request.path.substr(prefix.size()) + query, request.body);
+        response.status = answer.status;
+        response.set_content(answer.body, "application/json; charset=utf-8");
+    };
+    server_->Get(prefix + "/jwks", endpoint);
+    server_->Post(prefix + "/token", endpoint);
+    server_->Get(prefix + "/debug_token", endpoint);
 }
 
 }  // namespace gg::server

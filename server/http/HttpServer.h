@@ -13,8 +13,13 @@ class Server;
 
 namespace gg::server {
 
+class DevIdentityIssuer;
+
 struct HttpServerOptions {
     std::string webRoot;  // static files served at "/"; empty: none
+    // When set, the development identity provider's page and endpoints are served under
+    // /dev-idp/.
+    const DevIdentityIssuer* devIssuer = nullptr;
     int threads = 32;
     size_t maxBodyBytes = 1 << 20;
 };
@@ -36,6 +41,7 @@ public:
 
 private:
     void Routes();
+    void DevIdentityRoutes(const DevIdentityIssuer& issuer);
 
     ApiHandler api_;
     Storage& storage_;

@@ -76,15 +76,25 @@ public:
                      const std::string& playerId, int64_t now) override {
         return db_->Query(
                       "INSERT INTO identities (provider, subject_hash, player_id, created_at) "
-                      "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, subject_hash) DO NOTHING",
+                      "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING",
                       {provider, subjectHash, playerId, now})
                    .affected == 1;
     }
 
-    void MoveIdentity(const std::string& provider, const std::string& subjectHash,
+    bool MoveIdentity(const std::string& provider, const std::string& subjectHash,
                       const std::string& playerId) override {
-        db_->Query("UPDATE identities SET player_id = $3 WHERE provider = $1 AND subject_hash = $2",
-                   {provider, subjectHash, playerId});
+        // Taken over by inserting the player's link before dropping the old owner's, so the
+        // unique (player, provider) index decides a race instead of failing the statement.
+        const auto taken = db_->Query(
+            "DELETE FROM identities WHERE provider = $1 AND subject_hash = $2 RETURNING created_at",
+            {provider, subjectHash});
+        if (taken.rows.empty()) return false;
+        return db_->Query(
+                      "INSERT INTO identities (provider, subject_hash, player_id, created_at) "
+                      "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING",
+                      {provider, subjectHash, playerId,
+                       static_cast<int64_t>(taken.rows[0][0] ? std::stoll(*taken.rows[0][0]) : 0)})
+                   .affected == 1;
     }
 
     std::vector<std::string> ProvidersOf(const std::string& playerId) override {

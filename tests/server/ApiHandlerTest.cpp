@@ -12,10 +12,11 @@ TEST(ApiHandlerTest, RoutesAndRefusesLikeTheService) {
     std::filesystem::create_directories(folder);
     {
         const auto content = LoadGameContent(SourceDir() + "/content/game");
-        ServerConfig config{kIdentityKey, kStoreKey, 3600};
+        ServerConfig config{kIdentityKey, kStoreKey, 3600, {}};
         ManualClock clock(kStartTime);
         auto storage = OpenStorage("sqlite:" + (folder / "api.db").string());
-        DevIdentityProvider identities(kIdentityKey);
+        HttplibFetcher internet;
+        ProviderVerifiers identities(IdentitySettings{}, internet, clock);
         DevStore store(kStoreKey);
         Accounts accounts(*storage, content, config, clock, identities);
         FunctionLayer functions(*storage, content, clock, store);

@@ -58,7 +58,17 @@ void EngineTest::SetUp() {
     server = std::make_unique<TestServer>(GetParam());
 }
 
-TestServer::TestServer(const std::string& engine) {
+const RsaPrivateKey& TestIssuerKey() {
+    static const RsaPrivateKey key = RsaPrivateKey::Generate();
+    return key;
+}
+
+std::string TestServer::Credential(const std::string& provider, const std::string& subject,
+                                   int64_t expiresAt) const {
+    return issuer_->MintCredential(provider, subject, expiresAt);
+}
+
+TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings> identity) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
     content_ = LoadGameContent(SourceDir() + "/content/game");
@@ -70,13 +80,17 @@ TestServer::TestServer(const std::string& engine) {
     const std::string url = FreshDatabase(engine, folder_, &schema_);
     options.schema = schema_;
     storage_ = OpenStorage(url, options);
-    identities_ = std::make_unique<DevIdentityProvider>(config_.identityKey);
+    issuer_ = std::make_unique<DevIdentityIssuer>(TestIssuerKey(), config_.identityKey, clock_);
+    fetcher_ = std::make_unique<DevIssuerFetcher>(*issuer_, internet_);
+    identities_ = std::make_unique<ProviderVerifiers>(identity ? *identity : issuer_->Settings(),
+                                                      *fetcher_, clock_);
     store_ = std::make_unique<DevStore>(config_.storeKey);
     accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
     functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
     httpOptions.threads = 64;
+    httpOptions.devIssuer = identity ? nullptr : issuer_.get();
     std::filesystem::create_directories(folder_ / "web");
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
     port_ = http_->Bind("127.0.0.1", 0);
