@@ -4,13 +4,13 @@
 //                   [--connections N]   (database connections of the pool)
 //                   [--data DIR]        (the server's own keys; default: the SQLite file's
 //                                        folder, or "data")
-#include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Content.h"
-#include "core/DevIdentityIssuer.h"
-#include "core/Identity.h"
-#include "core/ProviderVerifiers.h"
-#include "core/ServerKeys.h"
+#include "base/Clock.h"
+#include "base/Config.h"
+#include "base/Content.h"
+#include "base/DevIdentityIssuer.h"
+#include "base/Identity.h"
+#include "base/ProviderVerifiers.h"
+#include "base/ServerKeys.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
 #include "functions/LevelDocument.h"

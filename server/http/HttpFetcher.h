@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Fetch.h"
+#include "base/Fetch.h"
 
 #include <string>
 

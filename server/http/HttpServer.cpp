@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "core/ApiError.h"
-#include "core/DevIdentityIssuer.h"
+#include "base/ApiError.h"
+#include "base/DevIdentityIssuer.h"
 #include "http/DevIdpPage.h"
 #include "http/StaticFiles.h"
 

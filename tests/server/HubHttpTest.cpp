@@ -1,8 +1,8 @@
 // Free coins, lottery, mailbox, news, leaderboard, purchases and the small checks, over HTTP.
 #include "ServerTestSupport.h"
-#include "core/SignedToken.h"
+#include "base/SignedToken.h"
 
-#include "core/Identity.h"
+#include "base/Identity.h"
 
 namespace gg::server::test {
 namespace {

@@ -3,8 +3,8 @@
 // Google server auth codes and a debug-token endpoint for Facebook access tokens.
 #include "ServerTestSupport.h"
 
-#include "core/Crypto.h"
-#include "core/Jwt.h"
+#include "base/Crypto.h"
+#include "base/Jwt.h"
 
 #include <httplib.h>
 

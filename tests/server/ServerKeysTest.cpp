@@ -2,9 +2,9 @@
 // folder, readable by its user only, kept across restarts; none comes from the repository.
 #include "ServerTestSupport.h"
 
-#include "core/Crypto.h"
-#include "core/Identity.h"
-#include "core/ServerKeys.h"
+#include "base/Crypto.h"
+#include "base/Identity.h"
+#include "base/ServerKeys.h"
 
 #include <httplib.h>
 #include <signal.h>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Content.h"
-#include "core/DevIdentityIssuer.h"
-#include "core/Identity.h"
-#include "core/ProviderVerifiers.h"
+#include "base/Clock.h"
+#include "base/Config.h"
+#include "base/Content.h"
+#include "base/DevIdentityIssuer.h"
+#include "base/Identity.h"
+#include "base/ProviderVerifiers.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
 #include "http/HttpFetcher.h"
