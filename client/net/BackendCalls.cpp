@@ -38,6 +38,22 @@ void BackendCalls::GetTitleData(const std::vector<std::string>&, TitleData, Fail
         fail(MakeBackendError(BackendClientText(clienttext::kNoConnection), "no title data here"));
 }
 
+void BackendCalls::LoginWithSocial(const std::string& provider, const std::string&, bool, Done,
+                                   Failure fail) {
+    if (fail) {
+        fail(MakeBackendError(BackendClientText(clienttext::kNoConnection),
+                              "no backend installed for the " + provider + " log-in"));
+    }
+}
+
+void BackendCalls::LinkSocial(const std::string& provider, const std::string&, bool, Result,
+                              Failure fail) {
+    if (fail) {
+        fail(MakeBackendError(BackendClientText(clienttext::kNoConnection),
+                              "no backend installed for the " + provider + " link"));
+    }
+}
+
 BackendCalls& BackendCalls::Current() {
     return installed ? *installed : Fallback();
 }

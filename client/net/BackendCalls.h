@@ -37,6 +37,15 @@ public:
     virtual void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& params,
                                       Result ok, Failure fail) = 0;
 
+    // Signs in with a social provider's credential: provider "facebook" (a user
+    // access token), "google" (a server auth code) or "apple" (an identity token).
+    virtual void LoginWithSocial(const std::string& provider, const std::string& credential,
+                                 bool createAccount, Done ok, Failure fail);
+    // Links the signed-in player to the credential's person; ok gets the
+    // server's answer (what it stored).
+    virtual void LinkSocial(const std::string& provider, const std::string& credential,
+                            bool forceLink, Result ok, Failure fail);
+
     static BackendCalls& Current();
     // nullptr: back to the stand-in that refuses every call.
     static void Install(BackendCalls* backend);

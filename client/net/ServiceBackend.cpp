@@ -60,6 +60,42 @@ void ServiceBackend::ExecuteCloudFunction(const std::string& functionName,
         fail);
 }
 
+void ServiceBackend::LoginWithSocial(const std::string& provider, const std::string& credential,
+                                     bool createAccount, Done ok, Failure fail) {
+    if (Refused(fail)) return;
+    auto done = [ok](const LoginResult&) {
+        if (ok) ok();
+    };
+    BackendService* service = BackendService::Instance();
+    if (provider == "facebook") {
+        service->LoginWithFacebook(credential, createAccount, done, fail);
+    } else if (provider == "google") {
+        service->LoginWithGoogle(credential, createAccount, done, fail);
+    } else if (provider == "apple") {
+        service->LoginWithApple(credential, createAccount, done, fail);
+    } else if (fail) {
+        fail(MakeBackendError("This sign-in is not available.", "no provider " + provider));
+    }
+}
+
+void ServiceBackend::LinkSocial(const std::string& provider, const std::string& credential,
+                                bool forceLink, Result ok, Failure fail) {
+    if (Refused(fail)) return;
+    auto done = [ok](const std::string& answer) {
+        if (ok) ok(nlohmann::json::parse(answer, nullptr, false));
+    };
+    BackendService* service = BackendService::Instance();
+    if (provider == "facebook") {
+        service->LinkFacebook(credential, forceLink, done, fail);
+    } else if (provider == "google") {
+        service->LinkGoogle(credential, forceLink, done, fail);
+    } else if (provider == "apple") {
+        service->LinkApple(credential, forceLink, done, fail);
+    } else if (fail) {
+        fail(MakeBackendError("This sign-in is not available.", "no provider " + provider));
+    }
+}
+
 void ServiceBackend::InstallForMenus() {
     static ServiceBackend backend;
     BackendCalls::Install(&backend);

@@ -13,6 +13,10 @@ public:
     void GetTitleData(const std::vector<std::string>& keys, TitleData ok, Failure fail) override;
     void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& params,
                               Result ok, Failure fail) override;
+    void LoginWithSocial(const std::string& provider, const std::string& credential,
+                         bool createAccount, Done ok, Failure fail) override;
+    void LinkSocial(const std::string& provider, const std::string& credential, bool forceLink,
+                    Result ok, Failure fail) override;
 
     // Installs one shared instance as the menus' backend.
     static void InstallForMenus();

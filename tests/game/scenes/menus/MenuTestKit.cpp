@@ -21,6 +21,7 @@ void ScriptedBackend::Reply(const std::string& name, std::function<void(const nl
     auto e = errors.find(name);
     if (e != errors.end()) {
         BackendError error = MakeBackendError(e->second, "scripted failure of " + name);
+        if (auto code = errorCodes.find(name); code != errorCodes.end()) error.error = code->second;
         queue_.push_back([fail, error] {
             if (fail) fail(error);
         });
@@ -71,6 +72,29 @@ void ScriptedBackend::ExecuteCloudFunction(const std::string& functionName,
                                            const nlohmann::json& params, Result ok, Failure fail) {
     calls.push_back({functionName, params});
     Reply(functionName, ok, fail);
+}
+
+void ScriptedBackend::LoginWithSocial(const std::string& provider, const std::string& credential,
+                                      bool createAccount, Done ok, Failure fail) {
+    calls.push_back({"LoginWithSocial",
+                     {{"provider", provider},
+                      {"credential", credential},
+                      {"createAccount", createAccount}}});
+    if (!results.count("LoginWithSocial") && !errors.count("LoginWithSocial")) {
+        results["LoginWithSocial"] = nullptr;
+    }
+    Reply(
+        "LoginWithSocial", [ok](const nlohmann::json&) { ok(); }, fail);
+}
+
+void ScriptedBackend::LinkSocial(const std::string& provider, const std::string& credential,
+                                 bool forceLink, Result ok, Failure fail) {
+    calls.push_back(
+        {"LinkSocial", {{"provider", provider}, {"credential", credential}, {"forceLink", forceLink}}});
+    if (!results.count("LinkSocial") && !errors.count("LinkSocial")) {
+        results["LinkSocial"] = {{"linked", provider}};
+    }
+    Reply("LinkSocial", ok, fail);
 }
 
 int ScriptedBackend::Deliver() {

@@ -38,12 +38,23 @@ public:
     void GetTitleData(const std::vector<std::string>& keys, TitleData ok, Failure fail) override;
     void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& params,
                               Result ok, Failure fail) override;
+    // Recorded as "LoginWithSocial" / "LinkSocial" with {"provider","credential",...};
+    // answered by default (a link with {"linked": provider}).
+    void LoginWithSocial(const std::string& provider, const std::string& credential,
+                         bool createAccount, Done ok, Failure fail) override;
+    void LinkSocial(const std::string& provider, const std::string& credential, bool forceLink,
+                    Result ok, Failure fail) override;
 
     void Answer(const std::string& name, nlohmann::json result) {
         results[name] = std::move(result);
         errors.erase(name);
     }
     void Fail(const std::string& name, const std::string& message) { errors[name] = message; }
+    // A failure with the server's error code (e.g. "LinkedAccountAlreadyClaimed").
+    void FailWithCode(const std::string& name, const std::string& code, const std::string& message) {
+        errors[name] = message;
+        errorCodes[name] = code;
+    }
     int Deliver();
     int CountOf(const std::string& name) const;
     const Call* Last(const std::string& name) const;
@@ -51,6 +62,7 @@ public:
     std::vector<Call> calls;
     std::map<std::string, nlohmann::json> results;
     std::map<std::string, std::string> errors;
+    std::map<std::string, std::string> errorCodes;
 
 private:
     void Reply(const std::string& name, std::function<void(const nlohmann::json&)> ok,
