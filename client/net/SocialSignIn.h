@@ -39,8 +39,8 @@ public:
     using Done = std::function<void(const SocialSignInResult&)>;
     // ok false: the state could not be asked (code and text say why). A fresh
     // credential comes along when the device has one for the user.
-    using StateDone = std::function<void(bool ok, AppleCredentialState state,
-                                         const SocialSignInResult& fresh)>;
+    using StateDone =
+        std::function<void(bool ok, AppleCredentialState state, const SocialSignInResult& fresh)>;
 
     virtual ~SocialSignIn() = default;
 

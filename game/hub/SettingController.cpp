@@ -95,7 +95,8 @@ void SettingController::Start() {
         ShowLanguage();
         ApplyQuality(saveManager->state.qualityIndex < 0 ? 0 : saveManager->state.qualityIndex);
     }
-    if (platform == DevicePlatform::IOS && !SocialSignIn::Current().Supports(SocialProvider::Apple)) {
+    if (platform == DevicePlatform::IOS &&
+        !SocialSignIn::Current().Supports(SocialProvider::Apple)) {
         eng::Debug::Log("Orvik : Unsupported platform");
     }
     GetUserAccountInfo();
@@ -198,27 +199,30 @@ void SettingController::LoginWithFacebook() {
 void SettingController::LoginWithGoogle() {
     ClickSound();
     eng::Ref<SettingController> self(this);
-    SocialSignIn::Current().SignIn(SocialProvider::Google, true, [self](const SocialSignInResult& r) {
-        SettingController* c = self.get();
-        if (!c || c->gameObject().isDestroying()) return;
-        if (r.outcome == SocialSignInResult::Outcome::SignedIn && !r.credential.empty()) {
-            c->Link(SocialProvider::Google, r.credential);
-        }
-    });
+    SocialSignIn::Current().SignIn(
+        SocialProvider::Google, true, [self](const SocialSignInResult& r) {
+            SettingController* c = self.get();
+            if (!c || c->gameObject().isDestroying()) return;
+            if (r.outcome == SocialSignInResult::Outcome::SignedIn && !r.credential.empty()) {
+                c->Link(SocialProvider::Google, r.credential);
+            }
+        });
 }
 
 void SettingController::LoginWithApple() {
     ClickSound();
     eng::Ref<SettingController> self(this);
-    SocialSignIn::Current().SignIn(SocialProvider::Apple, true, [self](const SocialSignInResult& r) {
-        SettingController* c = self.get();
-        if (!c || c->gameObject().isDestroying()) return;
-        if (r.outcome == SocialSignInResult::Outcome::SignedIn && !r.credential.empty()) {
-            c->Link(SocialProvider::Apple, r.credential);
-        } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
-            eng::Debug::LogWarning("Sign in with Apple failed " + r.errorCode + " " + r.errorText);
-        }
-    });
+    SocialSignIn::Current().SignIn(
+        SocialProvider::Apple, true, [self](const SocialSignInResult& r) {
+            SettingController* c = self.get();
+            if (!c || c->gameObject().isDestroying()) return;
+            if (r.outcome == SocialSignInResult::Outcome::SignedIn && !r.credential.empty()) {
+                c->Link(SocialProvider::Apple, r.credential);
+            } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
+                eng::Debug::LogWarning("Sign in with Apple failed " + r.errorCode + " " +
+                                       r.errorText);
+            }
+        });
 }
 
 void SettingController::Link(SocialProvider provider, const std::string& credential) {
@@ -246,7 +250,7 @@ void SettingController::OnLinkError(const BackendError& error) {
     ShowLoading(false);
     eng::Debug::Log("SettingController : " + error.GenerateErrorReport());
     // The link refusals the player can act on, in the player's language.
-    const std::string key = error.error == "AlreadyLinked"                 ? "settings.alreadyLinked"
+    const std::string key = error.error == "AlreadyLinked" ? "settings.alreadyLinked"
                             : error.error == "LinkedAccountAlreadyClaimed" ? "settings.linkClaimed"
                                                                            : "";
     if (!key.empty()) {

@@ -1,22 +1,22 @@
 #include "game/signin/MainController.h"
 
+#include "client/level/LevelLoader.h"
 #include "client/net/BackendCall.h"
-#include "client/settings/SaveManager.h"
 #include "client/net/Callbacks.h"
+#include "client/net/ReadResult.h"
+#include "client/settings/SaveManager.h"
+#include "client/settings/Settings.h"
 #include "client/ui/ClickEffect.h"
 #include "client/ui/DialogController.h"
-#include "game/signin/Guid.h"
-#include "client/level/LevelLoader.h"
-#include "client/net/ReadResult.h"
-#include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/TextLength.h"
 #include "client/ui/UiTexts.h"
-#include "model/JsonRecord.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/QualitySettings.h"
+#include "game/signin/Guid.h"
+#include "model/JsonRecord.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -178,28 +178,31 @@ void MainController::SignInWithGoogle(bool interactive) {
 
 void MainController::SignInWithApple() {
     eng::Ref<MainController> self(this);
-    SocialSignIn::Current().SignIn(SocialProvider::Apple, true, [self](const SocialSignInResult& r) {
-        MainController* c = self.get();
-        if (!c || c->gameObject().isDestroying()) return;
-        if (r.outcome == SocialSignInResult::Outcome::SignedIn) {
-            c->OnAppleCredential(r);
-        } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
-            eng::Debug::LogWarning("Sign in with Apple failed " + r.errorCode + " " + r.errorText);
-        }
-    });
+    SocialSignIn::Current().SignIn(
+        SocialProvider::Apple, true, [self](const SocialSignInResult& r) {
+            MainController* c = self.get();
+            if (!c || c->gameObject().isDestroying()) return;
+            if (r.outcome == SocialSignInResult::Outcome::SignedIn) {
+                c->OnAppleCredential(r);
+            } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
+                eng::Debug::LogWarning("Sign in with Apple failed " + r.errorCode + " " +
+                                       r.errorText);
+            }
+        });
 }
 
 void MainController::AppleQuickLogin() {
     eng::Ref<MainController> self(this);
-    SocialSignIn::Current().SignIn(SocialProvider::Apple, false, [self](const SocialSignInResult& r) {
-        MainController* c = self.get();
-        if (!c || c->gameObject().isDestroying()) return;
-        if (r.outcome == SocialSignInResult::Outcome::SignedIn) {
-            c->OnAppleCredential(r);
-        } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
-            eng::Debug::LogWarning("Quick Login Failed " + r.errorCode + " " + r.errorText);
-        }
-    });
+    SocialSignIn::Current().SignIn(
+        SocialProvider::Apple, false, [self](const SocialSignInResult& r) {
+            MainController* c = self.get();
+            if (!c || c->gameObject().isDestroying()) return;
+            if (r.outcome == SocialSignInResult::Outcome::SignedIn) {
+                c->OnAppleCredential(r);
+            } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
+                eng::Debug::LogWarning("Quick Login Failed " + r.errorCode + " " + r.errorText);
+            }
+        });
 }
 
 void MainController::OnAppleCredential(const SocialSignInResult& r) {

@@ -10,13 +10,13 @@
 
 #include "client/net/BackendCalls.h"
 #include "client/net/SocialSignIn.h"
-#include "game/signin/PlayerCheckpoint.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/ScrollView.h"
+#include "game/signin/PlayerCheckpoint.h"
 
 namespace gg {
 

@@ -29,25 +29,44 @@ const std::string& DevIdpPageHtml() {
 (() => {
   const query = new URLSearchParams(location.search);
   const provider = query.get('provider') || '';
+  const request = query.get('request') || '';
+  const silent = query.get('mode') === 'silent';
   const names = { google: 'Google', apple: 'Apple', facebook: 'Facebook' };
   const label = names[provider] || provider;
   document.getElementById('devIdpTitle').textContent = label + ' \u00b7 development sign-in';
   const field = document.getElementById('devIdpName');
   const error = document.getElementById('devIdpError');
+  // The provider's own session: the person last signed in here, as a provider remembers it.
+  const sessionKey = 'gemguard-dev-idp:' + provider;
   const send = (message) => {
-    if (window.opener) window.opener.postMessage(Object.assign({ type: 'gemguard-dev-idp', provider }, message), location.origin);
-    window.close();
+    const target = silent ? window.parent : window.opener;
+    if (target && target !== window) {
+      target.postMessage(Object.assign({ type: 'gemguard-dev-idp', provider, request }, message), location.origin);
+    }
+    if (!silent) window.close();
   };
+  async function issue(name) {
+    const answer = await fetch('/dev-idp/issue', { method: 'POST', headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ provider, name }) });
+    const body = await answer.json();
+    if (!answer.ok || !body.credential) throw new Error(body.errorMessage || 'The sign-in failed');
+    return body;
+  }
   async function confirm() {
     const name = field.value.trim();
     if (!name) { error.textContent = 'Please enter a name \u00b7 請輸入名稱'; return; }
     try {
-      const answer = await fetch('/dev-idp/issue', { method: 'POST', headers: { 'content-type': 'application/json' },
-        body: JSON.stringify({ provider, name }) });
-      const body = await answer.json();
-      if (!answer.ok || !body.credential) { error.textContent = body.errorMessage || 'The sign-in failed'; return; }
-      send({ credential: body.credential });
-    } catch (e) { error.textContent = 'The server did not answer \u00b7 伺服器沒有回應'; }
+      const body = await issue(name);
+      try { localStorage.setItem(sessionKey, name); } catch (e) { /* private mode: no session */ }
+      send({ credential: body.credential, userId: body.userId });
+    } catch (e) { error.textContent = e.message || 'The server did not answer \u00b7 伺服器沒有回應'; }
+  }
+  if (silent) {
+    let name = null;
+    try { name = localStorage.getItem(sessionKey); } catch (e) { name = null; }
+    if (!name) send({ error: 'login_required', errorText: 'No ' + label + ' session here' });
+    else issue(name).then((b) => send({ credential: b.credential, userId: b.userId }))
+      .catch((e) => send({ error: 'failed', errorText: e.message }));
   }
   document.getElementById('devIdpConfirm').addEventListener('click', confirm);
   document.getElementById('devIdpCancel').addEventListener('click', () => send({ cancelled: true }));

@@ -211,10 +211,14 @@ void HttpServer::DevIdentityRoutes(const DevIdentityIssuer& issuer) {
         if (name.empty() || name.size() > 64 || Utf16Length(name) < 0) {
             return refuse("a name has 1 to 64 bytes of UTF-8");
         }
-        const std::string credential = issuer.MintCredential(
-            provider, DevIdentityIssuer::SubjectForName(name), issuer.Now() + 600);
+        // As long as each provider's own: a Google code and an Apple identity token last
+        // minutes, a Facebook user token about two months.
+        const int64_t lifetime = provider == "facebook" ? 60 * 86400 : 600;
+        const std::string subject = DevIdentityIssuer::SubjectForName(name);
+        const std::string credential =
+            issuer.MintCredential(provider, subject, issuer.Now() + lifetime);
         response.set_header("Cache-Control", "no-store");
-        response.set_content(json{{"credential", credential}}.dump(),
+        response.set_content(json{{"credential", credential}, {"userId", subject}}.dump(),
                              "application/json; charset=utf-8");
     });
     // The provider endpoints the server itself asks in-process, also over HTTP.

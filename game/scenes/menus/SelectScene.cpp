@@ -32,8 +32,7 @@ eng::GameObject* HubPanel(eng::Scene& scene, const std::string& name, eng::Trans
     eng::GameObject* panel = MakePanel(scene, name, root, 1400, 860);
     ui::MakeLanguageText(e, name + "Title", PanelBox(panel), titleKey, {0, 360}, {1200, 90}, 52);
     MakeButton(e, closeName.empty() ? name + "CloseBtn" : closeName, PanelBox(panel), "UI/Button",
-               "common.close", {0, -360},
-               {320, 110}, std::move(close));
+               "common.close", {0, -360}, {320, 110}, std::move(close));
     return panel;
 }
 
@@ -155,9 +154,9 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
                On(hub, [](SelectController& c) { c.FlipPage(1); }));
 
     // Panels.
-    hub->settingsPanel = HubPanel(scene, "settingsPanel", root, "hub.settings",
-                                  On(hub, [](SelectController& c) { c.OpenSettings(false); }),
-                                  "settingsCloseBtn");
+    hub->settingsPanel =
+        HubPanel(scene, "settingsPanel", root, "hub.settings",
+                 On(hub, [](SelectController& c) { c.OpenSettings(false); }), "settingsCloseBtn");
     hub->shopPanel = HubPanel(scene, "shopPanel", root, "hub.shop",
                               On(hub, [](SelectController& c) { c.OpenShop(false); }));
     hub->leaderboardPanel = HubPanel(scene, "leaderboardPanel", root, "hub.leaderboard",

@@ -39,27 +39,28 @@ void BuildSettingsPanel(eng::Scene& scene, eng::GameObject& panel, eng::GameObje
     settings->loading = loading;
 
     const auto caption = [&](const std::string& name, const std::string& key, float y) {
-        eng::Text* t = ui::MakeLanguageText(e, name, box, key, {kCaptionX, y}, {380, 90}, kCaptionFont);
+        eng::Text* t =
+            ui::MakeLanguageText(e, name, box, key, {kCaptionX, y}, {380, 90}, kCaptionFont);
         t->alignment = eng::TextAnchor::MiddleLeft;
         return t;
     };
     caption("soundsCaption", "settings.sounds", kRowSounds);
-    settings->soundsSlider =
-        ui::MakeSlider(e, "soundsSlider", box, {180, kRowSounds}, {780, 56},
-                       [settings](float v) { settings->SetSoundsValue(v); });
+    settings->soundsSlider = ui::MakeSlider(e, "soundsSlider", box, {180, kRowSounds}, {780, 56},
+                                            [settings](float v) { settings->SetSoundsValue(v); });
     caption("musicCaption", "settings.music", kRowMusic);
     settings->musicSlider = ui::MakeSlider(e, "musicSlider", box, {180, kRowMusic}, {780, 56},
                                            [settings](float v) { settings->SetMusicValue(v); });
 
     caption("languageCaption", "settings.language", kRowLanguage);
-    settings->twBtn = &MakeButton(e, "twBtn", box, settings->btn, "settings.chinese",
-                                  {-20, kRowLanguage}, {340, 100},
-                                  On(settings, [](SettingController& c) { c.SetGameLanguage(false); }))
-                           ->gameObject();
-    settings->enBtn = &MakeButton(e, "enBtn", box, settings->btn, "settings.english",
-                                  {380, kRowLanguage}, {340, 100},
-                                  On(settings, [](SettingController& c) { c.SetGameLanguage(true); }))
-                           ->gameObject();
+    settings->twBtn =
+        &MakeButton(e, "twBtn", box, settings->btn, "settings.chinese", {-20, kRowLanguage},
+                    {340, 100},
+                    On(settings, [](SettingController& c) { c.SetGameLanguage(false); }))
+             ->gameObject();
+    settings->enBtn =
+        &MakeButton(e, "enBtn", box, settings->btn, "settings.english", {380, kRowLanguage},
+                    {340, 100}, On(settings, [](SettingController& c) { c.SetGameLanguage(true); }))
+             ->gameObject();
 
     caption("qualityCaption", "settings.quality", kRowQuality);
     const struct {
@@ -94,8 +95,8 @@ void BuildSettingsPanel(eng::Scene& scene, eng::GameObject& panel, eng::GameObje
     } links[] = {
         {"facebookBtn", "settings.facebook", "MainScene/Facebook", -20,
          &SettingController::LoginWithFacebook, &SettingController::facebookBtn},
-        {"googleBtn", "settings.google", "MainScene/Google", 380, &SettingController::LoginWithGoogle,
-         &SettingController::googleBtn},
+        {"googleBtn", "settings.google", "MainScene/Google", 380,
+         &SettingController::LoginWithGoogle, &SettingController::googleBtn},
         {"appleBtn", "settings.apple", "MainScene/Apple", 380, &SettingController::LoginWithApple,
          &SettingController::appleBtn},
     };

@@ -5,7 +5,6 @@
 #include "game/signin/LogoController.h"
 
 #include "client/net/SocialSignIn.h"
-#include "game/signin/MainController.h"
 #include "client/ui/TextLanguageController.h"
 #include "client/ui/UiParts.h"
 #include "client/ui/UiTexts.h"
@@ -15,6 +14,7 @@
 #include "game/scenes/menus/MenuCommon.h"
 #include "game/scenes/menus/MenuScenes.h"
 #include "game/scenes/menus/TextColours.h"
+#include "game/signin/MainController.h"
 
 namespace gg::menus {
 

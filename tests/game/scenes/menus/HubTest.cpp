@@ -2,10 +2,10 @@
 // and the ways out of it.
 #include <gtest/gtest.h>
 
-#include "game/ads/RewardedAds.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "game/ads/RewardedAds.h"
 #include "game/hub/NewsCell.h"
 #include "game/hub/SelectController.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
@@ -259,7 +259,7 @@ TEST_F(HubTest, SettingsPanelReplaysTheTutorialWhenTheGameHasIt) {
     Hub()->replayTutorial = [&] { ++replays; };
     Press("tutorialBtn");
     EXPECT_EQ(replays, 1);
-    Press("settingsPanelCloseBtn");
+    Press("settingsCloseBtn");
     EXPECT_FALSE(Active("settingsPanel"));
 }
 

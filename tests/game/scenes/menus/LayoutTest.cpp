@@ -259,10 +259,8 @@ struct ScreenSize {
 // Phones held landscape (844 x 390 and 932 x 430 points at 3 pixels a point),
 // a tablet of 4:3, a desktop window of 16:9 and one of 16:10.
 const ScreenSize kScreens[] = {
-    {"phone 844x390@3", 2532, 1170, 3},
-    {"phone 932x430@3", 2796, 1290, 3},
-    {"tablet 1024x768@2", 2048, 1536, 2},
-    {"desktop 1280x720", 1280, 720, 1},
+    {"phone 844x390@3", 2532, 1170, 3},   {"phone 932x430@3", 2796, 1290, 3},
+    {"tablet 1024x768@2", 2048, 1536, 2}, {"desktop 1280x720", 1280, 720, 1},
     {"desktop 1440x900", 1440, 900, 1},
 };
 

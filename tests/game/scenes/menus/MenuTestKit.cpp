@@ -76,10 +76,9 @@ void ScriptedBackend::ExecuteCloudFunction(const std::string& functionName,
 
 void ScriptedBackend::LoginWithSocial(const std::string& provider, const std::string& credential,
                                       bool createAccount, Done ok, Failure fail) {
-    calls.push_back({"LoginWithSocial",
-                     {{"provider", provider},
-                      {"credential", credential},
-                      {"createAccount", createAccount}}});
+    calls.push_back(
+        {"LoginWithSocial",
+         {{"provider", provider}, {"credential", credential}, {"createAccount", createAccount}}});
     if (!results.count("LoginWithSocial") && !errors.count("LoginWithSocial")) {
         results["LoginWithSocial"] = nullptr;
     }
@@ -90,7 +89,8 @@ void ScriptedBackend::LoginWithSocial(const std::string& provider, const std::st
 void ScriptedBackend::LinkSocial(const std::string& provider, const std::string& credential,
                                  bool forceLink, Result ok, Failure fail) {
     calls.push_back(
-        {"LinkSocial", {{"provider", provider}, {"credential", credential}, {"forceLink", forceLink}}});
+        {"LinkSocial",
+         {{"provider", provider}, {"credential", credential}, {"forceLink", forceLink}}});
     if (!results.count("LinkSocial") && !errors.count("LinkSocial")) {
         results["LinkSocial"] = {{"linked", provider}};
     }

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "client/settings/SaveManager.h"
-#include "client/net/BackendCalls.h"
 #include "client/level/LevelLoader.h"
+#include "client/net/BackendCalls.h"
+#include "client/settings/SaveManager.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Storage.h"
@@ -51,7 +51,8 @@ public:
     }
     void Fail(const std::string& name, const std::string& message) { errors[name] = message; }
     // A failure with the server's error code (e.g. "LinkedAccountAlreadyClaimed").
-    void FailWithCode(const std::string& name, const std::string& code, const std::string& message) {
+    void FailWithCode(const std::string& name, const std::string& code,
+                      const std::string& message) {
         errors[name] = message;
         errorCodes[name] = code;
     }
