@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "client/settings/SaveManager.h"
-#include "game/battle/BattleMusicController.h"
 #include "client/level/CheckpointManager.h"
-#include "game/battle/ChessUI.h"
-#include "game/battle/IndexController.h"
-#include "model/ChessUtils.h"
+#include "client/settings/SaveManager.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "game/battle/BattleMusicController.h"
+#include "game/battle/ChessUI.h"
 #include "game/battle/units/ChessController.h"
+#include "game/battle/units/IndexController.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 

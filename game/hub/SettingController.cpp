@@ -1,7 +1,6 @@
 #include "game/hub/SettingController.h"
 
 #include "client/net/BackendCall.h"
-#include "client/net/BackendCalls.h"
 #include "client/net/Callbacks.h"
 #include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
@@ -146,15 +145,13 @@ void SettingController::ApplyQuality(int index) {
 }
 
 void SettingController::GetUserAccountInfo() {
-    BackendCalls::Current().ExecuteCloudFunction(
-        cloud::GetUserAccountInfo::kName,
-        nlohmann::json::parse(CloudParameter(cloud::GetUserAccountInfo{}).dump()),
-        WhileAlive(this, &SettingController::OnGetUserAccountInfoSuccess),
-        WhileAlive(this, &SettingController::OnGetUserAccountInfoError));
+    CallCloudFunction(cloud::GetUserAccountInfo{},
+                      WhileAlive(this, &SettingController::OnGetUserAccountInfoSuccess),
+                      WhileAlive(this, &SettingController::OnGetUserAccountInfoError));
 }
 
-void SettingController::OnGetUserAccountInfoSuccess(const nlohmann::json& result) {
-    LogBackendSuccess("OnGetUserAccountInfoSuccess", ResultText(result));
+void SettingController::OnGetUserAccountInfoSuccess(const CloudFunctionResult& result) {
+    LogBackendSuccess("OnGetUserAccountInfoSuccess", result.ResultText());
     LinkData links;
     std::string why;
     if (!ReadResult(result, links, why)) {
@@ -229,19 +226,31 @@ void SettingController::Link(SocialProvider provider, const std::string& credent
     ShowLoading(true);
     eng::Ref<SettingController> self(this);
     const std::string handler = SuccessHandler(provider);
-    BackendCalls::Current().LinkSocial(
-        ProviderName(provider), credential, false,
-        [self, handler](const nlohmann::json& answer) {
-            if (SettingController* c = self.get(); c && !c->gameObject().isDestroying()) {
-                c->OnLinkSuccess(handler, answer);
-            }
-        },
-        WhileAlive(this, &SettingController::OnLinkError));
+    const ErrorCallback onError = WhileAlive(this, &SettingController::OnLinkError);
+    BackendService* backend =
+        BackendOrRefuse(std::string("/api/link/") + ProviderName(provider), onError, "the link");
+    if (!backend) return;
+    const LinkCallback onSuccess = [self, handler](const std::string& answer) {
+        if (SettingController* c = self.get(); c && !c->gameObject().isDestroying()) {
+            c->OnLinkSuccess(handler, answer);
+        }
+    };
+    switch (provider) {
+        case SocialProvider::Facebook:
+            backend->LinkFacebook(credential, false, onSuccess, onError);
+            break;
+        case SocialProvider::Google:
+            backend->LinkGoogle(credential, false, onSuccess, onError);
+            break;
+        case SocialProvider::Apple:
+            backend->LinkApple(credential, false, onSuccess, onError);
+            break;
+    }
 }
 
-void SettingController::OnLinkSuccess(const std::string& handler, const nlohmann::json& answer) {
+void SettingController::OnLinkSuccess(const std::string& handler, const std::string& answer) {
     ShowLoading(false);
-    LogBackendSuccess(handler, ResultText(answer));
+    LogBackendSuccess(handler, answer);
     GetUserAccountInfo();
     DialogController::Show(UiTexts::Get("settings.linkSuccess", English()));
 }

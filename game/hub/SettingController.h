@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/net/BackendError.h"
+#include "client/net/BackendService.h"
 #include "client/net/SocialSignIn.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -69,9 +70,9 @@ public:
 
     // Backend answers.
     void GetUserAccountInfo();
-    void OnGetUserAccountInfoSuccess(const nlohmann::json& result);
+    void OnGetUserAccountInfoSuccess(const CloudFunctionResult& result);
     void OnGetUserAccountInfoError(const BackendError& error);
-    void OnLinkSuccess(const std::string& handler, const nlohmann::json& answer);
+    void OnLinkSuccess(const std::string& handler, const std::string& answer);
     void OnLinkError(const BackendError& error);
 
     void OnCloned(const eng::CloneMap& map) override;

@@ -3,6 +3,7 @@
 #include "client/level/LevelLoader.h"
 #include "client/net/BackendCall.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
 #include "client/settings/SaveManager.h"
 #include "client/settings/Settings.h"
@@ -27,9 +28,9 @@ namespace {
 constexpr float kLawEnd = 0.05f;
 constexpr float kScrollSlack = 1e-4f;
 
-bool IsTrue(const nlohmann::json& result) {
-    if (result.is_boolean()) return result.get<bool>();
-    if (result.is_string()) return result.get<std::string>() == "true";
+bool IsTrue(const CloudFunctionResult& result) {
+    if (result.value.is_boolean()) return result.value.get<bool>();
+    if (result.value.is_string()) return result.value.get<std::string>() == "true";
     return false;
 }
 
@@ -121,14 +122,17 @@ void MainController::LoginWithVisitor() {
     }
     ShowLoading(true);
     eng::Ref<MainController> self(this);
-    BackendCalls::Current().LoginWithCustomId(
-        saveManager->state.guid, true,
-        [self] {
-            if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
-                c->OnLoginSuccess("visitor");
-            }
-        },
-        WhileAlive(this, &MainController::OnLoginError));
+    const ErrorCallback onError = WhileAlive(this, &MainController::OnLoginError);
+    if (BackendService* backend = BackendOrRefuse("/api/login/custom", onError)) {
+        backend->LoginWithCustomID(
+            saveManager->state.guid, true,
+            [self](const LoginResult&) {
+                if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
+                    c->OnLoginSuccess("visitor");
+                }
+            },
+            onError);
+    }
 }
 
 void MainController::GetFacebookToken() {
@@ -255,14 +259,25 @@ void MainController::LoginToBackend(SocialProvider provider, const std::string& 
     ShowLoading(true);
     eng::Ref<MainController> self(this);
     const std::string way = ProviderName(provider);
-    BackendCalls::Current().LoginWithSocial(
-        way, credential, true,
-        [self, way] {
-            if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
-                c->OnLoginSuccess(way);
-            }
-        },
-        WhileAlive(this, &MainController::OnLoginError));
+    const ErrorCallback onError = WhileAlive(this, &MainController::OnLoginError);
+    BackendService* backend = BackendOrRefuse("/api/login/" + way, onError);
+    if (!backend) return;
+    const LoginCallback onSuccess = [self, way](const LoginResult&) {
+        if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
+            c->OnLoginSuccess(way);
+        }
+    };
+    switch (provider) {
+        case SocialProvider::Facebook:
+            backend->LoginWithFacebook(credential, true, onSuccess, onError);
+            break;
+        case SocialProvider::Google:
+            backend->LoginWithGoogle(credential, true, onSuccess, onError);
+            break;
+        case SocialProvider::Apple:
+            backend->LoginWithApple(credential, true, onSuccess, onError);
+            break;
+    }
 }
 
 void MainController::OnLoginSuccess(const std::string& way) {
@@ -296,15 +311,14 @@ void MainController::SetGameLanguage(bool isEN) {
 
 void MainController::GetPlayerDisplayName() {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeCheckPlayerName", nlohmann::json::object(),
-        WhileAlive(this, &MainController::OnGetPlayerDisplayNameSuccess),
-        WhileAlive(this, &MainController::OnGetPlayerDisplayNameError));
+    CallCloudFunction(cloud::CheckPlayerName{},
+                      WhileAlive(this, &MainController::OnGetPlayerDisplayNameSuccess),
+                      WhileAlive(this, &MainController::OnGetPlayerDisplayNameError));
 }
 
-void MainController::OnGetPlayerDisplayNameSuccess(const nlohmann::json& result) {
+void MainController::OnGetPlayerDisplayNameSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetPlayerDisplayNameSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerDisplayNameSuccess", result.ResultText());
     if (IsTrue(result)) {
         Show(namePanel, true);
     } else {
@@ -324,12 +338,15 @@ void MainController::SetDisplayName() {
         return;
     }
     ShowLoading(true);
-    BackendCalls::Current().UpdateDisplayName(
-        name, WhileAlive(this, &MainController::OnUpdateDisplayNameSuccess),
-        WhileAlive(this, &MainController::OnUpdateDisplayNameError));
+    const ErrorCallback onError = WhileAlive(this, &MainController::OnUpdateDisplayNameError);
+    if (BackendService* backend =
+            BackendOrRefuse("/api/displayname", onError, "the display name")) {
+        backend->UpdateDisplayName(
+            name, WhileAlive(this, &MainController::OnUpdateDisplayNameSuccess), onError);
+    }
 }
 
-void MainController::OnUpdateDisplayNameSuccess() {
+void MainController::OnUpdateDisplayNameSuccess(const std::string&) {
     ShowLoading(false);
     LogBackendSuccess("OnUpdateDisplayNameSuccess", nameText ? nameText->text() : std::string());
     EnableStart();
@@ -352,15 +369,14 @@ void MainController::EnableStart() {
 void MainController::GetCheckNeedUpdate() {
     ShowLoading(true);
     ClickSound();
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeCheckNeedUpdate", nlohmann::json{{"versionNumber", Utils::AppVersion}},
-        WhileAlive(this, &MainController::OnCheckNeedUpdateSuccess),
-        WhileAlive(this, &MainController::OnCheckNeedUpdateError));
+    CallCloudFunction(cloud::CheckNeedUpdate{Utils::AppVersion},
+                      WhileAlive(this, &MainController::OnCheckNeedUpdateSuccess),
+                      WhileAlive(this, &MainController::OnCheckNeedUpdateError));
 }
 
-void MainController::OnCheckNeedUpdateSuccess(const nlohmann::json& result) {
+void MainController::OnCheckNeedUpdateSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnCheckNeedUpdateSuccess", ResultText(result));
+    LogBackendSuccess("OnCheckNeedUpdateSuccess", result.ResultText());
     if (IsTrue(result)) {
         Show(versionPanel, true);
     } else if (saveManager && saveManager->state.isConfrimLaw) {
@@ -394,15 +410,14 @@ void MainController::RunProgressFetch() {
 }
 
 void MainController::GetPlayerCheckPoint() {
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeGetPlayerCheckPointBasic", nlohmann::json::object(),
-        WhileAlive(this, &MainController::OnGetPlayerCheckPointSuccess),
-        WhileAlive(this, &MainController::OnGetPlayerCheckPointError));
+    CallCloudFunction(cloud::GetPlayerCheckPointBasic{},
+                      WhileAlive(this, &MainController::OnGetPlayerCheckPointSuccess),
+                      WhileAlive(this, &MainController::OnGetPlayerCheckPointError));
 }
 
-void MainController::OnGetPlayerCheckPointSuccess(const nlohmann::json& result) {
+void MainController::OnGetPlayerCheckPointSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetPlayerCheckPointSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerCheckPointSuccess", result.ResultText());
     PlayerCheckpoint record;
     std::string why;
     if (!ReadResult(result, record, why)) {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/net/BackendCalls.h"
+#include "client/net/BackendService.h"
 #include "client/net/SocialSignIn.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
@@ -78,14 +78,14 @@ public:
     void OnLoginSuccess(const std::string& way);
     void OnLoginError(const BackendError& error);
     void GetPlayerDisplayName();
-    void OnGetPlayerDisplayNameSuccess(const nlohmann::json& result);
+    void OnGetPlayerDisplayNameSuccess(const CloudFunctionResult& result);
     void OnGetPlayerDisplayNameError(const BackendError& error);
-    void OnUpdateDisplayNameSuccess();
+    void OnUpdateDisplayNameSuccess(const std::string& displayName);
     void OnUpdateDisplayNameError(const BackendError& error);
-    void OnCheckNeedUpdateSuccess(const nlohmann::json& result);
+    void OnCheckNeedUpdateSuccess(const CloudFunctionResult& result);
     void OnCheckNeedUpdateError(const BackendError& error);
     void GetPlayerCheckPoint();
-    void OnGetPlayerCheckPointSuccess(const nlohmann::json& result);
+    void OnGetPlayerCheckPointSuccess(const CloudFunctionResult& result);
     void OnGetPlayerCheckPointError(const BackendError& error);
 
     void OnCloned(const eng::CloneMap& map) override;

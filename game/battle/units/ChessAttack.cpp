@@ -1,18 +1,18 @@
 // The piece's searches for enemies, its blows and the General's charged push.
 #include <algorithm>
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "game/battle/units/Arrow.h"
 #include "game/battle/units/BattleLayers.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/Bullet.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyController.h"
 #include "game/battle/units/HitProcedure.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg {
 

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/battle/units/AnimationEvent.h"
 #include "game/battle/units/Arrow.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/Bullet.h"
 #include "game/battle/units/LongWeapon.h"
 #include "game/battle/units/SoundVolume.h"
 #include "game/battle/units/StatusTextController.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -63,7 +63,7 @@ void ChessController::OnCloned(const eng::CloneMap& map) {
 
 void ChessController::Start() {
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
-        battleManager = camera->GetComponent<BattleManager>();
+        battleManager = camera->GetComponent<BattleView>();
         rockAudio = camera->GetComponent<eng::AudioSource>();
     }
     checkpointManager = CheckpointManager::Find();

@@ -14,7 +14,7 @@
 namespace gg {
 
 class Arrow;
-class BattleManager;
+class BattleView;
 class Bullet;
 class CheckpointManager;
 class EnemyController;
@@ -28,7 +28,7 @@ public:
     eng::Ref<eng::GameObject> arrow;   // Car: the arrow template of the model
     eng::Ref<eng::GameObject> bullet;  // Artillery: the shell template of the model
     eng::Ref<eng::GameObject> character;
-    BattleManager* battleManager = nullptr;
+    BattleView* battleManager = nullptr;
     bool isSpeedUp = false;
     float speedSkillTime = 0.0f;
     float isSpeedUpTimer = 0.0f;

@@ -1,14 +1,14 @@
 #include "game/battle/units/EnemyController.h"
 
-#include "game/battle/BattleManager.h"
-#include "game/battle/IndexController.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "game/battle/units/BattleLayers.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyBombController.h"
+#include "game/battle/units/IndexController.h"
 #include "game/battle/units/SoundVolume.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -76,7 +76,7 @@ EnemyController::AttackBox EnemyController::BossAttackBox(const std::string& id)
 
 void EnemyController::Awake() {
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
-        battleManager = camera->GetComponent<BattleManager>();
+        battleManager = camera->GetComponent<BattleView>();
     }
     animator = GetComponent<eng::Animator>();
     audioSource = GetComponent<eng::AudioSource>();

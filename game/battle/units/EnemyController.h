@@ -15,7 +15,7 @@
 
 namespace gg {
 
-class BattleManager;
+class BattleView;
 class EnemyBombController;
 
 class EnemyController : public eng::Component {
@@ -26,7 +26,7 @@ public:
     int attack = 0;
     float speedMax = 0.0f;
     eng::Animator* animator = nullptr;
-    BattleManager* battleManager = nullptr;
+    BattleView* battleManager = nullptr;
     int resistance = 0;  // ChessAttribute
     float bombDamage = 0.0f;
     bool isDizzy = false;

@@ -1,9 +1,9 @@
 #include "game/battle/units/StatusTextController.h"
 
-#include "game/battle/BattleManager.h"
-#include "model/ChessUtils.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "game/battle/units/BattleView.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
@@ -32,24 +32,24 @@ void StatusTextController::Update(float dt) {
     if (time > 1.0f) eng::Destroy(&gameObject());
 }
 
-void ShowStatusText(BattleManager* battle, eng::GameObject* target, int attackStatus) {
+void ShowStatusText(BattleView* battle, eng::GameObject* target, int attackStatus) {
     if (!battle || !target) return;
     eng::GameObject* textTemplate = nullptr;
     switch (static_cast<AttackStatus>(attackStatus)) {
         case AttackStatus::Critical:
-            textTemplate = battle->criticalUI.get();
+            textTemplate = battle->GetCriticalText();
             break;
         case AttackStatus::Resist:
-            textTemplate = battle->resistUI.get();
+            textTemplate = battle->GetResistText();
             break;
         case AttackStatus::Weak:
-            textTemplate = battle->weakUI.get();
+            textTemplate = battle->GetWeakText();
             break;
         default:
             return;
     }
     if (!textTemplate) return;
-    eng::Engine& engine = battle->engine();
+    eng::Engine& engine = target->engine();
     eng::GameObject* ui = engine.Find("BattleUI");
     eng::GameObject* copy = engine.Instantiate(*textTemplate, ui ? &ui->transform() : nullptr);
     if (!copy) return;

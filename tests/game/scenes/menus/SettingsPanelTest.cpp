@@ -219,7 +219,7 @@ TEST_F(SettingsPanelTest, LinkingSucceedsInTheChosenLanguageAndKeepsTheSignInFla
         Press(c.button);
         social->Answer(FakeSocialSignIn::SignedIn(std::string("cred-") + c.provider, "apple-user"));
         Frames(2);
-        const Call* link = backend.Last("LinkSocial");
+        const auto* link = backend.Last("LinkSocial");
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->params["provider"], c.provider);
         EXPECT_EQ(link->params["credential"], std::string("cred-") + c.provider);

@@ -67,7 +67,7 @@ TEST_F(SocialSignInTest, EachProviderSignsInAndStoresItsWay) {
         EXPECT_TRUE(social->pending.front().interactive);
         social->Answer(FakeSocialSignIn::SignedIn(std::string("cred-") + c.way, "apple-user-1"));
         Frames(2);
-        const Call* login = backend.Last("LoginWithSocial");
+        const auto* login = backend.Last("LoginWithSocial");
         ASSERT_NE(login, nullptr);
         EXPECT_EQ(login->params["provider"], c.way);
         EXPECT_EQ(login->params["credential"], std::string("cred-") + c.way);
