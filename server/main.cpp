@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
         if (std::filesystem::is_directory(options.web)) httpOptions.webRoot = options.web;
         httpOptions.threads = options.threads;
         httpOptions.devIssuer = devIssuer.get();
+        httpOptions.signInPages = gg::server::BrowserSignInPages(identity);
         gg::server::HttpServer server(accounts, functions, *storage, httpOptions);
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {

@@ -8,9 +8,9 @@ namespace {
 EM_JS(int, gg_social_platform, (), {
     return /Android/i.test(navigator.userAgent || "") ? 1 : 0;
 });
-EM_JS(int, gg_social_available, (), {
+EM_JS(int, gg_social_available, (const char* provider), {
     var host = Module["ggHost"];
-    return host && host.social && host.social.available ? 1 : 0;
+    return host && host.social && host.social.pages && host.social.pages[UTF8ToString(provider)] ? 1 : 0;
 });
 EM_JS(void, gg_social_start, (double id, const char* provider, int interactive), {
     Module["ggHost"].social.signIn(id, UTF8ToString(provider), interactive !== 0);
@@ -30,8 +30,8 @@ DevicePlatform WebSocialSignIn::Platform() const {
     return gg_social_platform() == 1 ? DevicePlatform::Android : DevicePlatform::Other;
 }
 
-bool WebSocialSignIn::Supports(SocialProvider) const {
-    return gg_social_available() == 1;
+bool WebSocialSignIn::Supports(SocialProvider provider) const {
+    return gg_social_available(ProviderName(provider)) == 1;
 }
 
 long long WebSocialSignIn::Start(SocialProvider provider, bool interactive, Done done) {

@@ -84,6 +84,7 @@ IdentitySettings ReadIdentity(const json& identity) {
         g.clientId = Text(s, "identity.google", "clientId", true);
         g.clientSecret = Text(s, "identity.google", "clientSecret", true);
         g.redirectUri = Text(s, "identity.google", "redirectUri", false);
+        if (s.contains("authorizeUri")) g.authorizeUri = Address(s, "identity.google", "authorizeUri");
         settings.google = g;
     }
     if (identity.contains("apple")) {
@@ -92,6 +93,7 @@ IdentitySettings ReadIdentity(const json& identity) {
         a.issuers = Issuers(s, "identity.apple");
         a.jwksUri = Address(s, "identity.apple", "jwksUri");
         a.audience = Text(s, "identity.apple", "audience", true);
+        if (s.contains("authorizeUri")) a.authorizeUri = Address(s, "identity.apple", "authorizeUri");
         settings.apple = a;
     }
     if (identity.contains("facebook")) {
@@ -100,6 +102,9 @@ IdentitySettings ReadIdentity(const json& identity) {
         f.debugTokenUri = Address(s, "identity.facebook", "debugTokenUri");
         f.appId = Text(s, "identity.facebook", "appId", true);
         f.appSecret = Text(s, "identity.facebook", "appSecret", true);
+        if (s.contains("authorizeUri")) {
+            f.authorizeUri = Address(s, "identity.facebook", "authorizeUri");
+        }
         settings.facebook = f;
     }
     if (settings.development && (settings.google || settings.apple || settings.facebook)) {
@@ -111,6 +116,37 @@ IdentitySettings ReadIdentity(const json& identity) {
 }
 
 }  // namespace
+
+std::map<std::string, std::string> BrowserSignInPages(const IdentitySettings& settings) {
+    std::map<std::string, std::string> pages;
+    if (settings.development) {
+        for (const char* provider : {"facebook", "google", "apple"}) {
+            pages[provider] = std::string("/dev-idp/authorize?provider=") + provider;
+        }
+        return pages;
+    }
+    const auto join = [](const std::string& base) {
+        return base + (base.find('?') == std::string::npos ? "?" : "&");
+    };
+    if (settings.google) {
+        // The authorization code flow; the server exchanges the code.
+        pages["google"] = join(settings.google->authorizeUri) +
+                          "client_id=" + UrlEncode(settings.google->clientId) +
+                          "&response_type=code&scope=openid%20profile";
+    }
+    if (settings.apple) {
+        // The identity token comes back in the address's fragment.
+        pages["apple"] = join(settings.apple->authorizeUri) +
+                         "client_id=" + UrlEncode(settings.apple->audience) +
+                         "&response_type=code%20id_token&response_mode=fragment";
+    }
+    if (settings.facebook) {
+        pages["facebook"] = join(settings.facebook->authorizeUri) +
+                            "client_id=" + UrlEncode(settings.facebook->appId) +
+                            "&response_type=token";
+    }
+    return pages;
+}
 
 IdentitySettings ReadIdentitySettings(const std::string& jsonText) {
     const auto doc = json::parse(jsonText, nullptr, false);

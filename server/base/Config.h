@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct GoogleSettings {
     std::string clientId;
     std::string clientSecret;
     std::string redirectUri;  // optional; empty for codes made by an app
+    // Google's sign-in page for the browser (optional; its published address by default).
+    std::string authorizeUri = "https://accounts.google.com/o/oauth2/v2/auth";
 };
 
 // Sign in with Apple: the game sends the identity token, an ID token checked at jwksUri.
@@ -24,6 +27,7 @@ struct AppleSettings {
     std::vector<std::string> issuers;
     std::string jwksUri;
     std::string audience;
+    std::string authorizeUri = "https://appleid.apple.com/auth/authorize";
 };
 
 // Facebook: the game sends a user access token, checked at debugTokenUri with the app's
@@ -32,6 +36,7 @@ struct FacebookSettings {
     std::string debugTokenUri;
     std::string appId;
     std::string appSecret;
+    std::string authorizeUri = "https://www.facebook.com/v19.0/dialog/oauth";
 };
 
 struct IdentitySettings {
@@ -60,5 +65,10 @@ ServerConfig LoadServerConfig(const std::string& path);
 
 // Checks the identity section of a settings file (the object under "identity").
 IdentitySettings ReadIdentitySettings(const std::string& jsonText);
+
+// The providers' sign-in pages for the browser, by provider, for the providers that have
+// settings: the development provider's page, or the provider's own authorization address
+// with our client id, to which the page adds "redirect_uri" and "state".
+std::map<std::string, std::string> BrowserSignInPages(const IdentitySettings& settings);
 
 }  // namespace gg::server

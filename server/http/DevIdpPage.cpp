@@ -41,7 +41,7 @@ const std::string& DevIdpPageHtml() {
   const send = (message) => {
     const target = silent ? window.parent : window.opener;
     if (target && target !== window) {
-      target.postMessage(Object.assign({ type: 'gemguard-dev-idp', provider, request }, message), location.origin);
+      target.postMessage(Object.assign({ type: 'gemguard-identity', provider, request }, message), location.origin);
     }
     if (!silent) window.close();
   };
@@ -77,6 +77,29 @@ const std::string& DevIdpPageHtml() {
     return { name, tag: '', active: true, text: name === 'devIdpName' ? field.value : document.getElementById(name).textContent,
       kind: name === 'devIdpName' ? 'input' : 'button', rect: { x: r.x, y: r.y, w: r.width, h: r.height }, screen: null };
   }) };
+})();
+</script></body></html>
+)HTML";
+    return page;
+}
+
+const std::string& IdentityReturnPageHtml() {
+    static const std::string page = R"HTML(<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width,initial-scale=1">
+<title>Signing in</title></head>
+<body style="font-family:system-ui,sans-serif;background:#20304a;color:#f4f1e8;text-align:center;padding-top:30vh">
+<p>Signing in&hellip; &middot; 登入中&hellip;</p>
+<script>
+(() => {
+  const values = new URLSearchParams(location.search);
+  for (const [k, v] of new URLSearchParams(location.hash.replace(/^#/, ''))) values.set(k, v);
+  const credential = values.get('id_token') || values.get('access_token') || values.get('code') || '';
+  const message = { type: 'gemguard-identity', request: values.get('state') || '' };
+  if (credential) message.credential = credential;
+  else if (values.get('error') === 'access_denied' || values.get('error') === 'user_cancelled_authorize') message.cancelled = true;
+  else { message.error = values.get('error') || 'failed'; message.errorText = values.get('error_description') || 'The sign-in failed.'; }
+  if (window.opener) window.opener.postMessage(message, location.origin);
+  window.close();
 })();
 </script></body></html>
 )HTML";

@@ -9,4 +9,9 @@ namespace gg::server {
 // provider's own form from /dev-idp/issue and hands it to the game window that opened it.
 const std::string& DevIdpPageHtml();
 
+// The page a real provider sends the player back to (GET /identity/return): it hands the
+// code, identity token or access token of its address (query or fragment) to the game
+// window that opened the provider's page, with the request named in "state".
+const std::string& IdentityReturnPageHtml();
+
 }  // namespace gg::server

@@ -129,6 +129,16 @@ void HttpServer::Routes() {
     });
 
     if (options_.devIssuer) DevIdentityRoutes(*options_.devIssuer);
+    // Which sign-in pages the browser opens, and the page a provider sends the player back
+    // to with the credential.
+    server_->Get("/identity/pages", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(json(options_.signInPages).dump(), "application/json; charset=utf-8");
+    });
+    server_->Get("/identity/return", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(IdentityReturnPageHtml(), "text/html; charset=utf-8");
+    });
 
     server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
         const auto file = ResolveStaticFile(options_.webRoot, request.path);
@@ -226,7 +236,10 @@ void HttpServer::DevIdentityRoutes(const DevIdentityIssuer& issuer) {
                                             httplib::Response& response) {
         std::string query;
         for (const auto& [key, value] : request.params) {
-            query += (query.empty() ? "?" : "&") + UrlEncode(key) + "=" + UrlEncode(value);
+            query += query.empty() ? '?' : '&';
+            query += UrlEncode(key);
+            query += '=';
+            query += UrlEncode(value);
         }
         const FetchResponse answer =
             issuer.Handle(request.method, request.path.substr(prefix.size()) + query, request.body);

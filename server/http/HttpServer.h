@@ -4,6 +4,7 @@
 #include "functions/ApiHandler.h"
 #include "http/Metrics.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ struct HttpServerOptions {
     // When set, the development identity provider's page and endpoints are served under
     // /dev-idp/.
     const DevIdentityIssuer* devIssuer = nullptr;
+    // The providers' sign-in pages for the browser (GET /identity/pages), by provider.
+    std::map<std::string, std::string> signInPages;
     int threads = 32;
     size_t maxBodyBytes = 1 << 20;
 };

@@ -361,6 +361,24 @@ TEST_F(IdentityProvidersTest, AProviderThatIsDownOrTalksNonsenseRefusesButVisito
     EXPECT_EQ(Login("apple", Apple("someone")).status, 200);
 }
 
+TEST_F(IdentityProvidersTest, TheBrowserIsToldEachProvidersOwnSignInPage) {
+    const auto pages = server.Get("/identity/pages");
+    ASSERT_EQ(pages.status, 200) << pages.raw;
+    EXPECT_EQ(pages.body["google"],
+              "https://accounts.google.com/o/oauth2/v2/auth?client_id=game-web-client"
+              "&response_type=code&scope=openid%20profile");
+    EXPECT_EQ(pages.body["apple"],
+              "https://appleid.apple.com/auth/authorize?client_id=com.example.game"
+              "&response_type=code%20id_token&response_mode=fragment");
+    EXPECT_EQ(pages.body["facebook"],
+              "https://www.facebook.com/v19.0/dialog/oauth?client_id=4242&response_type=token");
+    const auto back = server.Get("/identity/return");
+    EXPECT_EQ(back.status, 200);
+    EXPECT_NE(back.raw.find("gemguard-identity"), std::string::npos);
+    // The development provider's page is not served beside real providers.
+    EXPECT_EQ(server.Get("/dev-idp/authorize").status, 404);
+}
+
 TEST(IdentityProvidersDown, AnAddressThatDoesNotAnswerRefusesWithAMessage) {
     IdentitySettings settings;
     // A loopback port with nothing listening (the kernel refuses at once).

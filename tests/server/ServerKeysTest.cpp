@@ -138,6 +138,7 @@ TEST_F(ServerKeysTest, WithoutSettingsTheServerMakesAndKeepsItsOwnKeys) {
         EXPECT_EQ(google->status, 401);
         EXPECT_NE(google->body.find("not available"), std::string::npos) << google->body;
         EXPECT_EQ(server.Get("/dev-idp/authorize")->status, 404);
+        EXPECT_EQ(server.Get("/identity/pages")->body, "{}");
     }
     {
         Program again({"--db", db});
@@ -154,6 +155,8 @@ TEST_F(ServerKeysTest, WithoutSettingsTheServerMakesAndKeepsItsOwnKeys) {
 TEST_F(ServerKeysTest, TheDevelopmentProviderPageHandsOutCredentialsTheServerVerifies) {
     Program server({"--db", db, "--config", SourceDir() + "/server/config/development.json"});
     ASSERT_GT(server.Port(), 0) << server.Output();
+    EXPECT_EQ(json::parse(server.Get("/identity/pages")->body)["google"],
+              "/dev-idp/authorize?provider=google");
     const auto page = server.Get("/dev-idp/authorize?provider=google");
     ASSERT_EQ(page->status, 200);
     for (const char* name : {"devIdpName", "devIdpConfirm", "devIdpCancel"}) {

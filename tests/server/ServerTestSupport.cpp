@@ -91,6 +91,7 @@ TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings
     httpOptions.webRoot = (folder_ / "web").string();
     httpOptions.threads = 64;
     httpOptions.devIssuer = identity ? nullptr : issuer_.get();
+    httpOptions.signInPages = BrowserSignInPages(identity ? *identity : issuer_->Settings());
     std::filesystem::create_directories(folder_ / "web");
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
     port_ = http_->Bind("127.0.0.1", 0);
