@@ -191,6 +191,15 @@ describe('account linking through the development provider page', () => {
       const shown = objects.filter((o) => o.active && typeof o.text === 'string').map((o) => o.text);
       assert.ok(shown.includes('Link Tester'), 'the hub shows the same name');
       assert.ok(shown.some((s) => s.includes(String(data.coin))), `the hub shows the same coins (${data.coin})`);
+
+      // The next start signs in with Google by itself: the provider still knows the person,
+      // so no page opens.
+      await start(again.page);
+      await d.waitScene('MainScene', 30000);
+      await d.waitLog(/^OnLoginSuccess : google$/, 20000);
+      await d.waitActive('startBtn');
+      assert.equal(again.ctx.pages().length, 1, 'no sign-in window opened');
+      await d.shot('signin-returning-google');
       assert.deepEqual(again.errors, []);
     } finally { await again.ctx.close(); }
 
