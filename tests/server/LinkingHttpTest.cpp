@@ -2,6 +2,11 @@
 // database even when many requests race; the answer says what was stored.
 #include "ServerTestSupport.h"
 
+#include "base/Crypto.h"
+#include "storage/PostgresConnection.h"
+#include "storage/SqlConnection.h"
+#include "storage/SqliteConnection.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -126,6 +131,61 @@ TEST_P(LinkingHttpTest, OnePlayerLinkingSixteenPeopleAtOnceKeepsOne) {
         signIns += login.status == 200;
     }
     EXPECT_EQ(signIns, 1);
+}
+
+TEST_P(LinkingHttpTest, TheMigrationKeepsEachPlayersOldestLinkOfAProvider) {
+    // A database of the schema before the unique index, holding the doubles the old races
+    // made, is migrated again.
+    const auto folder = std::filesystem::temp_directory_path() / ("gg-migrate-" + RandomHex(6));
+    std::filesystem::create_directories(folder);
+    std::string schema;
+    const std::string url = FreshDatabase(GetParam(), folder, &schema);
+    StorageOptions options;
+    options.schema = schema;
+    options.maxConnections = 2;
+    OpenStorage(url, options).reset();
+    {
+        auto raw = GetParam() == "sqlite" ? OpenSqliteConnection(url.substr(7))
+                                          : OpenPostgresConnection(url, schema);
+        raw->Execute("DROP INDEX identities_player_provider");
+        raw->Execute("DELETE FROM schema_migrations WHERE version = 3");
+        for (const char* player : {"p1", "p2"}) {
+            raw->Query(
+                "INSERT INTO players (id, state, created_at, updated_at) VALUES ($1, '{}', 0, 0)",
+                {std::string(player)});
+        }
+        const struct {
+            const char* provider;
+            const char* subject;
+            const char* player;
+            int64_t at;
+        } rows[] = {{"google", "h1", "p1", 10},
+                    {"google", "h3", "p1", 5},
+                    {"google", "h2", "p1", 5},
+                    {"facebook", "h4", "p1", 7},
+                    {"google", "h5", "p2", 1}};
+        for (const auto& r : rows) {
+            raw->Query(
+                "INSERT INTO identities (provider, subject_hash, player_id, created_at) "
+                "VALUES ($1, $2, $3, $4)",
+                {std::string(r.provider), std::string(r.subject), std::string(r.player), r.at});
+        }
+    }
+    auto storage = OpenStorage(url, options);
+    EXPECT_EQ(storage->SchemaVersion(), 3);
+    {
+        auto tx = storage->Begin(true);
+        EXPECT_EQ(tx->FindIdentity("google", "h2"), std::optional<std::string>("p1"));
+        EXPECT_FALSE(tx->FindIdentity("google", "h1").has_value());
+        EXPECT_FALSE(tx->FindIdentity("google", "h3").has_value());
+        EXPECT_EQ(tx->FindIdentity("facebook", "h4"), std::optional<std::string>("p1"));
+        EXPECT_EQ(tx->FindIdentity("google", "h5"), std::optional<std::string>("p2"));
+        // The index holds from now on.
+        EXPECT_FALSE(tx->AddIdentity("google", "h6", "p2", 20));
+    }
+    storage.reset();
+    DropSchema(schema);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_P(LinkingHttpTest, DisplayNamesThatHideOrReorderTextAreRefused) {
