@@ -84,7 +84,8 @@ IdentitySettings ReadIdentity(const json& identity) {
         g.clientId = Text(s, "identity.google", "clientId", true);
         g.clientSecret = Text(s, "identity.google", "clientSecret", true);
         g.redirectUri = Text(s, "identity.google", "redirectUri", false);
-        if (s.contains("authorizeUri")) g.authorizeUri = Address(s, "identity.google", "authorizeUri");
+        if (s.contains("authorizeUri"))
+            g.authorizeUri = Address(s, "identity.google", "authorizeUri");
         settings.google = g;
     }
     if (identity.contains("apple")) {
@@ -93,7 +94,8 @@ IdentitySettings ReadIdentity(const json& identity) {
         a.issuers = Issuers(s, "identity.apple");
         a.jwksUri = Address(s, "identity.apple", "jwksUri");
         a.audience = Text(s, "identity.apple", "audience", true);
-        if (s.contains("authorizeUri")) a.authorizeUri = Address(s, "identity.apple", "authorizeUri");
+        if (s.contains("authorizeUri"))
+            a.authorizeUri = Address(s, "identity.apple", "authorizeUri");
         settings.apple = a;
     }
     if (identity.contains("facebook")) {
@@ -113,6 +115,33 @@ IdentitySettings ReadIdentity(const json& identity) {
             "the settings of a real provider");
     }
     return settings;
+}
+
+// "rateLimits": {"signInPerAddress": {"perSecond": 10, "burst": 200}, ...}
+void ReadRateLimit(const nlohmann::json& limits, const char* name, RateLimit& limit) {
+    const auto it = limits.find(name);
+    if (it == limits.end()) return;
+    limit.perSecond = it->value("perSecond", limit.perSecond);
+    limit.burst = it->value("burst", limit.burst);
+    if (limit.perSecond < 0 || (limit.perSecond > 0 && limit.burst < 1)) {
+        throw std::runtime_error(
+            std::string("rateLimits.") + name +
+            ": perSecond must be 0 (off) or positive with a burst of 1 or more");
+    }
+}
+
+void ReadServiceSettings(const nlohmann::json& doc, ServerConfig& config) {
+    if (const auto limits = doc.find("rateLimits"); limits != doc.end()) {
+        ReadRateLimit(*limits, "signInPerAddress", config.rateLimits.signInPerAddress);
+        ReadRateLimit(*limits, "callsPerAddress", config.rateLimits.callsPerAddress);
+        ReadRateLimit(*limits, "callsPerPlayer", config.rateLimits.callsPerPlayer);
+    }
+    if (doc.contains("metricsFrom")) {
+        config.metricsFrom = doc["metricsFrom"].get<std::vector<std::string>>();
+    }
+    if (doc.contains("trustedProxies")) {
+        config.trustedProxies = doc["trustedProxies"].get<std::vector<std::string>>();
+    }
 }
 
 }  // namespace
@@ -178,6 +207,11 @@ ServerConfig LoadServerConfig(const std::string& path) {
                 ": identityKey and storeKey are texts, sessionSeconds a number");
         }
         if (doc.contains("identity")) config.identity = ReadIdentity(doc["identity"]);
+        try {
+            ReadServiceSettings(doc, config);
+        } catch (const nlohmann::json::exception& e) {
+            throw std::runtime_error("the settings file " + path + ": " + e.what());
+        }
     }
     if (const char* key = std::getenv("GG_IDENTITY_KEY"); key && *key) config.identityKey = key;
     if (const char* key = std::getenv("GG_STORE_KEY"); key && *key) config.storeKey = key;

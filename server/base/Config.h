@@ -8,6 +8,21 @@
 
 namespace gg::server {
 
+// A token bucket: `burst` requests at once, then `perSecond` on average; perSecond 0: no limit.
+struct RateLimit {
+    double perSecond = 0;
+    double burst = 0;
+};
+
+// How often one address may sign in and one address or one player may call the service;
+// beyond it the service answers 429 TooManyRequests. Defaults leave room for a busy player
+// and a crowded network; a load test sets them off.
+struct RateLimitSettings {
+    RateLimit signInPerAddress{10, 200};
+    RateLimit callsPerAddress{5000, 20000};
+    RateLimit callsPerPlayer{100, 500};
+};
+
 // Google sign-in: the game sends a server auth code, exchanged at tokenUri (with the client
 // id and secret) for an ID token, which is checked against the key set at jwksUri.
 struct GoogleSettings {
@@ -55,6 +70,11 @@ struct ServerConfig {
     std::string storeKey;     // signs the development store's purchase receipts
     int64_t sessionSeconds = 86400;
     IdentitySettings identity;
+    RateLimitSettings rateLimits;
+    // Addresses or networks that may read /metrics (loopback unless set).
+    std::vector<std::string> metricsFrom = {"127.0.0.1", "::1"};
+    // Load balancers whose X-Forwarded-For names the client (none unless set).
+    std::vector<std::string> trustedProxies;
 };
 
 // Reads the file (when the path is not empty), then applies the environment. Throws

@@ -2,6 +2,7 @@
 
 #include "base/Crypto.h"
 #include "storage/PostgresConnection.h"
+#include "storage/SqliteConnection.h"
 
 #include <httplib.h>
 
@@ -68,7 +69,8 @@ std::string TestServer::Credential(const std::string& provider, const std::strin
     return issuer_->MintCredential(provider, subject, expiresAt);
 }
 
-TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings> identity) {
+TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings> identity,
+                       const std::function<void(HttpServerOptions&)>& adjust) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
     content_ = LoadGameContent(SourceDir() + "/content/game");
@@ -77,9 +79,9 @@ TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings
     config_.sessionSeconds = content_.Rule("/sessionSeconds");
     StorageOptions options;
     options.maxConnections = 4;  // many test servers share one PostgreSQL when ctest runs -j
-    const std::string url = FreshDatabase(engine, folder_, &schema_);
+    url_ = FreshDatabase(engine, folder_, &schema_);
     options.schema = schema_;
-    storage_ = OpenStorage(url, options);
+    storage_ = OpenStorage(url_, options);
     issuer_ = std::make_unique<DevIdentityIssuer>(TestIssuerKey(), config_.identityKey, clock_);
     fetcher_ = std::make_unique<DevIssuerFetcher>(*issuer_, internet_);
     identities_ = std::make_unique<ProviderVerifiers>(identity ? *identity : issuer_->Settings(),
@@ -89,10 +91,11 @@ TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings
     functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
-    httpOptions.threads = 64;
+    httpOptions.workers = 8;
     httpOptions.devIssuer = identity ? nullptr : issuer_.get();
     httpOptions.signInPages = BrowserSignInPages(identity ? *identity : issuer_->Settings());
     std::filesystem::create_directories(folder_ / "web");
+    if (adjust) adjust(httpOptions);
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
     port_ = http_->Bind("127.0.0.1", 0);
     if (port_ <= 0) throw std::runtime_error("cannot bind a test port");
@@ -161,6 +164,12 @@ json TestServer::Ok(const std::string& ticket, const std::string& name, const js
     EXPECT_EQ(reply.status, 200) << name << " " << params.dump() << " -> " << reply.raw;
     if (reply.status != 200 || !reply.body.is_object()) return json();
     return reply.body["result"];
+}
+
+void TestServer::ExecuteSql(const std::string& sql) {
+    const auto connection = schema_.empty() ? OpenSqliteConnection(url_.substr(7))
+                                            : OpenPostgresConnection(url_, schema_);
+    connection->Execute(sql);
 }
 
 json TestServer::State(const std::string& playerId) {

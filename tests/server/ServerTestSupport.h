@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +63,12 @@ const RsaPrivateKey& TestIssuerKey();
 // given settings, checked over real HTTP.
 class TestServer {
 public:
+    // `adjust` changes the HTTP settings before the server starts (limits, addresses).
     explicit TestServer(const std::string& engine,
-                        std::optional<IdentitySettings> identity = std::nullopt);
+                        std::optional<IdentitySettings> identity = std::nullopt,
+                        const std::function<void(HttpServerOptions&)>& adjust = {});
+    TestServer(const std::string& engine, const std::function<void(HttpServerOptions&)>& adjust)
+        : TestServer(engine, std::nullopt, adjust) {}
     ~TestServer();
 
     ManualClock& Clock() { return clock_; }
@@ -75,6 +80,8 @@ public:
     std::string Credential(const std::string& provider, const std::string& subject,
                            int64_t expiresAt = kStartTime + 600) const;
     std::filesystem::path WebRoot() const { return folder_ / "web"; }
+    StaticSite& Site() { return http_->Site(); }
+    const std::string& Schema() const { return schema_; }
 
     Reply Post(const std::string& path, const std::string& body,
                const std::string& ticket = "") const;
@@ -89,10 +96,13 @@ public:
             const json& params = json::object()) const;
     // The stored state of a player, read directly from the database.
     json State(const std::string& playerId);
+    // Runs SQL on the test's database beside the server (to break it on purpose).
+    void ExecuteSql(const std::string& sql);
 
 private:
     std::filesystem::path folder_;
     std::string schema_;
+    std::string url_;
     ManualClock clock_{kStartTime};
     GameContent content_;
     ServerConfig config_;
