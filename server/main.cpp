@@ -2,13 +2,19 @@
 //   gemguard-server [--db sqlite:PATH | --db postgresql://...] [--port N] [--host ADDR]
 //                   [--content DIR] [--web DIR] [--config FILE] [--threads N]
 //                   [--connections N]   (database connections of the pool)
+//                   [--data DIR]        (the server's own keys; default: the SQLite file's
+//                                        folder, or "data")
 #include "base/Clock.h"
 #include "base/Config.h"
 #include "base/Content.h"
+#include "base/DevIdentityIssuer.h"
 #include "base/Identity.h"
+#include "base/ProviderVerifiers.h"
+#include "base/ServerKeys.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
 #include "functions/LevelDocument.h"
+#include "http/HttpFetcher.h"
 #include "http/HttpServer.h"
 #include "storage/Storage.h"
 
@@ -30,16 +36,27 @@ struct Options {
     int port = 8080;
     std::string content = GG_SERVER_DEFAULT_CONTENT;
     std::string web = "web";
-    std::string config = GG_SERVER_DEFAULT_CONFIG;
+    std::string config;   // none: no provider settings, keys from the data folder
     int threads = 0;      // threads that serve (one event loop each); 0: one per core
     int connections = 0;  // database connections; 0: one per thread
+    std::string data;
 };
+
+std::filesystem::path DataFolder(const Options& options) {
+    if (!options.data.empty()) return options.data;
+    const std::string sqlite = "sqlite:";
+    if (options.db.compare(0, sqlite.size(), sqlite) == 0) {
+        const auto folder = std::filesystem::path(options.db.substr(sqlite.size())).parent_path();
+        return folder.empty() ? std::filesystem::path(".") : folder;
+    }
+    return "data";
+}
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: gemguard-server [--db sqlite:PATH|postgresql://...] [--port N] "
                  "[--host ADDR] [--content DIR] [--web DIR] [--config FILE] [--threads N] "
-                 "[--connections N]\n");
+                 "[--connections N] [--data DIR]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -68,6 +85,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 options.threads = std::stoi(value);
             else if (flag == "--connections")
                 options.connections = std::stoi(value);
+            else if (flag == "--data")
+                options.data = value;
             else {
                 std::fprintf(stderr, "gemguard-server: unknown option %s\n", flag.c_str());
                 return false;
@@ -105,7 +124,11 @@ int main(int argc, char** argv) {
     }
 
     try {
-        const auto config = gg::server::LoadServerConfig(options.config);
+        auto config = gg::server::LoadServerConfig(options.config);
+        // Keys the settings leave unset are the server's own, made at the first start.
+        const auto keys = gg::server::LoadOrCreateServerKeys(DataFolder(options), config);
+        config.identityKey = keys.identityKey;
+        config.storeKey = keys.storeKey;
         const auto content = gg::server::LoadGameContent(options.content);
         if (const auto fault = gg::server::CheckServedLevels(content); !fault.empty()) {
             throw std::runtime_error("content: " + fault);
@@ -119,7 +142,22 @@ int main(int argc, char** argv) {
         storageOptions.maxConnections = options.connections > 0 ? options.connections : workers;
         auto storage = gg::server::OpenStorage(options.db, storageOptions);
         gg::server::SystemClock clock;
-        gg::server::DevIdentityProvider identities(config.identityKey);
+        std::unique_ptr<gg::server::DevIdentityIssuer> devIssuer;
+        gg::server::HttplibFetcher internet;
+        std::unique_ptr<gg::server::DevIssuerFetcher> devFetcher;
+        gg::server::IdentitySettings identity = config.identity;
+        if (config.identity.development) {
+            devIssuer = std::make_unique<gg::server::DevIdentityIssuer>(
+                gg::server::RsaPrivateKey::FromPem(keys.devIdpKeyPem), keys.identityKey, clock);
+            devFetcher = std::make_unique<gg::server::DevIssuerFetcher>(*devIssuer, internet);
+            identity = devIssuer->Settings();
+            std::fprintf(stderr,
+                         "gemguard-server: the development identity provider is on: anyone may "
+                         "sign in as any test person (page at /dev-idp/authorize)\n");
+        }
+        const gg::server::HttpFetcher& fetcher =
+            devFetcher ? static_cast<const gg::server::HttpFetcher&>(*devFetcher) : internet;
+        gg::server::ProviderVerifiers identities(identity, fetcher, clock);
         gg::server::DevStore store(config.storeKey);
         gg::server::Accounts accounts(*storage, content, config, clock, identities);
         gg::server::FunctionLayer functions(*storage, content, clock, store);
@@ -130,6 +168,8 @@ int main(int argc, char** argv) {
         httpOptions.metricsFrom = config.metricsFrom;
         httpOptions.trustedProxies = config.trustedProxies;
         if (config.devStore) httpOptions.devStore = &store;
+        httpOptions.devIssuer = devIssuer.get();
+        httpOptions.signInPages = gg::server::BrowserSignInPages(identity);
         gg::server::HttpServer server(accounts, functions, *storage, httpOptions);
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {

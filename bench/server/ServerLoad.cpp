@@ -16,8 +16,10 @@
 #include "base/Content.h"
 #include "base/Crypto.h"
 #include "base/Identity.h"
+#include "base/ProviderVerifiers.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
+#include "http/HttpFetcher.h"
 #include "http/HttpServer.h"
 #include "storage/PostgresConnection.h"
 #include "storage/Storage.h"
@@ -284,7 +286,8 @@ struct Service {
     GameContent content;
     ServerConfig config;
     std::unique_ptr<Storage> storage;
-    std::unique_ptr<DevIdentityProvider> identities;
+    HttplibFetcher internet;
+    std::unique_ptr<ProviderVerifiers> identities;
     std::unique_ptr<DevStore> store;
     std::unique_ptr<Accounts> accounts;
     std::unique_ptr<FunctionLayer> functions;
@@ -313,7 +316,7 @@ struct Service {
             url = std::getenv("GG_TEST_PG_URL");
         }
         storage = OpenStorage(url, options);
-        identities = std::make_unique<DevIdentityProvider>(config.identityKey);
+        identities = std::make_unique<ProviderVerifiers>(IdentitySettings{}, internet, clock);
         store = std::make_unique<DevStore>(config.storeKey);
         accounts = std::make_unique<Accounts>(*storage, content, config, clock, *identities);
         functions = std::make_unique<FunctionLayer>(*storage, content, clock, *store);

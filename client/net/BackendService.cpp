@@ -279,7 +279,7 @@ void BackendService::Logout() {
 }
 
 void BackendService::Link(const char* provider, const char* credentialKey,
-                          const std::string& credential, bool forceLink, DoneCallback onSuccess,
+                          const std::string& credential, bool forceLink, LinkCallback onSuccess,
                           ErrorCallback onError) {
     std::string path = std::string("/api/link/") + provider;
     if (RefusedWithoutSession(path, onError)) return;
@@ -292,7 +292,7 @@ void BackendService::Link(const char* provider, const char* credentialKey,
              OrderedJson answer;
              BackendError error;
              if (ReadBackendAnswer(path, response, answer, error)) {
-                 if (onSuccess) onSuccess();
+                 if (onSuccess) onSuccess(answer.dump());
              } else if (onError) {
                  onError(error);
              }
@@ -300,19 +300,19 @@ void BackendService::Link(const char* provider, const char* credentialKey,
 }
 
 void BackendService::LinkFacebook(const std::string& accessToken, bool forceLink,
-                                  DoneCallback onSuccess, ErrorCallback onError) {
+                                  LinkCallback onSuccess, ErrorCallback onError) {
     Link("facebook", "accessToken", accessToken, forceLink, std::move(onSuccess),
          std::move(onError));
 }
 
 void BackendService::LinkGoogle(const std::string& serverAuthCode, bool forceLink,
-                                DoneCallback onSuccess, ErrorCallback onError) {
+                                LinkCallback onSuccess, ErrorCallback onError) {
     Link("google", "serverAuthCode", serverAuthCode, forceLink, std::move(onSuccess),
          std::move(onError));
 }
 
 void BackendService::LinkApple(const std::string& identityToken, bool forceLink,
-                               DoneCallback onSuccess, ErrorCallback onError) {
+                               LinkCallback onSuccess, ErrorCallback onError) {
     Link("apple", "identityToken", identityToken, forceLink, std::move(onSuccess),
          std::move(onError));
 }

@@ -48,6 +48,8 @@ struct CloudFunctionResult {
 using ErrorCallback = std::function<void(const BackendError&)>;
 using LoginCallback = std::function<void(const LoginResult&)>;
 using DoneCallback = std::function<void()>;
+// A link's answer as the server wrote it (what it stored: {"linked","moved","links"}).
+using LinkCallback = std::function<void(const std::string& answer)>;
 using DisplayNameCallback = std::function<void(const std::string& displayName)>;
 using TitleDataCallback = std::function<void(const std::map<std::string, std::string>& data)>;
 using CloudFunctionCallback = std::function<void(const CloudFunctionResult&)>;
@@ -93,11 +95,11 @@ public:
     void Logout();
 
     // --- account links of the logged-in player ---
-    void LinkFacebook(const std::string& accessToken, bool forceLink, DoneCallback onSuccess,
+    void LinkFacebook(const std::string& accessToken, bool forceLink, LinkCallback onSuccess,
                       ErrorCallback onError);
-    void LinkGoogle(const std::string& serverAuthCode, bool forceLink, DoneCallback onSuccess,
+    void LinkGoogle(const std::string& serverAuthCode, bool forceLink, LinkCallback onSuccess,
                     ErrorCallback onError);
-    void LinkApple(const std::string& identityToken, bool forceLink, DoneCallback onSuccess,
+    void LinkApple(const std::string& identityToken, bool forceLink, LinkCallback onSuccess,
                    ErrorCallback onError);
 
     void UpdateDisplayName(const std::string& displayName, DisplayNameCallback onSuccess,
@@ -153,7 +155,7 @@ private:
     void Login(const char* provider, const char* credentialKey, const std::string& credential,
                bool createAccount, LoginCallback onSuccess, ErrorCallback onError);
     void Link(const char* provider, const char* credentialKey, const std::string& credential,
-              bool forceLink, DoneCallback onSuccess, ErrorCallback onError);
+              bool forceLink, LinkCallback onSuccess, ErrorCallback onError);
 
     std::unique_ptr<Transport> transport_;
     std::shared_ptr<Inbox> inbox_;

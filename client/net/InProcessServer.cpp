@@ -6,7 +6,11 @@
 #include "base/Clock.h"
 #include "base/Config.h"
 #include "base/Content.h"
+#include "base/Crypto.h"
+#include "base/DevIdentityIssuer.h"
 #include "base/Identity.h"
+#include "base/Jwt.h"
+#include "base/ProviderVerifiers.h"
 #include "functions/Accounts.h"
 #include "functions/ApiHandler.h"
 #include "functions/FunctionLayer.h"
@@ -25,22 +29,48 @@ InProcessHandler MakeServerHandler(server::Accounts& accounts, server::FunctionL
     };
 }
 
+namespace {
+
+// No way out of the process: only the development provider answers.
+class NoNetwork : public server::HttpFetcher {
+public:
+    server::FetchResponse Fetch(const server::FetchRequest&) const override {
+        return {0, "", "an in-process server reaches no network"};
+    }
+};
+
+// The settings file, with keys of this run where it gives none.
+server::ServerConfig ConfigWithKeys(const std::string& path) {
+    server::ServerConfig config = server::LoadServerConfig(path);
+    if (config.identityKey.empty()) config.identityKey = server::RandomHex(32);
+    if (config.storeKey.empty()) config.storeKey = server::RandomHex(32);
+    return config;
+}
+
+}  // namespace
+
 struct InProcessServer::Parts {
     server::ServerConfig config;
     server::GameContent content;
     std::unique_ptr<server::Storage> storage;
     server::ManualClock clock;
-    server::DevIdentityProvider identities;
+    server::DevIdentityIssuer issuer;
+    NoNetwork noNetwork;
+    server::DevIssuerFetcher fetcher;
+    server::ProviderVerifiers identities;
     server::DevStore store;
     server::Accounts accounts;
     server::FunctionLayer functions;
 
     explicit Parts(const InProcessServerOptions& o)
-        : config(server::LoadServerConfig(o.config)),
+        : config(ConfigWithKeys(o.config)),
           content(server::LoadGameContent(o.content)),
           storage(server::OpenStorage(o.database)),
           clock(o.startTime),
-          identities(config.identityKey),
+          issuer(server::RsaPrivateKey::Generate(), config.identityKey, clock),
+          fetcher(issuer, noNetwork),
+          identities(config.identity.development ? issuer.Settings() : config.identity, fetcher,
+                     clock),
           store(config.storeKey),
           accounts(*storage, content, config, clock, identities),
           functions(*storage, content, clock, store) {}
@@ -71,8 +101,7 @@ server::ManualClock& InProcessServer::clock() {
 
 std::string InProcessServer::DevIdentityToken(const std::string& provider,
                                               const std::string& subject) const {
-    return server::MintDevIdentityToken(parts_->config.identityKey, provider, subject,
-                                        parts_->clock.Now() + 3600);
+    return parts_->issuer.MintCredential(provider, subject, parts_->clock.Now() + 3600);
 }
 
 std::string InProcessServer::DevReceipt(const std::string& receiptId, const std::string& productId,

@@ -25,7 +25,7 @@ InProcessHandler MakeServerHandler(server::Accounts& accounts, server::FunctionL
 struct InProcessServerOptions {
     std::string database;  // "sqlite:PATH" or "postgresql://..."
     std::string content;   // the game content folder
-    std::string config;    // the server's settings file (keys of the development providers)
+    std::string config;    // the server's settings file; keys it leaves unset are made at random
     long long startTime = 1767225600;  // the server's clock starts here and moves only when told
 
     // The game's own content and development settings of the source tree at
@@ -43,8 +43,10 @@ public:
     // A transport answering from this server (the server must outlive it).
     std::unique_ptr<InProcessTransport> MakeTransport();
     server::ManualClock& clock();
-    // A credential the server's development identity provider accepts for the
-    // provider ("facebook", "google", "apple") and the person `subject`.
+    // A credential of the provider's own form (Google: a server auth code; Apple: an
+    // identity token; Facebook: an access token) that the server's development identity
+    // provider issues for the provider ("facebook", "google", "apple") and the person
+    // `subject`.
     std::string DevIdentityToken(const std::string& provider, const std::string& subject) const;
     // A purchase receipt of `buyer` (a player id) the server's development store accepts.
     std::string DevReceipt(const std::string& receiptId, const std::string& productId,

@@ -75,6 +75,20 @@ eng::Button* MakeButton(eng::Engine& engine, const std::string& name, eng::Trans
     return button;
 }
 
+eng::Slider* MakeSlider(eng::Engine& engine, const std::string& name, eng::Transform* parent,
+                        eng::Vector2 pos, eng::Vector2 size, std::function<void(float)> onChange) {
+    eng::GameObject* track = MakeImage(engine, name, parent, "UI/BarBack", pos, size);
+    eng::GameObject* fill = MakeFullPanel(engine, name + "Fill", &track->transform(), "UI/Bar");
+    auto* fillImage = fill->GetComponent<eng::Image>();
+    fillImage->type = eng::Image::Type::Filled;
+    fillImage->fillMethod = eng::Image::FillMethod::Horizontal;
+    fillImage->raycastTarget = false;
+    auto* slider = track->AddComponent<eng::Slider>();
+    slider->fillImage = fillImage;
+    if (onChange) slider->onValueChanged.AddListener(std::move(onChange));
+    return slider;
+}
+
 eng::InputField* MakeInputField(eng::Engine& engine, const std::string& name,
                                 eng::Transform* parent, eng::Vector2 pos, eng::Vector2 size) {
     eng::GameObject* o = MakeImage(engine, name, parent, "UI/InputField", pos, size);

@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/ScrollView.h"
+#include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/Vector2.h"
 
@@ -42,6 +43,10 @@ eng::Text* MakeLanguageText(eng::Engine& engine, const std::string& name, eng::T
 eng::Button* MakeButton(eng::Engine& engine, const std::string& name, eng::Transform* parent,
                         const std::string& sprite, const std::string& labelKey, eng::Vector2 pos,
                         eng::Vector2 size, std::function<void()> onClick);
+// A slider from 0 to 1: a track ("UI/BarBack") filled from the left ("UI/Bar")
+// up to its value; pressing or dragging along it sets the value.
+eng::Slider* MakeSlider(eng::Engine& engine, const std::string& name, eng::Transform* parent,
+                        eng::Vector2 pos, eng::Vector2 size, std::function<void(float)> onChange);
 eng::InputField* MakeInputField(eng::Engine& engine, const std::string& name,
                                 eng::Transform* parent, eng::Vector2 pos, eng::Vector2 size);
 // A vertical scroll view with a content element of the given height; the

@@ -14,6 +14,7 @@
 #include "client/ui/UiTexts.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/QualitySettings.h"
 #include "game/signin/Guid.h"
 #include "model/JsonRecord.h"
 #include "model/Utils.h"
@@ -48,6 +49,7 @@ void MainController::OnCloned(const eng::CloneMap& map) {
 void MainController::Start() {
     saveManager = SettingsStoreOf(gameObject());
     if (saveManager && saveManager->state.qualityIndex < 0) {
+        eng::QualitySettings::SetQualityLevel(0, true);
         saveManager->state.qualityIndex = 0;
         SaveSettings();
     }
@@ -55,6 +57,7 @@ void MainController::Start() {
     soundsController = SoundsController::Find();
     clickEffect = ClickEffect::Create();
 
+    SocialSignIn& social = SocialSignIn::Current();
     switch (platform) {
         case DevicePlatform::Android:
             Show(googleIcon, true);
@@ -63,29 +66,40 @@ void MainController::Start() {
         case DevicePlatform::IOS:
             Show(appleIcon, true);
             Show(googleIcon, false);
-            eng::Debug::Log("Orvik : Unsupported platform");
             break;
         case DevicePlatform::Other:
-            Show(appleIcon, false);
+            // A browser signs in with Apple where the device's sign-in offers it, so that an
+            // account linked to Apple in the settings can be reached again.
+            Show(appleIcon, social.Supports(SocialProvider::Apple));
             Show(googleIcon, false);
             break;
     }
-    // No social network library on this device.
-    Show(facebookIcon, false);
+    Show(facebookIcon, social.Supports(SocialProvider::Facebook));
+    if (social.Supports(SocialProvider::Apple)) {
+        eng::Ref<MainController> self(this);
+        social.SetAppleRevokedHandler([self](const std::string& reason) {
+            if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
+                c->OnAppleCredentialsRevoked(reason);
+            }
+        });
+    } else if (platform == DevicePlatform::IOS) {
+        eng::Debug::Log("Orvik : Unsupported platform");
+    }
 
     if (!saveManager) return;
     const SaveState& s = saveManager->state;
     if (s.loginWithVisitor) {
         LoginWithVisitor();
     } else if (s.loginWithFacebook) {
-        // The stored token cannot be sent without the social library: the
-        // log-in fails as a refused token would, and the flag stays set.
-        OnLoginError(MakeBackendError(UiTexts::Get("signin.socialUnavailable", English()),
-                                      "no social network sign-in on this device"));
+        LoginToBackend(SocialProvider::Facebook, s.facebookCode);
     } else if (s.loginWithGoogle) {
-        LoginWithGoogle();
+        SignInWithGoogle(false);
     } else if (s.loginWithApple) {
-        SignInWithApple();
+        if (s.appleUserId.empty()) {
+            AppleQuickLogin();
+        } else {
+            CheckAppleCredentialState();
+        }
     }
 }
 
@@ -123,19 +137,147 @@ void MainController::LoginWithVisitor() {
 
 void MainController::GetFacebookToken() {
     ClickSound();
-    DialogController::Show(UiTexts::Get("signin.socialUnavailable", English()));
+    SocialSignIn& social = SocialSignIn::Current();
+    if (social.LoggedIn(SocialProvider::Facebook)) social.LogOut(SocialProvider::Facebook);
+    eng::Ref<MainController> self(this);
+    social.SignIn(SocialProvider::Facebook, true, [self](const SocialSignInResult& r) {
+        MainController* c = self.get();
+        if (!c || c->gameObject().isDestroying()) return;
+        if (r.outcome == SocialSignInResult::Outcome::Failed) {
+            DialogController::Show(r.errorText);
+            return;
+        }
+        // A cancelled log-in hands no token: nothing is stored, the buttons stay.
+        if (r.outcome != SocialSignInResult::Outcome::SignedIn || r.credential.empty()) return;
+        if (c->saveManager) {
+            c->saveManager->state.facebookCode = r.credential;
+            c->SaveSettings();
+        }
+        c->LoginToBackend(SocialProvider::Facebook, r.credential);
+    });
 }
 
 void MainController::LoginWithGoogle() {
+    SignInWithGoogle(true);
+}
+
+void MainController::SignInWithGoogle(bool interactive) {
     ShowLoading(true);
-    ClickSound();
-    // No games service on this device: the authentication cannot succeed.
-    ShowLoading(false);
-    DialogController::Show("Authentication failed");
+    if (interactive) ClickSound();
+    eng::Ref<MainController> self(this);
+    SocialSignIn::Current().SignIn(
+        SocialProvider::Google, interactive, [self](const SocialSignInResult& r) {
+            MainController* c = self.get();
+            if (!c || c->gameObject().isDestroying()) return;
+            if (r.outcome == SocialSignInResult::Outcome::SignedIn && !r.credential.empty()) {
+                c->LoginToBackend(SocialProvider::Google, r.credential);
+                return;
+            }
+            c->ShowLoading(false);
+            if (r.outcome == SocialSignInResult::Outcome::Failed) {
+                DialogController::Show("Authentication failed");
+            }
+        });
 }
 
 void MainController::SignInWithApple() {
-    eng::Debug::LogWarning("Sign in with Apple failed 0 unsupported platform");
+    eng::Ref<MainController> self(this);
+    SocialSignIn::Current().SignIn(
+        SocialProvider::Apple, true, [self](const SocialSignInResult& r) {
+            MainController* c = self.get();
+            if (!c || c->gameObject().isDestroying()) return;
+            if (r.outcome == SocialSignInResult::Outcome::SignedIn) {
+                c->OnAppleCredential(r);
+            } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
+                eng::Debug::LogWarning("Sign in with Apple failed " + r.errorCode + " " +
+                                       r.errorText);
+            }
+        });
+}
+
+void MainController::AppleQuickLogin() {
+    eng::Ref<MainController> self(this);
+    SocialSignIn::Current().SignIn(
+        SocialProvider::Apple, false, [self](const SocialSignInResult& r) {
+            MainController* c = self.get();
+            if (!c || c->gameObject().isDestroying()) return;
+            if (r.outcome == SocialSignInResult::Outcome::SignedIn) {
+                c->OnAppleCredential(r);
+            } else if (r.outcome == SocialSignInResult::Outcome::Failed) {
+                eng::Debug::LogWarning("Quick Login Failed " + r.errorCode + " " + r.errorText);
+            }
+        });
+}
+
+void MainController::OnAppleCredential(const SocialSignInResult& r) {
+    if (!saveManager) return;
+    if (!r.credential.empty()) saveManager->state.appleCode = r.credential;
+    saveManager->state.appleUserId = r.userId;
+    SaveSettings();
+    LoginToBackend(SocialProvider::Apple, saveManager->state.appleCode);
+}
+
+void MainController::CheckAppleCredentialState() {
+    if (!saveManager) return;
+    eng::Ref<MainController> self(this);
+    SocialSignIn::Current().GetAppleCredentialState(
+        saveManager->state.appleUserId,
+        [self](bool ok, AppleCredentialState state, const SocialSignInResult& fresh) {
+            MainController* c = self.get();
+            if (!c || c->gameObject().isDestroying() || !c->saveManager) return;
+            if (!ok) {
+                eng::Debug::LogWarning("Error while trying to get credential state " +
+                                       fresh.errorCode + " " + fresh.errorText);
+                return;
+            }
+            SaveState& s = c->saveManager->state;
+            if (state == AppleCredentialState::Revoked || state == AppleCredentialState::NotFound) {
+                s.appleUserId.clear();
+                s.appleCode.clear();
+                c->SaveSettings();
+            } else if (state == AppleCredentialState::Authorized) {
+                // An identity token lasts minutes: a fresh one, when the device has it,
+                // replaces the stored one.
+                if (!fresh.credential.empty()) {
+                    s.appleCode = fresh.credential;
+                    c->SaveSettings();
+                }
+                c->LoginToBackend(SocialProvider::Apple, s.appleCode);
+            }
+        });
+}
+
+void MainController::OnAppleCredentialsRevoked(const std::string& reason) {
+    eng::Debug::Log("Received revoked callback " + reason);
+    if (!saveManager) return;
+    saveManager->state.appleUserId.clear();
+    saveManager->state.appleCode.clear();
+    SaveSettings();
+}
+
+void MainController::LoginToBackend(SocialProvider provider, const std::string& credential) {
+    ShowLoading(true);
+    eng::Ref<MainController> self(this);
+    const std::string way = ProviderName(provider);
+    const ErrorCallback onError = WhileAlive(this, &MainController::OnLoginError);
+    BackendService* backend = BackendOrRefuse("/api/login/" + way, onError);
+    if (!backend) return;
+    const LoginCallback onSuccess = [self, way](const LoginResult&) {
+        if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
+            c->OnLoginSuccess(way);
+        }
+    };
+    switch (provider) {
+        case SocialProvider::Facebook:
+            backend->LoginWithFacebook(credential, true, onSuccess, onError);
+            break;
+        case SocialProvider::Google:
+            backend->LoginWithGoogle(credential, true, onSuccess, onError);
+            break;
+        case SocialProvider::Apple:
+            backend->LoginWithApple(credential, true, onSuccess, onError);
+            break;
+    }
 }
 
 void MainController::OnLoginSuccess(const std::string& way) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/net/BackendService.h"
+#include "client/net/SocialSignIn.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -21,8 +22,6 @@ namespace gg {
 
 class SaveManager;
 class SoundsController;
-
-enum class DevicePlatform { Other, Android, IOS };
 
 class MainController : public eng::Component {
 public:
@@ -40,7 +39,8 @@ public:
     eng::Ref<eng::GameObject> startBtn;
     eng::Ref<eng::GameObject> loading;
     eng::Ref<eng::AudioSource> audioSource;
-    // The browser is neither Android nor iOS.
+    // A browser counts as Other (on an Android phone as Android); the scene sets
+    // it from the device's sign-in.
     DevicePlatform platform = DevicePlatform::Other;
     // Seconds the progress fetch waits before it asks.
     float progressDelay = 2.0f;
@@ -69,6 +69,11 @@ public:
     // Terms panel.
     void ConfirmLaw();
 
+    // Apple: the stored user's credential state, quick login and withdrawn credentials.
+    void CheckAppleCredentialState();
+    void AppleQuickLogin();
+    void OnAppleCredentialsRevoked(const std::string& reason);
+
     // Backend answers.
     void OnLoginSuccess(const std::string& way);
     void OnLoginError(const BackendError& error);
@@ -86,6 +91,9 @@ public:
     void OnCloned(const eng::CloneMap& map) override;
 
 private:
+    void SignInWithGoogle(bool interactive);
+    void OnAppleCredential(const SocialSignInResult& result);
+    void LoginToBackend(SocialProvider provider, const std::string& credential);
     void ClickSound();
     void SaveSettings();
     void ShowLoading(bool show);

@@ -34,6 +34,7 @@
 
 #include "client/net/BackendService.h"
 #include "platform/web/FetchTransport.h"
+#include "platform/web/WebSocialSignIn.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ EMSCRIPTEN_KEEPALIVE const char* gg_start(int width, int height, const char* sce
         h.engine->audio().SetHost(&h.audio);
 
         gg::BackendService::Install(std::make_unique<gg::web::FetchTransport>());
+        gg::SocialSignIn::Install(
+            std::unique_ptr<gg::SocialSignIn>(&gg::web::TheWebSocialSignIn()));
         gg::BackendService::PumpEachFrame(*h.engine);
         gg::web::RegisterGameScenes(*h.engine);
 
@@ -215,6 +218,18 @@ EMSCRIPTEN_KEEPALIVE void gg_fetch_done(double id, int status, const char* body,
                                         const char* error) {
     gg::web::WebFetch::Instance().Complete(static_cast<long long>(id), status, body ? body : "",
                                            error ? error : "");
+}
+
+// The page's answer to a social sign-in (outcome 0 signed in, 1 cancelled, 2 failed).
+EMSCRIPTEN_KEEPALIVE void gg_social_done(double id, int outcome, const char* credential,
+                                         const char* userId, const char* errorCode,
+                                         const char* errorText) {
+    gg::SocialSignInResult result;
+    result.credential = credential ? credential : "";
+    result.userId = userId ? userId : "";
+    result.errorCode = errorCode ? errorCode : "";
+    result.errorText = errorText ? errorText : "";
+    gg::web::TheWebSocialSignIn().Complete(static_cast<long long>(id), outcome, std::move(result));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gg_sprite(const char* path) {

@@ -5,40 +5,6 @@
 
 namespace gg::server {
 
-namespace {
-
-std::string IdentityPurpose(const std::string& provider) {
-    return "identity:" + provider;
-}
-
-}  // namespace
-
-std::optional<std::string> DevIdentityProvider::VerifySubject(const std::string& provider,
-                                                              const std::string& credential,
-                                                              int64_t now) const {
-    const auto claims = VerifyToken(key_, IdentityPurpose(provider), credential);
-    if (!claims) return std::nullopt;
-    const auto aud = claims->find("aud");
-    const auto sub = claims->find("sub");
-    const auto exp = claims->find("exp");
-    if (aud == claims->end() || !aud->is_string() || aud->get<std::string>() != provider) {
-        return std::nullopt;
-    }
-    if (sub == claims->end() || !sub->is_string() || sub->get<std::string>().empty()) {
-        return std::nullopt;
-    }
-    if (exp == claims->end() || !exp->is_number_integer() || exp->get<int64_t>() <= now) {
-        return std::nullopt;
-    }
-    return sub->get<std::string>();
-}
-
-std::string MintDevIdentityToken(const std::string& key, const std::string& provider,
-                                 const std::string& subject, int64_t expiresAt) {
-    return SignToken(key, IdentityPurpose(provider),
-                     {{"aud", provider}, {"sub", subject}, {"exp", expiresAt}});
-}
-
 std::optional<PurchaseReceipt> DevStore::Verify(const std::string& receipt) const {
     const auto claims = VerifyToken(key_, "receipt", receipt);
     if (!claims) return std::nullopt;

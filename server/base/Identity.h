@@ -2,36 +2,37 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace gg::server {
 
 // Checks a sign-in credential of a social provider ("facebook", "google", "apple") and gives
-// the provider's stable id of the person, or nothing when the credential does not hold.
+// the provider's stable id of the person. A credential that does not hold, or that cannot be
+// checked because the provider does not answer, throws CredentialRefused.
 class IdentityProvider {
 public:
     virtual ~IdentityProvider() = default;
-    virtual std::optional<std::string> VerifySubject(const std::string& provider,
-                                                     const std::string& credential,
-                                                     int64_t now) const = 0;
+    virtual std::string VerifySubject(const std::string& provider, const std::string& credential,
+                                      int64_t now) const = 0;
 };
 
-// The development identity provider: credentials are tokens signed with the configured key
-// (see SignedToken.h) whose claims name the provider ("aud"), the person ("sub") and the end
-// of validity ("exp", Unix seconds).
-class DevIdentityProvider : public IdentityProvider {
+// Why a credential was refused: a short text for the player and the full reason for the log.
+// providerUnavailable: the provider could not be asked (down, or answering nonsense).
+class CredentialRefused : public std::runtime_error {
 public:
-    explicit DevIdentityProvider(std::string key) : key_(std::move(key)) {}
-    std::optional<std::string> VerifySubject(const std::string& provider,
-                                             const std::string& credential,
-                                             int64_t now) const override;
+    CredentialRefused(std::string message, const std::string& details,
+                      bool providerUnavailable = false)
+        : std::runtime_error(details),
+          message_(std::move(message)),
+          providerUnavailable_(providerUnavailable) {}
+    const std::string& Message() const { return message_; }
+    bool ProviderUnavailable() const { return providerUnavailable_; }
 
 private:
-    std::string key_;
+    std::string message_;
+    bool providerUnavailable_;
 };
-
-std::string MintDevIdentityToken(const std::string& key, const std::string& provider,
-                                 const std::string& subject, int64_t expiresAt);
 
 struct PurchaseReceipt {
     std::string receiptId;

@@ -60,6 +60,46 @@ int Utf16Length(const std::string& text) {
     return units;
 }
 
+std::string DisplayNameFault(const std::string& name) {
+    bool visible = false;
+    for (size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        uint32_t code = length == 1   ? c
+                        : length == 2 ? c & 0x1F
+                        : length == 3 ? c & 0x0F
+                                      : c & 0x07;
+        for (size_t k = 1; k < length && i + k < name.size(); ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        }
+        i += length;
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+            return "the display name holds a control character";
+        }
+        // Bidirectional embeddings, overrides, isolates and marks reorder the text around them.
+        if ((code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+            code == 0x200E || code == 0x200F || code == 0x061C) {
+            return "the display name holds a bidirectional control character";
+        }
+        if (code == 0x2028 || code == 0x2029 || code == 0xFFF9 || code == 0xFFFA ||
+            code == 0xFFFB) {
+            return "the display name holds a line or annotation control character";
+        }
+        const bool invisible =
+            code == 0x200B || code == 0x200C || code == 0x200D || code == 0x2060 ||
+            code == 0xFEFF || code == 0x00AD || code == 0x034F || code == 0x180E ||
+            code == 0x3164 || code == 0x115F || code == 0x1160 || code == 0xFFA0 ||
+            (code >= 0xFE00 && code <= 0xFE0F) || (code >= 0xE0000 && code <= 0xE0FFF) ||
+            (code >= 0x2061 && code <= 0x2064);
+        const bool blank = code == ' ' || code == 0xA0 || code == 0x1680 ||
+                           (code >= 0x2000 && code <= 0x200A) || code == 0x202F || code == 0x205F ||
+                           code == 0x3000;
+        if (!invisible && !blank) visible = true;
+    }
+    if (!visible) return "the display name has no visible character";
+    return "";
+}
+
 Accounts::Accounts(Storage& storage, const GameContent& content, const ServerConfig& config,
                    const Clock& clock, const IdentityProvider& identities)
     : storage_(storage),
@@ -81,12 +121,11 @@ std::string Accounts::VerifiedSubject(const std::string& provider,
         throw NotFound("UnknownProvider", "This sign-in is not available.",
                        "no identity provider \"" + provider + "\"");
     }
-    const auto subject = identities_.VerifySubject(provider, credential, clock_.Now());
-    if (!subject) {
-        throw NotAuthenticated("InvalidCredential",
-                               "the " + provider + " credential could not be verified");
+    try {
+        return identities_.VerifySubject(provider, credential, clock_.Now());
+    } catch (const CredentialRefused& refused) {
+        throw ApiError(401, "InvalidCredential", refused.Message(), refused.what());
     }
-    return *subject;
 }
 
 LoginResult Accounts::LoginSocial(const std::string& provider, const std::string& credential,
@@ -132,34 +171,52 @@ LoginResult Accounts::Login(const std::string& provider, const std::string& subj
     }
 }
 
-void Accounts::Link(const std::string& playerId, const std::string& provider,
-                    const std::string& credential, bool forceLink) {
+LinkResult Accounts::Link(const std::string& playerId, const std::string& provider,
+                          const std::string& credential, bool forceLink) {
     const std::string subject = VerifiedSubject(provider, credential);
     const std::string subjectHash = Sha256Hex(provider + ":" + subject);
+    const auto claimed = [&provider] {
+        return Conflict("LinkedAccountAlreadyClaimed",
+                        "This " + provider + " account is linked to another player.",
+                        "the identity belongs to another player");
+    };
+    const auto alreadyLinked = [&provider] {
+        return Conflict("AlreadyLinked",
+                        "This account is already linked to another " + provider + " account.",
+                        "the player has a " + provider + " link already");
+    };
     try {
         auto tx = storage_.Begin(true);
-        const auto owner = tx->FindIdentity(provider, subjectHash);
-        if (owner && *owner == playerId) {
-            tx->Commit();
-            return;
-        }
-        const auto providers = tx->ProvidersOf(playerId);
-        if (std::find(providers.begin(), providers.end(), provider) != providers.end()) {
-            throw Conflict("AlreadyLinked",
-                           "This account is already linked to another " + provider + " account.",
-                           "the player has a " + provider + " link already");
-        }
-        if (owner) {
-            if (!forceLink) {
-                throw Conflict("LinkedAccountAlreadyClaimed",
-                               "This " + provider + " account is linked to another player.",
-                               "the identity belongs to another player");
+        LinkResult result;
+        result.provider = provider;
+        auto owner = tx->FindIdentity(provider, subjectHash);
+        if (!owner || *owner != playerId) {
+            const auto providers = tx->ProvidersOf(playerId);
+            if (std::find(providers.begin(), providers.end(), provider) != providers.end()) {
+                throw alreadyLinked();
             }
-            tx->MoveIdentity(provider, subjectHash, playerId);
-        } else {
-            tx->AddIdentity(provider, subjectHash, playerId, clock_.Now());
+            if (owner && !forceLink) throw claimed();
+            // The database holds one link per provider and player and one player per person:
+            // when a concurrent link wins, the write changes nothing and the stored owner
+            // says what happened.
+            const bool stored =
+                owner ? tx->MoveIdentity(provider, subjectHash, playerId)
+                      : tx->AddIdentity(provider, subjectHash, playerId, clock_.Now());
+            if (!stored) {
+                owner = tx->FindIdentity(provider, subjectHash);
+                if (!owner || *owner != playerId) {
+                    const auto now = tx->ProvidersOf(playerId);
+                    if (std::find(now.begin(), now.end(), provider) != now.end()) {
+                        throw alreadyLinked();
+                    }
+                    throw claimed();
+                }
+            }
+            result.moved = owner.has_value();
         }
+        result.providers = tx->ProvidersOf(playerId);
         tx->Commit();
+        return result;
     } catch (const StorageFailure& e) {
         throw Unavailable(e);
     }
@@ -227,10 +284,9 @@ std::string Accounts::SetDisplayName(const std::string& playerId, const std::str
     name.erase(std::find_if(name.rbegin(), name.rend(), notSpace).base(), name.end());
     const int length = Utf16Length(name);
     if (length < 0) throw InvalidParameter("the display name is not valid UTF-8");
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F) {
-            throw InvalidParameter("the display name holds a control character");
-        }
+    if (const std::string fault = DisplayNameFault(name); !fault.empty()) {
+        throw ApiError(400, "InvalidDisplayName",
+                       "This name cannot be used. Please choose another.", fault);
     }
     if (length < content_.Rule("/displayName/minLength") ||
         length > content_.Rule("/displayName/maxLength")) {

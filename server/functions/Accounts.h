@@ -24,6 +24,12 @@ struct LoginResult {
     bool newlyCreated = false;
 };
 
+struct LinkResult {
+    std::string provider;
+    bool moved = false;                  // the person was taken over from another player
+    std::vector<std::string> providers;  // the player's links after the call, sorted
+};
+
 // Sign-in, sessions, account links, display names and title data. A session ticket is 256
 // random bits, given to the client once; only its SHA-256 is stored. Custom ids and the
 // providers' subjects are stored as hashes as well.
@@ -36,8 +42,10 @@ public:
     // provider: "facebook", "google" or "apple"; the credential is checked by the provider.
     LoginResult LoginSocial(const std::string& provider, const std::string& credential,
                             bool createAccount);
-    void Link(const std::string& playerId, const std::string& provider,
-              const std::string& credential, bool forceLink);
+    // Links the credential's person to the player (rules in server/README.md); gives what
+    // the database holds afterwards.
+    LinkResult Link(const std::string& playerId, const std::string& provider,
+                    const std::string& credential, bool forceLink);
     // The player of a valid session, or ApiError 401.
     std::string Authenticate(const std::string& ticket);
     std::string SetDisplayName(const std::string& playerId, const std::string& name);
@@ -75,6 +83,10 @@ private:
     const IdentityProvider& identities_;
     SessionCache sessions_;
 };
+
+// Why a (valid UTF-8, trimmed) display name cannot be shown to other players: control
+// characters, bidirectional controls, or nothing visible at all. Empty when it can.
+std::string DisplayNameFault(const std::string& name);
 
 // Number of UTF-16 code units of a UTF-8 text, or -1 when it is not valid UTF-8.
 int Utf16Length(const std::string& text);

@@ -2,6 +2,8 @@
 
 #include "base/ApiError.h"
 
+#include <algorithm>
+
 namespace gg::server {
 
 using nlohmann::json;
@@ -117,9 +119,15 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
             reply.route = "link/" + tail;
             const std::string player = Player(ticket);
             const json params = ParseBody(body);
-            accounts_.Link(player, tail, TextField(params, CredentialField(tail)),
-                           BoolField(params, "forceLink", false));
-            answer = {{"linked", tail}};
+            const LinkResult linked =
+                accounts_.Link(player, tail, TextField(params, CredentialField(tail)),
+                               BoolField(params, "forceLink", false));
+            json links = json::object();
+            for (const char* provider : {"facebook", "google", "apple"}) {
+                links[provider] = std::find(linked.providers.begin(), linked.providers.end(),
+                                            provider) != linked.providers.end();
+            }
+            answer = {{"linked", linked.provider}, {"moved", linked.moved}, {"links", links}};
         } else if (head == "displayname" && !hasTail) {
             reply.route = "displayname";
             const std::string player = Player(ticket);

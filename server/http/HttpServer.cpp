@@ -1,6 +1,10 @@
 #include "HttpServer.h"
 
 #include "base/ApiError.h"
+#include "base/DevIdentityIssuer.h"
+#include "base/Fetch.h"
+#include "functions/Accounts.h"
+#include "http/DevIdpPage.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/network_v4.hpp>
@@ -137,6 +141,44 @@ struct Answer {
     }
 };
 
+namespace {
+
+// The development provider's page asks here for a credential:
+// {"provider", "name"} -> {"credential", "userId"}, what the provider's own page would hand
+// the game.
+Answer DevIssue(const DevIdentityIssuer& issuer, const std::string& text) {
+    Answer answer;
+    const auto refuse = [&answer](const std::string& details) {
+        answer.status = 400;
+        answer.Body(ErrorBody("InvalidParameter", "Please enter a name.", details), kJson);
+        return answer;
+    };
+    const auto body = json::parse(text, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || !body.contains("provider") ||
+        !body["provider"].is_string() || !body.contains("name") || !body["name"].is_string()) {
+        return refuse("the body must be {\"provider\": TEXT, \"name\": TEXT}");
+    }
+    const std::string provider = body["provider"].get<std::string>();
+    const std::string name = body["name"].get<std::string>();
+    if (provider != "google" && provider != "apple" && provider != "facebook") {
+        return refuse("no provider \"" + provider + "\"");
+    }
+    if (name.empty() || name.size() > 64 || Utf16Length(name) < 0) {
+        return refuse("a name has 1 to 64 bytes of UTF-8");
+    }
+    // As long as each provider's own: a Google code and an Apple identity token last
+    // minutes, a Facebook user token about two months.
+    const int64_t lifetime = provider == "facebook" ? 60 * 86400 : 600;
+    const std::string subject = DevIdentityIssuer::SubjectForName(name);
+    const std::string credential =
+        issuer.MintCredential(provider, subject, issuer.Now() + lifetime);
+    answer.headers.emplace_back(http::field::cache_control, "no-store");
+    answer.Body(json{{"credential", credential}, {"userId", subject}}.dump(), kJson);
+    return answer;
+}
+
+}  // namespace
+
 class HttpServer::Impl {
 public:
     Impl(Accounts& accounts, FunctionLayer& functions, Storage& storage, HttpServerOptions options)
@@ -221,6 +263,11 @@ private:
     Answer Api(const http::request<http::string_body>& request, const std::string& path,
                const std::string& client);
     Answer Health();
+    // The sign-in pages the browser opens and the page providers return to (/identity/...),
+    // and the development provider's page and endpoints (/dev-idp/...); nothing when the
+    // path is not one of them.
+    std::optional<Answer> Identity(const http::request<http::string_body>& request,
+                                   const std::string& path);
     Answer Static(const http::request<http::string_body>& request, const std::string& path);
     std::string ClientOf(const http::request<http::string_body>& request,
                          const asio::ip::address& peer) const;
@@ -507,6 +554,7 @@ Answer HttpServer::Impl::Handle(const http::request<http::string_body>& request,
         answer.Body(metrics_.Render(), "text/plain; version=0.0.4; charset=utf-8");
         return answer;
     }
+    if (auto identity = Identity(request, *path)) return std::move(*identity);
     if (get) return Static(request, *path);
     // Any other method or place: a JSON error, never an HTML page.
     const ApiReply reply = api_.Handle("/" + std::string(request.method_string()) + *path, "", "");
@@ -593,6 +641,49 @@ Answer HttpServer::Impl::Static(const http::request<http::string_body>& request,
     answer.data = reply.data;
     answer.offset = reply.offset;
     answer.length = reply.length;
+    return answer;
+}
+
+std::optional<Answer> HttpServer::Impl::Identity(const http::request<http::string_body>& request,
+                                                 const std::string& path) {
+    const auto method = request.method();
+    const bool get = method == http::verb::get || method == http::verb::head;
+    const auto page = [](std::string html) {
+        Answer answer;
+        answer.headers.emplace_back(http::field::cache_control, "no-store");
+        answer.Body(std::move(html), "text/html; charset=utf-8");
+        return answer;
+    };
+    // Which sign-in pages the browser opens, and the page a provider sends the player back
+    // to with the credential.
+    if (get && path == "/identity/pages") {
+        Answer answer;
+        answer.headers.emplace_back(http::field::cache_control, "no-store");
+        answer.Body(json(options_.signInPages).dump(), kJson);
+        return answer;
+    }
+    if (get && path == "/identity/return") return page(IdentityReturnPageHtml());
+
+    const DevIdentityIssuer* issuer = options_.devIssuer;
+    const std::string prefix = DevIdentityIssuer::kHttpPrefix;
+    if (!issuer || path.rfind(prefix + "/", 0) != 0) return std::nullopt;
+    const std::string below = path.substr(prefix.size());
+    if (get && below == "/authorize") return page(DevIdpPageHtml());
+    if (method == http::verb::post && below == "/issue") return DevIssue(*issuer, request.body());
+    // The provider endpoints the server itself asks in-process, also over HTTP.
+    const bool endpoint = (get && (below == "/jwks" || below == "/debug_token")) ||
+                          (method == http::verb::post && below == "/token");
+    if (!endpoint) return std::nullopt;
+    const std::string_view target = request.target();
+    const auto query = target.find('?');
+    const std::string pathAndQuery =
+        below + (query == std::string_view::npos ? "" : std::string(target.substr(query)));
+    const FetchResponse reply =
+        issuer->Handle(method == http::verb::post ? "POST" : "GET", pathAndQuery, request.body());
+    Answer answer;
+    answer.status = reply.status;
+    answer.headers.emplace_back(http::field::cache_control, "no-store");
+    answer.Body(reply.body, kJson);
     return answer;
 }
 

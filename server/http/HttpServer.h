@@ -6,6 +6,7 @@
 #include "http/StaticFiles.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,8 +14,15 @@
 
 namespace gg::server {
 
+class DevIdentityIssuer;
+
 struct HttpServerOptions {
     std::string webRoot;  // static files served at "/"; empty: none
+    // When set, the development identity provider's page and endpoints are served under
+    // /dev-idp/.
+    const DevIdentityIssuer* devIssuer = nullptr;
+    // The providers' sign-in pages for the browser (GET /identity/pages), by provider.
+    std::map<std::string, std::string> signInPages;
     int workers = 0;      // threads (each with its own event loop) that serve; 0: one per core
     size_t maxBodyBytes = 1 << 20;
     const DevStore* devStore = nullptr;  // the development store's sales; null: off

@@ -36,6 +36,17 @@ const std::vector<Migration>& AllMigrations() {
              "score BIGINT NOT NULL, achieved_at BIGINT NOT NULL)",
              "CREATE INDEX scores_order ON scores (score DESC, achieved_at, player_id)",
          }},
+        {3,
+         {
+             // One link per provider and player. Links made twice by the races this index
+             // closes keep the oldest (the first one the player was told about).
+             "DELETE FROM identities WHERE EXISTS (SELECT 1 FROM identities AS older "
+             "WHERE older.player_id = identities.player_id AND older.provider = "
+             "identities.provider AND (older.created_at < identities.created_at OR "
+             "(older.created_at = identities.created_at AND older.subject_hash < "
+             "identities.subject_hash)))",
+             "CREATE UNIQUE INDEX identities_player_provider ON identities (player_id, provider)",
+         }},
     };
     return migrations;
 }

@@ -109,17 +109,28 @@ public:
     bool AddIdentity(const std::string& provider, const std::string& subjectHash,
                      const std::string& playerId, int64_t now) override {
         Write();
+        // No conflict target: the (provider, subject) and the (player, provider) keys both
+        // decide a race by storing nothing.
         return Run("INSERT INTO identities (provider, subject_hash, player_id, created_at) "
-                   "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, subject_hash) DO NOTHING",
+                   "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING",
                    {provider, subjectHash, playerId, now})
                    .affected == 1;
     }
 
-    void MoveIdentity(const std::string& provider, const std::string& subjectHash,
+    bool MoveIdentity(const std::string& provider, const std::string& subjectHash,
                       const std::string& playerId) override {
+        // Taken over by dropping the old owner's link and inserting the player's, so the
+        // unique (player, provider) index decides a race by storing nothing instead of
+        // failing the statement.
         Write();
-        Run("UPDATE identities SET player_id = $3 WHERE provider = $1 AND subject_hash = $2",
-            {provider, subjectHash, playerId});
+        const auto taken = Run(
+            "DELETE FROM identities WHERE provider = $1 AND subject_hash = $2 RETURNING created_at",
+            {provider, subjectHash});
+        if (taken.rows.empty()) return false;
+        return Run("INSERT INTO identities (provider, subject_hash, player_id, created_at) "
+                   "VALUES ($1, $2, $3, $4) ON CONFLICT DO NOTHING",
+                   {provider, subjectHash, playerId, ToInt(taken.rows[0][0])})
+                   .affected == 1;
     }
 
     std::vector<std::string> ProvidersOf(const std::string& playerId) override {

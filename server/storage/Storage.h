@@ -36,10 +36,12 @@ public:
     // Sign-in identities: (provider, hash of the provider's subject) -> player.
     virtual std::optional<std::string> FindIdentity(const std::string& provider,
                                                     const std::string& subjectHash) = 0;
-    // False when the identity already belongs to a player.
+    // False when the identity already belongs to a player, or the player has an identity of
+    // this provider already (one of each per player).
     virtual bool AddIdentity(const std::string& provider, const std::string& subjectHash,
                              const std::string& playerId, int64_t now) = 0;
-    virtual void MoveIdentity(const std::string& provider, const std::string& subjectHash,
+    // False when it would give the player a second link of this provider.
+    virtual bool MoveIdentity(const std::string& provider, const std::string& subjectHash,
                               const std::string& playerId) = 0;
     virtual std::vector<std::string> ProvidersOf(const std::string& playerId) = 0;
 

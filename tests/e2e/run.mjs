@@ -546,4 +546,5 @@ test('download size of the program and the page', () => {
   assert.ok(sizes['gemguard_web.wasm'] && sizes['gemguard_web.wasm'].raw > 0);
 });
 await import('./journey.test.mjs'); // the player journeys: menus, battles, tutorial
+await import('./linking.test.mjs'); // account linking through the development provider page
 await import('./battle-look.test.mjs'); // how the battle reads on phone and desktop screens

@@ -5,7 +5,8 @@ import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import net from 'node:net';
 
 const TYPES = {
@@ -61,6 +62,7 @@ export async function startSite({ site, serverBin, contentDir }) {
   if (serverBin) {
     const dir = mkdtempSync(join(tmpdir(), 'gemguard-e2e-'));
     const args = ['--db', `sqlite:${join(dir, 'game.sqlite')}`, '--port', String(port),
+      '--config', join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'server', 'config', 'development.json'),
       '--host', '127.0.0.1', '--web', site];
     if (contentDir) args.push('--content', contentDir);
     const proc = spawn(serverBin, args, { stdio: ['ignore', 'pipe', 'pipe'] });

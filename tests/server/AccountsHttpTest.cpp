@@ -58,7 +58,7 @@ TEST_P(AccountsHttpTest, MalformedLoginsAreRefused) {
 
 TEST_P(AccountsHttpTest, SocialSignInAcceptsOnlyValidTokens) {
     const int64_t valid = kStartTime + 3600;
-    const auto google = MintDevIdentityToken(kIdentityKey, "google", "person-7", valid);
+    const auto google = server->Credential("google", "person-7", valid);
     const auto login = [&](const std::string& provider, const std::string& field,
                            const std::string& token) {
         return server->Post("/api/login/" + provider,
@@ -74,11 +74,12 @@ TEST_P(AccountsHttpTest, SocialSignInAcceptsOnlyValidTokens) {
     const std::vector<std::pair<std::string, Reply>> refused = {
         {"google token used for facebook", login("facebook", "accessToken", google)},
         {"tampered token", login("google", "serverAuthCode", tampered)},
-        {"other key",
-         login("apple", "identityToken",
-               MintDevIdentityToken("some-other-key-0123456789", "apple", "p", valid))},
-        {"expired", login("apple", "identityToken",
-                          MintDevIdentityToken(kIdentityKey, "apple", "p", kStartTime - 1))},
+        {"other key", login("apple", "identityToken",
+                            DevIdentityIssuer(RsaPrivateKey::Generate(),
+                                              "some-other-key-0123456789", server->Clock())
+                                .MintCredential("apple", "p", valid))},
+        {"expired",
+         login("apple", "identityToken", server->Credential("apple", "p", kStartTime - 61))},
         {"garbage", login("facebook", "accessToken", "abc.def")},
     };
     for (const auto& [what, reply] : refused) {
@@ -138,7 +139,7 @@ TEST_P(AccountsHttpTest, ASessionActsOnlyForItsOwnPlayer) {
 TEST_P(AccountsHttpTest, LinksFollowTheirRules) {
     const auto ticket = server->Login("linker");
     const auto other = server->Login("other");
-    const auto token = MintDevIdentityToken(kIdentityKey, "facebook", "fb-1", kStartTime + 600);
+    const auto token = server->Credential("facebook", "fb-1");
     const auto link = [&](const std::string& t, const std::string& tok, bool force) {
         return server->Post("/api/link/facebook",
                             json{{"accessToken", tok}, {"forceLink", force}}.dump(), t);
@@ -152,7 +153,7 @@ TEST_P(AccountsHttpTest, LinksFollowTheirRules) {
     const auto claimed = link(other, token, false);
     EXPECT_EQ(claimed.status, 409);
     EXPECT_EQ(claimed.body["error"], "LinkedAccountAlreadyClaimed");
-    const auto second = MintDevIdentityToken(kIdentityKey, "facebook", "fb-2", kStartTime + 600);
+    const auto second = server->Credential("facebook", "fb-2");
     EXPECT_EQ(link(ticket, second, false).body["error"], "AlreadyLinked");
     EXPECT_EQ(link(ticket, "forged", false).status, 401);
 

@@ -18,7 +18,8 @@ TEST(ApiHandlerTest, RoutesAndRefusesLikeTheService) {
         config.sessionSeconds = 3600;
         ManualClock clock(kStartTime);
         auto storage = OpenStorage("sqlite:" + (folder / "api.db").string());
-        DevIdentityProvider identities(kIdentityKey);
+        HttplibFetcher internet;
+        ProviderVerifiers identities(IdentitySettings{}, internet, clock);
         DevStore store(kStoreKey);
         Accounts accounts(*storage, content, config, clock, identities);
         FunctionLayer functions(*storage, content, clock, store);

@@ -31,8 +31,9 @@ public:
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
+            const std::string data = config.parent_path().string();
             execl(GG_SERVER_BINARY, GG_SERVER_BINARY, "--db", db.c_str(), "--port", "0", "--config",
-                  config.c_str(), "--threads", "16", "--connections", "4",
+                  config.c_str(), "--threads", "16", "--connections", "4", "--data", data.c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -1,5 +1,6 @@
 // Free coins, lottery, mailbox, news, leaderboard, purchases and the small checks, over HTTP.
 #include "ServerTestSupport.h"
+#include "base/SignedToken.h"
 
 #include "base/Identity.h"
 
@@ -233,7 +234,7 @@ TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptOfTheirBuyerThatCountsOnce) {
         {"no receipt",
          server->Cloud(ticket, "makeAddUserDimondVirtualCurrency", {{"amount", "300"}})},
         {"identity token as receipt",
-         buy("300", MintDevIdentityToken(kStoreKey, "google", "x", kStartTime + 60))},
+         buy("300", SignToken(kStoreKey, "identity:google", {{"aud", "google"}, {"sub", "x"}}))},
     };
     for (const auto& [what, reply] : refused) {
         EXPECT_GE(reply.status, 400) << what;

@@ -59,7 +59,17 @@ void EngineTest::SetUp() {
     server = std::make_unique<TestServer>(GetParam());
 }
 
-TestServer::TestServer(const std::string& engine,
+const RsaPrivateKey& TestIssuerKey() {
+    static const RsaPrivateKey key = RsaPrivateKey::Generate();
+    return key;
+}
+
+std::string TestServer::Credential(const std::string& provider, const std::string& subject,
+                                   int64_t expiresAt) const {
+    return issuer_->MintCredential(provider, subject, expiresAt);
+}
+
+TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings> identity,
                        const std::function<void(HttpServerOptions&)>& adjust) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
@@ -72,7 +82,10 @@ TestServer::TestServer(const std::string& engine,
     url_ = FreshDatabase(engine, folder_, &schema_);
     options.schema = schema_;
     storage_ = OpenStorage(url_, options);
-    identities_ = std::make_unique<DevIdentityProvider>(config_.identityKey);
+    issuer_ = std::make_unique<DevIdentityIssuer>(TestIssuerKey(), config_.identityKey, clock_);
+    fetcher_ = std::make_unique<DevIssuerFetcher>(*issuer_, internet_);
+    identities_ = std::make_unique<ProviderVerifiers>(identity ? *identity : issuer_->Settings(),
+                                                      *fetcher_, clock_);
     store_ = std::make_unique<DevStore>(config_.storeKey);
     accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
     functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
@@ -80,6 +93,8 @@ TestServer::TestServer(const std::string& engine,
     httpOptions.webRoot = (folder_ / "web").string();
     httpOptions.workers = 8;
     httpOptions.devStore = store_.get();  // as the development settings have it
+    httpOptions.devIssuer = identity ? nullptr : issuer_.get();
+    httpOptions.signInPages = BrowserSignInPages(identity ? *identity : issuer_->Settings());
     std::filesystem::create_directories(folder_ / "web");
     if (adjust) adjust(httpOptions);
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);

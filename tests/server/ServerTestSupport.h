@@ -3,9 +3,12 @@
 #include "base/Clock.h"
 #include "base/Config.h"
 #include "base/Content.h"
+#include "base/DevIdentityIssuer.h"
 #include "base/Identity.h"
+#include "base/ProviderVerifiers.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
+#include "http/HttpFetcher.h"
 #include "http/HttpServer.h"
 #include "storage/Storage.h"
 
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -51,18 +55,30 @@ class TestServer;
 json WinLevel(TestServer& server, const std::string& ticket, const std::string& level,
               bool doubleReward = false);
 
-// A running server on a free loopback port, with its own database and a manual clock.
+// The RSA key of the tests' development identity provider (made once per test program).
+const RsaPrivateKey& TestIssuerKey();
+
+// A running server on a free loopback port, with its own database and a manual clock. Its
+// identity providers are the development provider (also served under /dev-idp/), or the
+// given settings, checked over real HTTP.
 class TestServer {
 public:
     // `adjust` changes the HTTP settings before the server starts (limits, addresses).
     explicit TestServer(const std::string& engine,
+                        std::optional<IdentitySettings> identity = std::nullopt,
                         const std::function<void(HttpServerOptions&)>& adjust = {});
+    TestServer(const std::string& engine, const std::function<void(HttpServerOptions&)>& adjust)
+        : TestServer(engine, std::nullopt, adjust) {}
     ~TestServer();
 
     ManualClock& Clock() { return clock_; }
     const GameContent& Content() const { return content_; }
     int Port() const { return port_; }
     Storage& Store() { return *storage_; }
+    const ProviderVerifiers& Verifiers() const { return *identities_; }
+    // A credential of the development provider, in the provider's own form.
+    std::string Credential(const std::string& provider, const std::string& subject,
+                           int64_t expiresAt = kStartTime + 600) const;
     std::filesystem::path WebRoot() const { return folder_ / "web"; }
     StaticSite& Site() { return http_->Site(); }
     const std::string& Schema() const { return schema_; }
@@ -91,7 +107,10 @@ private:
     GameContent content_;
     ServerConfig config_;
     std::unique_ptr<Storage> storage_;
-    std::unique_ptr<DevIdentityProvider> identities_;
+    std::unique_ptr<DevIdentityIssuer> issuer_;
+    HttplibFetcher internet_;
+    std::unique_ptr<DevIssuerFetcher> fetcher_;
+    std::unique_ptr<ProviderVerifiers> identities_;
     std::unique_ptr<DevStore> store_;
     std::unique_ptr<Accounts> accounts_;
     std::unique_ptr<FunctionLayer> functions_;

@@ -65,7 +65,8 @@ class Processes:
 
     def start_server(self, binary, db, config):
         child = subprocess.Popen(
-            [binary, "--db", db, "--port", "0", "--config", config, "--web", "/nonexistent"],
+            [binary, "--db", db, "--port", "0", "--config", config, "--web", "/nonexistent",
+             "--data", os.path.dirname(config)],
             stdout=subprocess.PIPE, text=True)
         self.children.append(child)
         line = child.stdout.readline()

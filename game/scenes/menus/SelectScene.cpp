@@ -7,6 +7,7 @@
 #include "game/scenes/menus/HubPanels.h"
 #include "game/scenes/menus/MenuCommon.h"
 #include "game/scenes/menus/MenuScenes.h"
+#include "game/scenes/menus/SettingsPanel.h"
 #include "game/scenes/menus/TeamPanel.h"
 #include "game/scenes/menus/TextColours.h"
 #include "game/team/TeamController.h"
@@ -27,12 +28,13 @@ std::function<void()> On(SelectController* hub, std::function<void(SelectControl
 // A panel of the hub that other screens fill later: a title, a line saying it
 // is coming, and a close button.
 eng::GameObject* HubPanel(eng::Scene& scene, const std::string& name, eng::Transform* root,
-                          const std::string& titleKey, std::function<void()> close) {
+                          const std::string& titleKey, std::function<void()> close,
+                          const std::string& closeName = "") {
     eng::Engine& e = scene.engine();
     eng::GameObject* panel = MakePanel(scene, name, root, 1400, 860);
     ui::MakeLanguageText(e, name + "Title", PanelBox(panel), titleKey, {0, 360}, {1200, 90}, 52);
-    MakeButton(e, name + "CloseBtn", PanelBox(panel), "UI/Button", "common.close", {0, -360},
-               {320, 110}, std::move(close));
+    MakeButton(e, closeName.empty() ? name + "CloseBtn" : closeName, PanelBox(panel), "UI/Button",
+               "common.close", {0, -360}, {320, 110}, std::move(close));
     return panel;
 }
 
@@ -159,17 +161,16 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
                On(hub, [](SelectController& c) { c.FlipPage(1); }));
 
     // Panels.
-    hub->settingsPanel = HubPanel(scene, "settingsPanel", root, "hub.settings",
-                                  On(hub, [](SelectController& c) { c.OpenSettings(false); }));
+    hub->settingsPanel =
+        HubPanel(scene, "settingsPanel", root, "hub.settings",
+                 On(hub, [](SelectController& c) { c.OpenSettings(false); }), "settingsCloseBtn");
     MakeButton(e, "tutorialBtn", PanelBox(hub->settingsPanel.get()), "UI/Button", "hub.tutorial",
-               {0, -160}, {420, 110}, On(hub, [](SelectController& c) { c.ReplayTutorial(); }));
+               {-450, -360}, {400, 100}, On(hub, [](SelectController& c) { c.ReplayTutorial(); }));
     if (options.replayTutorial) {
         eng::Engine* enginePtr = &e;
         auto replay = options.replayTutorial;
         hub->replayTutorial = [enginePtr, replay] { replay(*enginePtr); };
     }
-    ui::MakeLanguageText(e, "settingsPanelSoon", PanelBox(hub->settingsPanel.get()),
-                         "hub.panelSoon", {0, 0}, {1200, 100}, 40);
     BuildNewsPanel(scene, *hub, root);
     BuildRewardPanel(scene, *hub, root);
     BuildLeaderboardPanel(scene, *hub, root);
@@ -191,6 +192,7 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     });
 
     hub->loading = MakeLoading(scene, root);
+    BuildSettingsPanel(scene, *hub->settingsPanel, hub->loading.get());
     ColourTextsBySurface(*canvas);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 #include "game/signin/LogoController.h"
 
-#include "game/signin/MainController.h"
+#include "client/net/SocialSignIn.h"
 #include "client/ui/TextLanguageController.h"
 #include "client/ui/UiParts.h"
 #include "client/ui/UiTexts.h"
@@ -14,6 +14,7 @@
 #include "game/scenes/menus/MenuCommon.h"
 #include "game/scenes/menus/MenuScenes.h"
 #include "game/scenes/menus/TextColours.h"
+#include "game/signin/MainController.h"
 
 namespace gg::menus {
 
@@ -65,6 +66,7 @@ void BuildMainScene(eng::Scene& scene, const MenuSceneOptions& options) {
     eng::GameObject* camera = MakeMainCamera(scene, "Music/Main");
     MakeSoundsController(scene);
     auto* main = camera->AddComponent<MainController>();
+    main->platform = SocialSignIn::Current().Platform();
     main->audioSource = camera->GetComponent<eng::AudioSource>();
 
     eng::GameObject* canvas = MakeCanvas(scene);

@@ -67,7 +67,55 @@ async function boot() {
     warning: (line) => { warnings.push(line); console.warn('gemguard:', line); },
     applyOrientation: (o) => { wantedLock = LOCKS[o] || null; tryLock(); },
     fetch: (id, method, path, headers, body) => sendFetch(id, method, path, headers, body),
+    social: { pages: {}, signIn: (id, provider, interactive) => socialSignIn(id, provider, interactive) },
   };
+
+  // Social sign-in through the provider's page (the server's development provider page, or
+  // the provider's own, which sends the player back to /identity/return): a window of its own
+  // when the player asks, a hidden frame for a returning player's automatic sign-in (the
+  // development provider only). The page answers with a message naming this request.
+  function socialSignIn(id, provider, interactive) {
+    const page = host.social.pages[provider] || '';
+    const development = page.startsWith('/dev-idp/');
+    const url = development
+      ? `${page}&request=${id}&mode=${interactive ? 'popup' : 'silent'}`
+      : `${page}&redirect_uri=${encodeURIComponent(`${location.origin}/identity/return`)}&state=${id}`;
+    let finished = false, win = null, frame = null, timer = null;
+    const finish = (outcome, m = {}) => {
+      if (finished) return;
+      finished = true;
+      window.removeEventListener('message', onMessage);
+      clearInterval(timer); clearTimeout(timer);
+      if (frame) frame.remove();
+      bridge.withStrings([m.credential || '', m.userId || '', m.errorCode || '', m.errorText || ''],
+        (c, u, ec, et) => bridge.m._gg_social_done(id, outcome, c, u, ec, et));
+    };
+    function onMessage(e) {
+      const d = e.data || {};
+      if (e.origin !== location.origin || d.type !== 'gemguard-identity' || String(d.request) !== String(id)) return;
+      if (d.credential) finish(0, { credential: d.credential, userId: d.userId });
+      else if (d.cancelled) finish(1);
+      else finish(2, { errorCode: d.error || 'failed', errorText: d.errorText || 'The sign-in failed.' });
+    }
+    window.addEventListener('message', onMessage);
+    if (!page || (!interactive && !development)) {
+      // Nothing to ask without the player here: the player signs in with the button.
+      queueMicrotask(() => finish(page ? 1 : 2, { errorCode: 'unavailable', errorText: 'This sign-in is not available here.' }));
+      return;
+    }
+    if (interactive) {
+      win = window.open(url, 'gemguard-signin', 'popup,width=520,height=640');
+      if (!win) { finish(2, { errorCode: 'blocked', errorText: 'The sign-in window was blocked by the browser.' }); return; }
+      // A window closed without an answer is a cancelled sign-in.
+      timer = setInterval(() => { if (win.closed) setTimeout(() => finish(1), 300); }, 400);
+    } else {
+      frame = document.createElement('iframe');
+      frame.style.display = 'none';
+      frame.src = url;
+      document.body.appendChild(frame);
+      timer = setTimeout(() => finish(2, { errorCode: 'timeout', errorText: 'The provider did not answer.' }), 10000);
+    }
+  }
 
   function tryLock() {
     if (!wantedLock || !document.fullscreenElement || !screen.orientation || !screen.orientation.lock) return;
@@ -99,6 +147,9 @@ async function boot() {
     .catch(() => []));
   audio.media = media;
   await vault.open();
+  // The sign-in pages of the providers the server has settings for.
+  host.social.pages = await fetch('/identity/pages', { cache: 'no-store' })
+    .then((r) => (r.ok ? r.json() : {})).catch(() => ({}));
   const module = await createGemGuard({
     ggHost: host,
     print: (s) => console.log(s),

@@ -2,7 +2,7 @@
 // one build of the site is cached under that build's version (written into this
 // file when the site is built, so a new build is a new worker); the worker of a
 // new build fills its own cache and removes the caches of older ones. The
-// game's backend calls (/api/...) never go through a cache.
+// game's backend calls (/api/...) and the sign-in pages (/dev-idp/..., /identity/...) never go through a cache.
 const VERSION = '@GG_SITE_VERSION@';
 const FILES = @GG_SITE_FILES@;
 const CACHE = `gemguard-${VERSION}`;
@@ -28,7 +28,8 @@ self.addEventListener('activate', (event) => {
 
 function isBackendCall(url) {
   const scope = new URL(self.registration.scope);
-  return url.origin !== scope.origin || url.pathname.startsWith('/api/') || url.pathname === '/api';
+  return url.origin !== scope.origin || url.pathname.startsWith('/api/') || url.pathname === '/api' ||
+    url.pathname.startsWith('/dev-idp/') || url.pathname.startsWith('/identity/');
 }
 
 self.addEventListener('fetch', (event) => {

@@ -147,11 +147,11 @@ TEST_F(BackendClientTest, LinksTitleDataAndDisplayNameUseTheFixedPathsAndBodies)
     LogIn();
     int links = 0;
     service->LinkFacebook(
-        "fb", false, [&] { ++links; }, nullptr);
+        "fb", false, [&](const std::string&) { ++links; }, nullptr);
     service->LinkGoogle(
-        "code", false, [&] { ++links; }, nullptr);
+        "code", false, [&](const std::string&) { ++links; }, nullptr);
     service->LinkApple(
-        "id", false, [&] { ++links; }, nullptr);
+        "id", false, [&](const std::string&) { ++links; }, nullptr);
     server.replies["/api/titledata"] = {200, R"({"data":{"GameVersion":"5","Other":"x"}})"};
     std::map<std::string, std::string> data;
     service->GetTitleData(

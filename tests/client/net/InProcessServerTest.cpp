@@ -161,7 +161,8 @@ TEST_F(InProcessServerTest, SocialSignInLinksAndDisplayName) {
 
     bool linked = false;
     c.service.LinkGoogle(
-        server->DevIdentityToken("google", "person-1g"), false, [&] { linked = true; },
+        server->DevIdentityToken("google", "person-1g"), false,
+        [&](const std::string&) { linked = true; },
         [](const BackendError& e) { ADD_FAILURE() << e.GenerateErrorReport(); });
     std::string name;
     c.service.UpdateDisplayName(

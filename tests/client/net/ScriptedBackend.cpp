@@ -26,6 +26,8 @@ std::string CallName(const std::string& path) {
     if (path == "/api/login/custom") return "LoginWithCustomId";
     if (path == "/api/displayname") return "UpdateDisplayName";
     if (path == "/api/titledata") return "GetTitleData";
+    if (path.rfind("/api/login/", 0) == 0) return "LoginWithSocial";
+    if (path.rfind("/api/link/", 0) == 0) return "LinkSocial";
     const std::string cloud = "/api/cloud/";
     if (path.rfind(cloud, 0) == 0) return path.substr(cloud.size());
     return path;
@@ -38,6 +40,14 @@ nlohmann::ordered_json AnswerBody(const std::string& name, const nlohmann::order
         return {{"playerId", "scripted-player"}, {"sessionTicket", "scripted-ticket"}};
     }
     if (name == "UpdateDisplayName") return {{"displayName", params.value("displayName", "")}};
+    if (name == "LoginWithSocial") {
+        return {{"playerId", "scripted-player"}, {"sessionTicket", "scripted-ticket"}};
+    }
+    if (name == "LinkSocial") {
+        return result.is_object()
+                   ? nlohmann::ordered_json(result)
+                   : nlohmann::ordered_json{{"linked", params.value("provider", "")}};
+    }
     if (name == "GetTitleData") {
         return {{"data", result.is_object() ? result : nlohmann::json::object()}};
     }
@@ -70,6 +80,17 @@ void ScriptedBackend::Receive(TransportRequest request, TransportCompletion done
     nlohmann::ordered_json body = nlohmann::ordered_json::parse(request.body, nullptr, false);
     nlohmann::ordered_json params = body;
     if (name == "GetTitleData" && body.is_object() && body.contains("keys")) params = body["keys"];
+    if ((name == "LoginWithSocial" || name == "LinkSocial") && body.is_object()) {
+        // The provider from the path, its credential whatever the provider calls it.
+        params = nlohmann::ordered_json::object();
+        params["provider"] = request.path.substr(request.path.rfind('/') + 1);
+        for (const char* field : {"accessToken", "serverAuthCode", "identityToken"}) {
+            if (body.contains(field)) params["credential"] = body[field];
+        }
+        for (const char* flag : {"createAccount", "forceLink"}) {
+            if (body.contains(flag)) params[flag] = body[flag];
+        }
+    }
     calls.push_back({name, params});
     if (const CloudFunctionInfo* info = FindCloudFunction(name)) {
         const std::string sent = KeysOf(params);
@@ -81,15 +102,19 @@ void ScriptedBackend::Receive(TransportRequest request, TransportCompletion done
 
     TransportResponse response;
     if (auto e = errors.find(name); e != errors.end()) {
-        response.status = 500;
-        response.body = nlohmann::ordered_json{{"error", "ScriptedFailure"},
-                                               {"errorMessage", e->second},
-                                               {"errorDetails", "scripted failure of " + name}}
-                            .dump();
+        const auto code = errorCodes.find(name);
+        response.status = code == errorCodes.end() ? 500 : 409;
+        response.body = nlohmann::ordered_json{
+            {"error", code == errorCodes.end() ? std::string("ScriptedFailure") : code->second},
+            {"errorMessage", e->second},
+            {"errorDetails",
+             "scripted failure of " +
+                 name}}.dump();
     } else if (auto r = results.find(name); r != results.end()) {
         response.status = 200;
         response.body = AnswerBody(name, params, r->second).dump();
-    } else if (answerAll || name == "LoginWithCustomId" || name == "UpdateDisplayName") {
+    } else if (answerAll || name == "LoginWithCustomId" || name == "UpdateDisplayName" ||
+               name == "LoginWithSocial" || name == "LinkSocial") {
         response.status = 200;
         response.body = AnswerBody(name, params, answerAll.value_or(nullptr)).dump();
     } else {

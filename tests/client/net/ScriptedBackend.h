@@ -5,8 +5,10 @@
 // the screens sent them through the real client. Answers are held until
 // Deliver(), as the real client gets them between frames.
 //
-// Call names: "LoginWithCustomId", "UpdateDisplayName", "GetTitleData", or the
-// cloud function's name ("makeGrantPlayerData").
+// Call names: "LoginWithCustomId", "UpdateDisplayName", "GetTitleData",
+// "LoginWithSocial" and "LinkSocial" (params {"provider","credential", then
+// "createAccount" or "forceLink"}), or the cloud function's name
+// ("makeGrantPlayerData").
 #include <deque>
 #include <functional>
 #include <map>
@@ -42,6 +44,12 @@ public:
     }
     // The call fails with this message for the player.
     void Fail(const std::string& name, const std::string& message) { errors[name] = message; }
+    // The call fails with the server's error code (e.g. "LinkedAccountAlreadyClaimed").
+    void FailWithCode(const std::string& name, const std::string& code,
+                      const std::string& message) {
+        errors[name] = message;
+        errorCodes[name] = code;
+    }
     // Hands the answers that have arrived to the backend client and runs their
     // callbacks; returns the callbacks run.
     int Deliver();
@@ -51,6 +59,7 @@ public:
     std::vector<ScriptedCall> calls;
     std::map<std::string, nlohmann::json> results;
     std::map<std::string, std::string> errors;
+    std::map<std::string, std::string> errorCodes;
     // When set, the result of every call without its own.
     std::optional<nlohmann::json> answerAll;
     // Cloud function calls whose parameter keys were not the catalogue's, in

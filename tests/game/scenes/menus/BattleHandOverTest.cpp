@@ -2,9 +2,9 @@
 // level the holder fetched from the real server is the one the battle plays.
 #include <gtest/gtest.h>
 
+#include "client/level/CheckpointManager.h"
 #include "client/net/BackendService.h"
 #include "engine/Assets.h"
-#include "client/level/CheckpointManager.h"
 #include "game/scenes/BattleScene.h"
 #include "tests/game/scenes/menus/ServerMenuTestKit.h"
 

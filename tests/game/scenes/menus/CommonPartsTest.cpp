@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "client/ui/DialogController.h"
-#include "game/signin/LoginSceneApi.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/TextLength.h"
 #include "client/ui/UiTexts.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
+#include "game/signin/LoginSceneApi.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
 
 namespace gg::menutest {

@@ -3,10 +3,10 @@
 // screens, and the menu scenes. The battle scenes are stand-ins here.
 #include <gtest/gtest.h>
 
+#include "client/level/CheckpointManager.h"
 #include "client/net/BackendService.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
-#include "client/level/CheckpointManager.h"
 #include "tests/game/scenes/menus/ServerMenuTestKit.h"
 
 namespace gg::menutest {

@@ -261,7 +261,7 @@ TEST_F(HubTest, SettingsPanelReplaysTheTutorialWhenTheGameHasIt) {
     Hub()->replayTutorial = [&] { ++replays; };
     Press("tutorialBtn");
     EXPECT_EQ(replays, 1);
-    Press("settingsPanelCloseBtn");
+    Press("settingsCloseBtn");
     EXPECT_FALSE(Active("settingsPanel"));
 }
 

@@ -1,10 +1,10 @@
 // The mission screen: chapters, stamina, replay chooser, reward strip.
 #include <gtest/gtest.h>
 
-#include "game/ads/RewardedAds.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "game/ads/RewardedAds.h"
 #include "game/missions/LevelItem.h"
 #include "game/missions/SelectMissionController.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"

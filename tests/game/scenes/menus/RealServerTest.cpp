@@ -10,6 +10,7 @@
 #include "client/net/InProcessServer.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
+#include "tests/game/scenes/menus/FakeSocialSignIn.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
 
 namespace gg::menutest {
@@ -103,6 +104,74 @@ TEST_F(RealServerTest, NewVisitorIntoTheTutorialThenBackToTheHubAndMissions) {
     EXPECT_EQ(TextOf("staminaText").rfind("10/", 0), 0u);
     Press("chapter1");
     EXPECT_EQ(Holder()->requested.back(), "1-1");
+}
+
+// The settings panel's Google link and the sign-in screen's Google button against the real
+// server: the development provider's codes take the server's whole check (token exchange,
+// key set, claims).
+TEST_F(RealServerTest, AVisitorLinksGoogleAndGoogleSignsInToTheSamePlayerElsewhere) {
+    FakeSocialSignIn* social = FakeSocialSignIn::InstallNew();
+    social->platform = DevicePlatform::Android;
+    const auto visitor = [&](const std::string& guid, const std::string& name) {
+        SaveState saved;
+        saved.loginWithVisitor = true;
+        saved.guid = guid;
+        saved.language = "EN";
+        Store(saved);
+        Load("MainScene");
+        Frames(3);
+        ASSERT_TRUE(Active("namePanel")) << (Dialogs().empty() ? "" : Dialogs().front());
+        Type("nameText", name);
+        Press("nameBtn");
+        Frames(3);
+        ASSERT_TRUE(Active("startBtn"));
+        // Straight to the hub (the tutorial is not the subject here).
+        Load("SelectScene");
+        Frames(3);
+        for (int i = 0; i < 20 && Active("newsCloseBtn"); ++i) Press("newsCloseBtn");
+        Press("settingObject");
+        Frames(3);
+        ASSERT_TRUE(Active("googleBtn"));
+    };
+    visitor("11111111-2222-3333-4444-555555555555", "Linker");
+    const std::string playerId = BackendService::Instance()->PlayerId();
+    Press("googleBtn");
+    social->Answer(FakeSocialSignIn::SignedIn(server->DevIdentityToken("google", "person-g")));
+    Frames(3);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Link Success"});
+    EXPECT_FALSE(Active("googleBtn"));
+    EXPECT_TRUE(Stored().loginWithVisitor);
+    CloseDialogs();
+
+    // Another device: Google signs in to the same player, who has a name already.
+    SaveState fresh;
+    fresh.language = "EN";
+    Store(fresh);
+    Load("MainScene");
+    Press("googleIcon");
+    social->Answer(FakeSocialSignIn::SignedIn(server->DevIdentityToken("google", "person-g")));
+    Frames(4);
+    EXPECT_TRUE(Dialogs().empty()) << Dialogs().front();
+    EXPECT_EQ(BackendService::Instance()->PlayerId(), playerId);
+    EXPECT_TRUE(Active("startBtn"));
+    EXPECT_TRUE(Stored().loginWithGoogle);
+
+    // A second visitor cannot take the same Google person.
+    visitor("66666666-7777-8888-9999-000000000000", "Second");
+    Press("googleBtn");
+    social->Answer(FakeSocialSignIn::SignedIn(server->DevIdentityToken("google", "person-g")));
+    Frames(3);
+    EXPECT_EQ(Dialogs(),
+              std::vector<std::string>{
+                  "This account is already linked to another player and cannot be linked here."});
+    // A forged code is refused by the server with its message.
+    CloseDialogs();
+    Press("googleBtn");
+    social->Answer(FakeSocialSignIn::SignedIn("forged-code"));
+    Frames(3);
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Dialogs().front(), "The Google sign-in could not be verified. Please sign in again.");
+    SocialSignIn::Install(nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The logo and sign-in screens, played through their controls.
 #include <gtest/gtest.h>
 
-#include "game/signin/Guid.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
+#include "game/signin/Guid.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
 
 namespace gg::menutest {
