@@ -188,19 +188,23 @@ struct GetMissionComplete {
     std::string checkpoint;
     bool doubleReward = false;
     bool isPass = false;
+    std::string replay;  // the battle's recorded input (a gesture script)
     template <class V>
     void Visit(V& v) const {
         v("checkpoint", checkpoint);
         v("doubleReward", doubleReward);
         v("isPass", isPass);
+        v("replay", replay);
     }
 };
 struct GetRankComplete {
     static constexpr const char* kName = "makeGetRankComplete";
     int score = 0;
+    std::string replay;  // the battle's recorded input (a gesture script)
     template <class V>
     void Visit(V& v) const {
         v("score", score);
+        v("replay", replay);
     }
 };
 

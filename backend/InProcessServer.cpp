@@ -24,6 +24,29 @@ InProcessHandler MakeServerHandler(server::Accounts& accounts, server::FunctionL
     };
 }
 
+namespace {
+
+// The harness's screens play levels of their own, not the ones the server served, so
+// without a replay program the server takes their claims as replayed.
+class ClaimVerifier : public server::ReplayVerifier {
+public:
+    server::ReplayOutcome Verify(const server::ReplayJob& job) override {
+        server::ReplayOutcome o;
+        o.result = job.claimedWin ? "win" : "lose";
+        o.score = job.claimedScore;
+        return o;
+    }
+};
+
+std::unique_ptr<server::ReplayVerifier> MakeVerifier(const std::string& program) {
+    if (program.empty()) return std::make_unique<ClaimVerifier>();
+    server::ProcessVerifierOptions o;
+    o.program = program;
+    return std::make_unique<server::ProcessVerifier>(o);
+}
+
+}  // namespace
+
 struct InProcessServer::Parts {
     server::ServerConfig config;
     server::GameContent content;
@@ -32,6 +55,7 @@ struct InProcessServer::Parts {
     server::DevIdentityProvider identities;
     server::DevStore store;
     server::Accounts accounts;
+    std::unique_ptr<server::ReplayVerifier> verifier;
     server::FunctionLayer functions;
 
     explicit Parts(const InProcessServerOptions& o)
@@ -42,7 +66,8 @@ struct InProcessServer::Parts {
           identities(config.identityKey),
           store(config.storeKey),
           accounts(*storage, content, config, clock, identities),
-          functions(*storage, content, clock, store) {}
+          verifier(MakeVerifier(o.verifier)),
+          functions(*storage, content, clock, store, verifier.get()) {}
 };
 
 InProcessServerOptions InProcessServerOptions::Development(const std::string& sourceDir,

@@ -208,6 +208,7 @@ eng::GameObject* BattleManager::SetChess(int index, int dataIndex) {
 }
 
 void BattleManager::Update(float dt) {
+    recorder.Record(engine().input(), engine().screen());
     // 1. clock
     if (!justLose) timer += dt;
     // 2. ranked clock text

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleRecorder.h"
 #include "battle/BattleResult.h"
 #include "battle/RewardedVideoAds.h"
 #include "core/Utils.h"
@@ -54,6 +55,8 @@ public:
     std::string placementId = "rewardedVideo";
     bool testMode = false;
     float timer = 0.0f;
+    // The player's input, frame by frame: sent with the result so that it can be replayed.
+    BattleRecorder recorder;
     float secondMax = 0.0f;
     int battleType = 0;
     float skillCD = 0.0f;

@@ -200,6 +200,7 @@ void BattleManager::GetMissionComplete() {
       checkpointManager ? checkpointManager->GetCheckpoint() : std::string();
   params.doubleReward = isReadAds;
   params.isPass = isWin;
+  params.replay = recorder.Text();
   eng::Ref<BattleManager> self(this);
   CallCloudFunction(
       params,
@@ -290,6 +291,7 @@ void BattleManager::OpenChest(const BattleResult &result) {
 void BattleManager::UpdateRankScore() {
   cloud::GetRankComplete params;
   params.score = Utils::Round(static_cast<double>(timer));
+  params.replay = recorder.Text();
   eng::Ref<BattleManager> self(this);
   CallCloudFunction(
       params,

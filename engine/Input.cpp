@@ -17,6 +17,12 @@ void Input::TypeText(std::string text) {
     typed_ += text;
 }
 
+void Input::RestorePointer(Vector2 position, bool held) {
+    position_ = position;
+    start_ = position;
+    held_ = held;
+}
+
 std::string Input::TakeTypedText() {
     std::string t;
     t.swap(typed_);
@@ -28,6 +34,7 @@ void Input::BeginFrame() {
     up_ = false;
     moved_ = false;
     Vector2 start = position_;
+    start_ = start;
     while (!queue_.empty()) {
         Event e = queue_.front();
         queue_.pop_front();

@@ -31,6 +31,9 @@ public:
     // Text typed into the focused input field, applied with the next frame.
     void TypeText(std::string text);
     bool hasQueuedEvents() const { return !queue_.empty(); }
+    // Puts the pointer at a point, held or not, without a press, release or move this
+    // frame (a recorded battle played back starts where the recording started).
+    void RestorePointer(Vector2 position, bool held);
 
     // --- this frame ---
     bool pointerWentDown() const { return down_; }
@@ -39,6 +42,8 @@ public:
     bool pointerMoved() const { return moved_; }
     Vector2 pointerPosition() const { return position_; }
     Vector2 pointerDelta() const { return delta_; }
+    // Where the pointer was before this frame's events.
+    Vector2 pointerStart() const { return start_; }
     DeviceOrientation deviceOrientation() const { return deviceOrientation_; }
     std::string TakeTypedText();
 
@@ -63,6 +68,7 @@ private:
     std::string typed_;
     bool down_ = false, held_ = false, up_ = false, moved_ = false;
     Vector2 position_{};
+    Vector2 start_{};
     Vector2 delta_{};
     DeviceOrientation deviceOrientation_ = DeviceOrientation::LandscapeLeft;
 };

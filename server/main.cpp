@@ -2,6 +2,8 @@
 //   gemguard-server [--db sqlite:PATH | --db postgresql://...] [--port N] [--host ADDR]
 //                   [--content DIR] [--web DIR] [--config FILE] [--threads N]
 //                   [--connections N]   (database connections of the pool)
+//                   [--verifier PROGRAM] [--verifier-workers N] [--verifier-queue N]
+//                   [--verifier-memory MB] [--verifier-seconds N]
 #include "core/Clock.h"
 #include "core/Config.h"
 #include "core/Content.h"
@@ -11,6 +13,7 @@
 #include "functions/LevelDocument.h"
 #include "http/HttpServer.h"
 #include "storage/Storage.h"
+#include "verify/ReplayVerifier.h"
 
 #include <pthread.h>
 #include <csignal>
@@ -19,6 +22,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,13 +36,15 @@ struct Options {
     std::string config = GG_SERVER_DEFAULT_CONFIG;
     int threads = 32;
     int connections = 16;
+    gg::server::ProcessVerifierOptions verifier{GG_SERVER_DEFAULT_VERIFIER, 2, 16, 1024, 60, ""};
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: gemguard-server [--db sqlite:PATH|postgresql://...] [--port N] "
                  "[--host ADDR] [--content DIR] [--web DIR] [--config FILE] [--threads N] "
-                 "[--connections N]\n");
+                 "[--connections N] [--verifier PROGRAM] [--verifier-workers N] "
+                 "[--verifier-queue N] [--verifier-memory MB] [--verifier-seconds N]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -66,6 +73,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 options.threads = std::stoi(value);
             else if (flag == "--connections")
                 options.connections = std::stoi(value);
+            else if (flag == "--verifier")
+                options.verifier.program = value;
+            else if (flag == "--verifier-workers")
+                options.verifier.workers = std::stoi(value);
+            else if (flag == "--verifier-queue")
+                options.verifier.queue = std::stoi(value);
+            else if (flag == "--verifier-memory")
+                options.verifier.memoryMegabytes = std::stoi(value);
+            else if (flag == "--verifier-seconds")
+                options.verifier.timeoutSeconds = std::stoi(value);
             else {
                 std::fprintf(stderr, "gemguard-server: unknown option %s\n", flag.c_str());
                 return false;
@@ -77,7 +94,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
     }
     return options.port >= 0 && options.port <= 65535 && options.threads > 0 &&
-           options.connections > 0;
+           options.connections > 0 && options.verifier.workers > 0 &&
+           options.verifier.queue >= 0 && options.verifier.memoryMegabytes >= 0 &&
+           options.verifier.timeoutSeconds > 0;
 }
 
 }  // namespace
@@ -109,7 +128,12 @@ int main(int argc, char** argv) {
         gg::server::DevIdentityProvider identities(config.identityKey);
         gg::server::DevStore store(config.storeKey);
         gg::server::Accounts accounts(*storage, content, config, clock, identities);
-        gg::server::FunctionLayer functions(*storage, content, clock, store);
+        if (access(options.verifier.program.c_str(), X_OK) != 0) {
+            throw std::runtime_error("the replay verifier " + options.verifier.program +
+                                     " cannot be run (--verifier PROGRAM)");
+        }
+        gg::server::ProcessVerifier verifier(options.verifier);
+        gg::server::FunctionLayer functions(*storage, content, clock, store, &verifier);
         gg::server::HttpServerOptions httpOptions;
         if (std::filesystem::is_directory(options.web)) httpOptions.webRoot = options.web;
         httpOptions.threads = options.threads;

@@ -1,5 +1,7 @@
 #include "level/holder/CheckpointManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <utility>
 
@@ -144,6 +146,15 @@ void CheckpointManager::Complete(bool success, std::string answer, bool ranked) 
         return;
     }
     checkPointBase = std::move(*parsed.level);
+    // The server picks each battle's seed; a document without one plays seed 1.
+    battleSeed = 1;
+    const nlohmann::json document = nlohmann::json::parse(answer, nullptr, false);
+    if (document.is_object()) {
+        const auto seed = document.find("battleSeed");
+        if (seed != document.end() && seed->is_number_unsigned()) {
+            battleSeed = seed->get<std::uint64_t>();
+        }
+    }
     std::string next;
     if (!checkPointBase.checkPointRoot.avg.empty()) {
         next = Utils::avgScene;  // the story first; the story player loads the battle

@@ -58,7 +58,30 @@ void EngineTest::SetUp() {
     server = std::make_unique<TestServer>(GetParam());
 }
 
-TestServer::TestServer(const std::string& engine) {
+ReplayOutcome StatedOutcomeVerifier::Verify(const ReplayJob& job) {
+    ReplayOutcome o;
+    const json stated = json::parse(job.replay, nullptr, false);
+    if (!stated.is_object()) {
+        o.error = "not a stated outcome";
+        return o;
+    }
+    o.result = stated.value("result", std::string());
+    o.clock = stated.value("clock", 0.0);
+    o.score = stated.value("score", int64_t{0});
+    o.build = 5;
+    o.scriptBuild = stated.value("scriptBuild", 5);
+    return o;
+}
+
+std::string FakeReplay(const std::string& result, double clock, int64_t score) {
+    return json{{"result", result}, {"clock", clock}, {"score", score}}.dump();
+}
+
+std::string BattleSimProgram() {
+    return GG_BATTLE_SIM;
+}
+
+TestServer::TestServer(const std::string& engine, const TestServerOptions& testOptions) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
     content_ = LoadGameContent(SourceDir() + "/content/game");
@@ -73,7 +96,13 @@ TestServer::TestServer(const std::string& engine) {
     identities_ = std::make_unique<DevIdentityProvider>(config_.identityKey);
     store_ = std::make_unique<DevStore>(config_.storeKey);
     accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
-    functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
+    if (testOptions.replayProgram) {
+        verifier_ = std::make_unique<ProcessVerifier>(testOptions.verifier);
+    } else {
+        verifier_ = std::make_unique<StatedOutcomeVerifier>();
+    }
+    functions_ =
+        std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_, verifier_.get());
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
     httpOptions.threads = 64;
@@ -163,9 +192,13 @@ json WinLevel(TestServer& server, const std::string& ticket, const std::string& 
               bool doubleReward) {
     const json doc = server.Ok(ticket, "makeGetCheckpointData", {{"mission", level}});
     if (!doc.is_object()) return json();
-    server.Clock().Advance(doc["checkPointRoot"]["checkPoint"].back()["second"].get<int64_t>() + 5);
+    const int64_t length = doc["checkPointRoot"]["checkPoint"].back()["second"].get<int64_t>();
+    server.Clock().Advance(length + 5);
     return server.Ok(ticket, "makeGetMissionComplete",
-                     {{"checkpoint", level}, {"doubleReward", doubleReward}, {"isPass", true}});
+                     {{"checkpoint", level},
+                      {"doubleReward", doubleReward},
+                      {"isPass", true},
+                      {"replay", FakeReplay("win", static_cast<double>(length))}});
 }
 
 }  // namespace gg::server::test

@@ -8,6 +8,7 @@
 #include "functions/FunctionLayer.h"
 #include "http/HttpServer.h"
 #include "storage/Storage.h"
+#include "verify/ReplayVerifier.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -46,6 +47,22 @@ struct Reply {
 
 class TestServer;
 
+// The stand-in for the replay program in tests that are not about replays: the "replay" a
+// test sends states the replayed outcome itself. FakeReplay writes one.
+class StatedOutcomeVerifier : public ReplayVerifier {
+public:
+    ReplayOutcome Verify(const ReplayJob& job) override;
+};
+std::string FakeReplay(const std::string& result, double clock, int64_t score = 0);
+
+// The battle-sim of this build, which the server runs to replay battles.
+std::string BattleSimProgram();
+
+struct TestServerOptions {
+    bool replayProgram = false;  // replay with battle-sim (else StatedOutcomeVerifier)
+    ProcessVerifierOptions verifier{BattleSimProgram(), 2, 16, 0, 120, ""};
+};
+
 // Fetches a campaign level, lets its battle time pass and reports a win.
 json WinLevel(TestServer& server, const std::string& ticket, const std::string& level,
               bool doubleReward = false);
@@ -53,7 +70,7 @@ json WinLevel(TestServer& server, const std::string& ticket, const std::string& 
 // A running server on a free loopback port, with its own database and a manual clock.
 class TestServer {
 public:
-    explicit TestServer(const std::string& engine);
+    explicit TestServer(const std::string& engine, const TestServerOptions& options = {});
     ~TestServer();
 
     ManualClock& Clock() { return clock_; }
@@ -86,6 +103,7 @@ private:
     std::unique_ptr<DevIdentityProvider> identities_;
     std::unique_ptr<DevStore> store_;
     std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<ReplayVerifier> verifier_;
     std::unique_ptr<FunctionLayer> functions_;
     std::unique_ptr<HttpServer> http_;
     std::thread serving_;
