@@ -16,7 +16,7 @@ protected:
         return server->Ok(ticket, "makeGetCheckpointData", {{"mission", level}});
     }
     Reply Report(const std::string& level, bool isPass, bool doubleReward = false,
-                 const std::string& replay = FakeReplay("win", 59)) {
+                 const std::string& replay = FakeReplay("win", 40)) {
         return server->Cloud(ticket, "makeGetMissionComplete",
                              {{"checkpoint", level},
                               {"doubleReward", doubleReward},
