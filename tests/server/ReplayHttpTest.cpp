@@ -57,6 +57,20 @@ protected:
         return ReadText(folder / (id + "-seed" + std::to_string(doc["battleSeed"].get<int64_t>()) +
                                   ".json"));
     }
+    // The result of a replay played here by battle-sim.
+    std::string LocalReplay(const json& doc, const std::string& id, const std::string& replay) {
+        const fs::path level = folder / "local-level.json";
+        const fs::path script = folder / "local-replay.json";
+        std::ofstream(level) << doc.dump();
+        std::ofstream(script) << replay;
+        const fs::path out = folder / "local-result.json";
+        const std::string command = std::string(GG_BATTLE_SIM) + " --level " + level.string() +
+                                    " --id " + id + " --seed " +
+                                    std::to_string(doc["battleSeed"].get<int64_t>()) +
+                                    " --script " + script.string() + " > " + out.string();
+        if (std::system(command.c_str()) != 0) return "";
+        return json::parse(ReadText(out), nullptr, false).value("result", std::string());
+    }
     Reply Report(const std::string& level, const std::string& replay) {
         return server->Cloud(ticket, "makeGetMissionComplete",
                              {{"checkpoint", level},
@@ -97,9 +111,14 @@ TEST_F(ReplayHttpTest, AnHonestWinIsPaidOnceAndForgeriesAreRefused) {
     EXPECT_EQ(server->State(playerId)["coin"], 1000 + reward["coin"].get<int>());
     EXPECT_EQ(server->State(playerId)["diamond"], reward["extra"]["amount"]);
 
-    // A new fetch has a new seed: the old gestures do not win it, nor does doing nothing.
-    const json next = server->Ok(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
-    ASSERT_NE(next["battleSeed"], doc["battleSeed"]);
+    // A new fetch has a new seed: the old gestures do not win it (on a seed where they
+    // lose; an easy level can fall out alike on a few), nor does doing nothing.
+    json next;
+    for (int fetch = 0; fetch < 8; ++fetch) {
+        next = server->Ok(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
+        ASSERT_NE(next["battleSeed"], doc["battleSeed"]);
+        if (LocalReplay(next, "1-1", script) != "win") break;
+    }
     server->Clock().Advance(60);
     EXPECT_EQ(Report("1-1", script).body["error"], "ResultNotConfirmed");
     EXPECT_EQ(Report("1-1", R"([{"do":"build","version":5}])").body["error"],
