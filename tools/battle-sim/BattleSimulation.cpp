@@ -96,6 +96,10 @@ bool BattleSimulation::Start(std::string& error) {
     eng::Debug::SetCapacity(setup_.keepLog ? 0 : 1);
     player_ = std::make_unique<Player>(setup_.gestures);
     eng::EngineConfig config = gg::BattleEngineConfig();
+    if (setup_.screenWidth > 0 && setup_.screenHeight > 0) {
+        config.screenWidth = setup_.screenWidth;
+        config.screenHeight = setup_.screenHeight;
+    }
     // A recorded battle plays on the window it was recorded on: the points of its
     // input mean what they meant there.
     for (const Gesture& g : player_->recorded) {

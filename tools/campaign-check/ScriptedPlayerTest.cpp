@@ -48,10 +48,14 @@ struct Played {
     gg::sim::SimResult result;
     std::vector<gg::sim::Gesture> gestures;
     double formationAt = -1;  // battle clock when the formation was first reached
+    std::string recorded;     // the input the battle recorded
 };
 
-Played PlayScripted(const ServedLevel& served, int seed) {
-    gg::sim::BattleSimulation battle(SetupFor(served, seed));
+Played PlayScripted(const ServedLevel& served, int seed, int width = 0, int height = 0) {
+    auto setup = SetupFor(served, seed);
+    setup.screenWidth = width;
+    setup.screenHeight = height;
+    gg::sim::BattleSimulation battle(setup);
     std::string error;
     EXPECT_TRUE(battle.Start(error)) << error;
     gg::campaign::ScriptedPlayer player;
@@ -64,6 +68,7 @@ Played PlayScripted(const ServedLevel& served, int seed) {
     }
     out.result = battle.Result();
     out.gestures = player.played();
+    if (const gg::BattleManager* b = battle.battle()) out.recorded = b->recorder.Text();
     return out;
 }
 
@@ -94,6 +99,35 @@ TEST(ScriptedPlayerTest, ItsGesturesReplayedAsAScriptGiveTheSameBattle) {
         // The same seed gives the same gestures.
         EXPECT_EQ(gg::campaign::GestureScriptJson(PlayScripted(served, seed).gestures),
                   gg::campaign::GestureScriptJson(played.gestures));
+    }
+}
+
+// What the battle records of the player's input, replayed frame by frame on a fresh engine,
+// gives the same battle: on a phone's window and a desktop's, campaign and ranked.
+TEST(ScriptedPlayerTest, TheRecordedInputReplayedGivesTheSameBattle) {
+    const auto content = gg::server::LoadGameContent(std::string(GG_SOURCE_DIR) + "/content/game");
+    const auto state = gg::server::NewPlayerState(content, 0);
+    const std::pair<int, int> windows[] = {{844, 390}, {1280, 720}};
+    for (const char* id : {"1-1", "2-3", "Rank"}) {
+        ServedLevel served = Serve(id);
+        if (std::string(id) == "Rank") served.length = 120;  // the first two minutes
+        for (const auto& [w, h] : windows) {
+            SCOPED_TRACE(std::string(id) + " " + std::to_string(w) + "x" + std::to_string(h));
+            const Played played = PlayScripted(served, 7, w, h);
+            std::vector<gg::sim::Gesture> recorded;
+            std::string error;
+            ASSERT_TRUE(gg::sim::ParseGestureScript(played.recorded, recorded, error)) << error;
+            ASSERT_GT(recorded.size(), 10u);
+            auto setup = SetupFor(served, 7);
+            setup.gestures = recorded;  // its window comes from the record
+            gg::sim::BattleSimulation replay(setup);
+            ASSERT_TRUE(replay.Start(error)) << error;
+            gg::sim::SimResult again = replay.Run();
+            EXPECT_EQ(again.scriptBuild, gg::Utils::AppVersion);
+            again.scriptBuild = played.result.scriptBuild;
+            EXPECT_EQ(gg::sim::ResultToJson(again, false),
+                      gg::sim::ResultToJson(played.result, false));
+        }
     }
 }
 
