@@ -4,10 +4,10 @@
 //                   [--connections N]   (database connections of the pool)
 //                   [--verifier PROGRAM] [--verifier-workers N] [--verifier-queue N]
 //                   [--verifier-memory MB] [--verifier-seconds N]
-#include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Content.h"
-#include "core/Identity.h"
+#include "base/Clock.h"
+#include "base/Config.h"
+#include "base/Content.h"
+#include "base/Identity.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
 #include "functions/LevelDocument.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ApiError.h"
-#include "core/Clock.h"
-#include "core/Content.h"
-#include "core/Identity.h"
+#include "base/ApiError.h"
+#include "base/Clock.h"
+#include "base/Content.h"
+#include "base/Identity.h"
 #include "storage/Storage.h"
 #include "verify/ReplayVerifier.h"
 

@@ -4,8 +4,8 @@
 #include "LevelDocument.h"
 #include "Params.h"
 #include "PlayerState.h"
-#include "core/ApiError.h"
-#include "core/Crypto.h"
+#include "base/ApiError.h"
+#include "base/Crypto.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "verify/ReplayVerifier.h"
 
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 
 #include <fcntl.h>
 #include <poll.h>

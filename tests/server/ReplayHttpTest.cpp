@@ -3,7 +3,7 @@
 // flood the queue are stopped without stopping the server.
 #include "ServerTestSupport.h"
 
-#include "core/Crypto.h"
+#include "base/Crypto.h"
 
 #include <httplib.h>
 

@@ -14,10 +14,10 @@
 // With --level-file the scripted player plays that one level document (as the server served
 // it, with the seed given or else its battleSeed) and writes its gestures to
 // DIR/ID-seedN.json, with the build that played them: an honest replay for that fetch.
-#include "core/Content.h"
+#include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
-#include "level/LevelDocument.h"
+#include "model/level/LevelDocument.h"
 #include "tools/battle-sim/BattleSimulation.h"
 #include "tools/campaign-check/ScriptedPlayer.h"
 
@@ -26,9 +26,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "battle/BattleManager.h"
-#include "units/ChessController.h"
-#include "units/EnemyController.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/units/ChessController.h"
+#include "game/battle/units/EnemyController.h"
 
 namespace {
 
