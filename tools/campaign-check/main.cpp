@@ -258,6 +258,12 @@ int main(int argc, char** argv) {
                 ++levels;
             }
         }
+        if (!dump.empty() && only.empty()) {
+            // The ranked level as a new player is served it.
+            const json state = gg::server::NewPlayerState(content, 0);
+            std::ofstream(dump + "/Rank.json")
+                << gg::server::BuildLevelDocument(*content.Level("Rank"), state, content).dump();
+        }
         std::printf(
             "idle lost %d/%d, played won %d/%d; levels lost idle and won played in every "
             "seed: %d/%d\n",
