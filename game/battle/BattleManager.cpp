@@ -331,6 +331,16 @@ void BattleManager::ResumeGame() {
     eng::Time::SetTimeScale(1);
 }
 
+void BattleManager::SetSpeed() {
+    fastForward = !fastForward;
+    engine().SetStepsPerFrame(fastForward ? 2 : 1);
+    if (eng::GameObject* b = speedButton.get()) {
+        if (eng::Image* image = b->GetComponent<eng::Image>()) {
+            image->sprite = fastForward ? "Battle/UI/SpeedOn" : "Battle/UI/Speed";
+        }
+    }
+}
+
 ChessUI* BattleManager::Card(int card) const {
     if (card < 0 || card >= 9) return nullptr;
     eng::GameObject* o = chessUiArray[static_cast<std::size_t>(card)].get();

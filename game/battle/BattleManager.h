@@ -110,6 +110,11 @@ public:
     void SetZoom() { zoomIn = !zoomIn; }
     void PauseGame();
     void ResumeGame();
+    // Fast-forward on or off: the host steps the battle twice a frame while on. The battle
+    // and its record are the same at either speed.
+    void SetSpeed();
+    bool fastForward = false;
+    eng::Ref<eng::GameObject> speedButton;
     eng::GameObject* SetChess(int index, int dataIndex);
     static std::vector<int> GetRandomSequence(int total, int n);
     void SetReachBattleFormat(bool isReach) { reachBattleFormat = isReach; }

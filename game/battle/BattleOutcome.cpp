@@ -82,6 +82,8 @@ void BattleManager::RequestRewardedAdGoogle() {
 }
 
 void BattleManager::OnDestroy() {
+  // The next scene runs at the normal speed.
+  engine().SetStepsPerFrame(1);
   if (ArvexAds *network = AdNetworks::Arvex())
     network->RemoveListener(this);
 }

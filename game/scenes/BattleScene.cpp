@@ -39,7 +39,7 @@ namespace {
 struct Layout {
     static constexpr float CardY = 90, CardSize = 150, FirstCardX = 360, CardStep = 150;
     static constexpr eng::Vector2 Recall{75, 90}, Skill{1845, 90}, Pause{75, 1005},
-        Resume{195, 1005}, Zoom{1845, 1005}, Name{960, 880}, Time{960, 1005};
+        Resume{195, 1005}, Speed{315, 1005}, Zoom{1845, 1005}, Name{960, 880}, Time{960, 1005};
     static constexpr float Width = 1920, Height = 1080;
 };
 
@@ -254,6 +254,11 @@ void BuildBattleScene(eng::Scene& s) {
     eng::GameObject* resume = UI(s, "ResumeButton", ui, Layout::Resume, {100, 100});
     AddImage(resume, "Battle/UI/Resume");
     resume->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->ResumeGame(); });
+    // Fast-forward: two steps of the battle a frame while on.
+    eng::GameObject* speed = UI(s, "speedBtn", ui, Layout::Speed, {100, 100});
+    AddImage(speed, "Battle/UI/Speed");
+    speed->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->SetSpeed(); });
+    battle->speedButton = speed;
     eng::GameObject* zoom = UI(s, "ZoomButton", ui, Layout::Zoom, {100, 100});
     AddImage(zoom, "Battle/UI/Zoom");
     zoom->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->SetZoom(); });
