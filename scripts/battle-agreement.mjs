@@ -72,7 +72,8 @@ try {
     const simArgs = ['--level', join(dir, `${id}.json`), '--id', id, '--seed', String(seed),
       '--script', scriptFile, '--seconds', id === 'Rank' ? '120' : '90'];
     const a = execFileSync(native, simArgs, { encoding: 'utf8' });
-    const b = execFileSync(process.execPath, [wasm, ...simArgs], { encoding: 'utf8' });
+    // Node's own fetch would take the .wasm file's path for a URL.
+    const b = execFileSync(process.execPath, ['--no-experimental-fetch', wasm, ...simArgs], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
     if (a !== b) {
       console.error(`battle-agreement: run ${i} (${id}, seed ${seed}, ${scriptFile}) differs:\nnative ${a}\nwasm   ${b}`);
       process.exit(1);
