@@ -316,6 +316,11 @@ json GetMissionComplete(FunctionContext& c) {
             return json();
         }
         CheckBattleTime(c.content, pending, evidence, c.now);
+        // The player's last clear of the level, to watch.
+        c.tx.SaveReplay(c.playerId, id,
+                        {pending["document"].get<std::string>(), pending["seed"].get<int64_t>(),
+                         c.params["replay"].get<std::string>(), 0},
+                        false, c.now);
     }
     c.state["pendingLevel"] = nullptr;
     json result = {{"coin", 0}, {"reward", json::object()}};
@@ -395,9 +400,31 @@ json GetRankComplete(FunctionContext& c) {
                      "%lld\n",
                      c.playerId.c_str(), score, static_cast<long long>(replayed));
     }
-    c.state["pendingRank"] = nullptr;
     c.tx.RaiseBestScore(c.playerId, static_cast<int>(replayed), c.now);
+    // The player's best ranked run, to watch.
+    c.tx.SaveReplay(c.playerId, "rank",
+                    {pending["document"].get<std::string>(), pending["seed"].get<int64_t>(),
+                     c.params["replay"].get<std::string>(), replayed},
+                    true, c.now);
+    c.state["pendingRank"] = nullptr;
     return {{"score", replayed}};
+}
+
+// A kept battle to watch: a player's last clear of a campaign level or best ranked run.
+json GetReplay(FunctionContext& c) {
+    const auto playerId = RequireString(c.params, "playerId", 64);
+    const auto checkpoint = RequireString(c.params, "checkpoint", 32);
+    const auto replay = c.tx.LoadReplay(playerId, checkpoint);
+    if (!replay) {
+        throw NotFound("NoReplay", "There is no replay to watch.",
+                       "no replay of " + checkpoint + " for player " + playerId);
+    }
+    json level = json::parse(replay->level, nullptr, false);
+    if (!level.is_object()) {
+        throw ApiError(500, "InternalError", "Something went wrong. Please try again.",
+                       "the stored level of a replay does not read");
+    }
+    return {{"level", level}, {"seed", replay->seed}, {"replay", replay->replay}};
 }
 
 json CompleteTutorial(FunctionContext& c) {
@@ -427,6 +454,7 @@ void RegisterProgressFunctions(FunctionTable& table) {
     table["makeGetMissionComplete"] = {Access::Write, GetMissionComplete, PrepareMissionComplete};
     table["makeGetRankComplete"] = {Access::Write, GetRankComplete, PrepareRankComplete};
     table["makeCompleteTutorial"] = {Access::Write, CompleteTutorial};
+    table["makeGetReplay"] = {Access::Read, GetReplay};
 }
 
 }  // namespace gg::server

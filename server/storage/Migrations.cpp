@@ -36,6 +36,13 @@ const std::vector<Migration>& AllMigrations() {
              "score BIGINT NOT NULL, achieved_at BIGINT NOT NULL)",
              "CREATE INDEX scores_order ON scores (score DESC, achieved_at, player_id)",
          }},
+        {3,
+         {
+             "CREATE TABLE replays (player_id TEXT NOT NULL REFERENCES players(id), "
+             "checkpoint TEXT NOT NULL, level TEXT NOT NULL, seed BIGINT NOT NULL, "
+             "replay TEXT NOT NULL, score BIGINT NOT NULL, saved_at BIGINT NOT NULL, "
+             "PRIMARY KEY (player_id, checkpoint))",
+         }},
     };
     return migrations;
 }

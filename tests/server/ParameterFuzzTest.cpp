@@ -49,6 +49,7 @@ const std::map<std::string, Shape>& FunctionShapes() {
         {"makeUpdateSkill", {{"id", "item"}}},
         {"makeUpdateAow", {{"id", "item"}}},
         {"makeCompleteTutorial", {{"skip1", "bool"}, {"skip2", "bool"}}},
+        {"makeGetReplay", {{"playerId", "text"}, {"checkpoint", "level"}}},
     };
     return shapes;
 }

@@ -110,6 +110,16 @@ TEST_F(ReplayHttpTest, AnHonestWinIsPaidOnceAndForgeriesAreRefused) {
     EXPECT_EQ(Report("1-1", script).body["error"], "NoBattleToReport");
     EXPECT_EQ(server->State(playerId)["coin"], 1000 + reward["coin"].get<int>());
     EXPECT_EQ(server->State(playerId)["diamond"], reward["extra"]["amount"]);
+    // The clear is kept to watch, for any player.
+    const auto viewer = server->Login("replay-viewer");
+    const auto kept =
+        server->Ok(viewer, "makeGetReplay", {{"playerId", playerId}, {"checkpoint", "1-1"}});
+    EXPECT_EQ(kept["level"], doc);
+    EXPECT_EQ(kept["seed"], doc["battleSeed"]);
+    EXPECT_EQ(kept["replay"], script);
+    EXPECT_EQ(server->Cloud(viewer, "makeGetReplay", {{"playerId", playerId}, {"checkpoint", "1-2"}})
+                  .body["error"],
+              "NoReplay");
 
     // A new fetch has a new seed: the old gestures do not win it (on a seed where they
     // lose; an easy level can fall out alike on a few), nor does doing nothing.
@@ -141,6 +151,19 @@ TEST_F(ReplayHttpTest, ARankedScoreIsTheReplayedOne) {
     const auto board = server->Ok(ticket, "makeGetPlayerLeaderboard");
     ASSERT_EQ(board["Leaderboard"].size(), 1u);
     EXPECT_EQ(board["Leaderboard"][0]["StatValue"], replayed);
+    // The leaderboard's run, fetched to watch, plays to the same score.
+    const auto kept =
+        server->Ok(ticket, "makeGetReplay", {{"playerId", playerId}, {"checkpoint", "rank"}});
+    EXPECT_EQ(kept["replay"], idle);
+    const fs::path out = folder / "watched.json";
+    std::ofstream(folder / "watched-level.json") << kept["level"].dump();
+    std::ofstream(folder / "watched-replay.json") << kept["replay"].get<std::string>();
+    const std::string command = std::string(GG_BATTLE_SIM) + " --level " +
+                                (folder / "watched-level.json").string() + " --id Rank --seed " +
+                                std::to_string(kept["seed"].get<int64_t>()) + " --script " +
+                                (folder / "watched-replay.json").string() + " > " + out.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(json::parse(ReadText(out))["score"], replayed);
     // The same battle again gives the same score: a ranked fetch of the same seed is
     // replayed alike (the battle is deterministic).
     server->Ok(ticket, "makeGetRankData");
