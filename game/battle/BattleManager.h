@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle/BattlePlayback.h"
 #include "game/battle/BattleRecorder.h"
 #include "game/battle/BattleResult.h"
 #include "game/battle/RewardedVideoAds.h"
@@ -57,6 +58,9 @@ public:
     float timer = 0.0f;
     // The player's input, frame by frame: sent with the result so that it can be replayed.
     BattleRecorder recorder;
+    bool watching = false;
+    int playbackEndFrames = -1;
+    std::string playbackPressed;
     float secondMax = 0.0f;
     int battleType = 0;
     float skillCD = 0.0f;
@@ -115,6 +119,11 @@ public:
     void SetSpeed();
     bool fastForward = false;
     eng::Ref<eng::GameObject> speedButton;
+    // Watching a kept battle: the recording plays, the viewer's pointer only reaches the
+    // playback's controls, nothing is reported, and the end goes back where it started.
+    bool Watching() const { return watching; }
+    BattlePlayback playback;
+    eng::Ref<eng::GameObject> replayPauseButton, replaySpeedButton;
     eng::GameObject* SetChess(int index, int dataIndex);
     static std::vector<int> GetRandomSequence(int total, int n);
     void SetReachBattleFormat(bool isReach) { reachBattleFormat = isReach; }
@@ -200,6 +209,10 @@ public:
     void OnArvexAdsDidStart(const std::string& placementId);
     void OnArvexAdsDidFinish(const std::string& placementId, ArvexShowResult result);
     void OnDestroy() override;  // stops listening to the second network
+    void StartPlayback();
+    void PlaybackFrame();
+    bool PlaybackPointer(int kind, eng::Vector2 hostPoint);
+    void ShowPlaybackControls();
 
 private:
     void ResetIndex();

@@ -3,7 +3,9 @@
 // run.mjs (same options: --site, --server, --artifacts, --chromium).
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
@@ -11,7 +13,7 @@ import { Driver } from './journey/driver.mjs';
 import { prepareReturningPlayer, signInCustom, cloud, visitorSave } from './journey/server-api.mjs';
 import { signInAsVisitor, startGame, reachHub, closePopups } from './journey/flows.mjs';
 import { playUntil, pieces } from './journey/battle.mjs';
-import { root, site, serverBin, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
+import { root, site, serverBin, battleSim, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
 const artifacts = join(artifactsRoot, 'journey');
 
@@ -54,6 +56,31 @@ describe('player journeys against the real server', () => {
     return { ctx, page, d, errors, done };
   }
 
+  // The level documents the page fetched and the results it reported, with their replays.
+  function watchBattleCalls(page) {
+    const seen = { level: null, report: null };
+    page.on('response', async (res) => {
+      if (!/\/api\/cloud\/make(GetCheckpointData|GetRankData)$/.test(res.url())) return;
+      try { seen.level = (await res.json()).result; } catch (e) { /* not an answer */ }
+    });
+    page.on('request', (req) => {
+      if (!/\/api\/cloud\/make(GetMissionComplete|GetRankComplete)$/.test(req.url())) return;
+      try { seen.report = req.postDataJSON(); } catch (e) { /* not JSON */ }
+    });
+    return seen;
+  }
+
+  // The reported replay played by the native battle-sim against the fetched level and seed.
+  function replayNatively(level, id, replay) {
+    const dir = mkdtempSync(join(tmpdir(), 'gemguard-e2e-replay-'));
+    try {
+      writeFileSync(join(dir, 'level.json'), JSON.stringify(level));
+      writeFileSync(join(dir, 'replay.json'), replay);
+      return JSON.parse(execFileSync(battleSim, ['--level', join(dir, 'level.json'), '--id', id,
+        '--seed', String(level.battleSeed), '--script', join(dir, 'replay.json')], { encoding: 'utf8' }));
+    } finally { rmSync(dir, { recursive: true, force: true }); }
+  }
+
   function needServer(t) {
     if (!served) { t.skip('no game server or site was built'); return false; }
     return true;
@@ -64,7 +91,8 @@ describe('player journeys against the real server', () => {
     const id = `e2e-returning-${Date.now()}`;
     const player = await prepareReturningPlayer(served.url, id);
     assert.equal(player.progress.isTutorial, true, 'the server knows the tutorial is done');
-    const { ctx, d, errors, done } = await open(t, 'returning', { save: visitorSave(id) });
+    const { ctx, page, d, errors, done } = await open(t, 'returning', { save: visitorSave(id) });
+    const calls = watchBattleCalls(page);
     try {
       const steps = await signInAsVisitor(d, { name: 'Journey Ann' });
       assert.deepEqual(steps, { language: true, name: true });
@@ -109,6 +137,16 @@ describe('player journeys against the real server', () => {
       await d.waitScene('MissionScene', 20000);
       await d.frames(20);
       await d.shot('MissionScene-after-battle');
+      // The page reported its battle with the input it recorded; replayed against the level
+      // and seed the server issued, it gives the battle the page showed.
+      assert.ok(calls.level && Number.isInteger(calls.level.battleSeed), 'the level came with its seed');
+      assert.equal(typeof calls.report?.replay, 'string', 'the report carried the replay');
+      if (battleSim && existsSync(battleSim)) {
+        const replayed = replayNatively(calls.level, '1-1', calls.report.replay);
+        report.notes.push(`1-1 replayed natively: ${replayed.result} at ${replayed.clock.toFixed(2)} s`);
+        assert.equal(replayed.result, end.shown === 'WinGroup' ? 'win' : 'lose');
+        assert.equal(calls.report.isPass, end.shown === 'WinGroup');
+      }
 
       // The server saw the same player: progress moved when it was a win.
       const again = await signInCustom(served.url, id, false);
@@ -125,7 +163,8 @@ describe('player journeys against the real server', () => {
     if (!needServer(t)) return;
     const id = `e2e-ranked-${Date.now()}`;
     await prepareReturningPlayer(served.url, id);
-    const { ctx, d, errors, done } = await open(t, 'ranked', { save: visitorSave(id) });
+    const { ctx, page, d, errors, done } = await open(t, 'ranked', { save: visitorSave(id) });
+    const calls = watchBattleCalls(page);
     try {
       await signInAsVisitor(d, { name: 'Ranked Bo' });
       await startGame(d, { expectTerms: true });
@@ -151,7 +190,15 @@ describe('player journeys against the real server', () => {
       await d.shot('SelectScene-after-rank');
       const login = await signInCustom(served.url, id, false);
       const board = await cloud(served.url, login.sessionTicket, 'makeGetPlayerLeaderboard');
+      // The server keeps the score of its own replay of the battle: the one the page showed.
       assert.ok(JSON.stringify(board).includes(String(score)), `the leaderboard holds the score ${score}`);
+      assert.equal(calls.report?.score, score);
+      const kept = await cloud(served.url, login.sessionTicket, 'makeGetReplay',
+        { playerId: login.playerId, checkpoint: 'rank' });
+      assert.equal(kept.replay, calls.report.replay, 'the run is kept to watch');
+      if (battleSim && existsSync(battleSim)) {
+        assert.equal(replayNatively(kept.level, 'Rank', kept.replay).score, score, 'the kept run plays to the same score');
+      }
       assert.deepEqual(errors, []);
     } finally { done(); await ctx.close(); }
   });

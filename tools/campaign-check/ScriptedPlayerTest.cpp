@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "game/battle/BattleManager.h"
+#include "client/level/CheckpointManager.h"
+#include "engine/Input.h"
+#include "engine/RectTransform.h"
+#include "engine/Screen.h"
 #include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
@@ -129,6 +133,55 @@ TEST(ScriptedPlayerTest, TheRecordedInputReplayedGivesTheSameBattle) {
                       gg::sim::ResultToJson(played.result, false));
         }
     }
+}
+
+// A kept battle watched in the battle scene on another window: the recording plays the same
+// battle, the viewer's taps on the board change nothing, the speed control steps through
+// 1x, 2x and 4x, and the end goes back to the scene the watching started from.
+TEST(ScriptedPlayerTest, AWatchedBattlePlaysAsRecordedWithoutTheViewersInput) {
+    const ServedLevel served = Serve("1-1");
+    const Played played = PlayScripted(served, 7, 844, 390);
+    ASSERT_EQ(played.result.result, "win");
+    auto setup = SetupFor(served, 7);
+    setup.screenWidth = 1280;
+    setup.screenHeight = 720;
+    gg::sim::BattleSimulation watch(setup);
+    std::string error;
+    ASSERT_TRUE(watch.Start(error)) << error;
+    eng::Engine& engine = watch.engine();
+    gg::CheckpointManager* holder = gg::CheckpointManager::Find();
+    ASSERT_NE(holder, nullptr);
+    holder->playback = gg::CheckpointManager::Playback{played.recorded, "MissionScene"};
+    ASSERT_TRUE(engine.LoadSceneNow("BattleScene"));
+    gg::BattleManager* b = watch.battle();
+    ASSERT_TRUE(b && b->Watching());
+    EXPECT_EQ(engine.screen().width(), 844) << "the recording's window";
+    EXPECT_EQ(engine.screen().hostWidth(), 1280);
+    // The speed control, pressed by the viewer on the host's window.
+    eng::GameObject* speed = engine.Find("replaySpeedBtn");
+    ASSERT_TRUE(speed && speed->activeInHierarchy());
+    const eng::Vector2 at = speed->rectTransform()->screenRect().center();
+    const eng::Vector2 host{at.x * 1280.0f / 844.0f, at.y * 720.0f / 390.0f};
+    for (int expected : {2, 4, 1}) {
+        engine.input().PointerDown(host.x, host.y);
+        engine.input().PointerUp(host.x, host.y);
+        EXPECT_EQ(engine.stepsPerFrame(), expected);
+    }
+    int frames = 0;
+    while (!(b->isWin || b->isLose) && frames < 60 * 120) {
+        if (frames % 37 == 0) {  // the viewer taps the board now and then
+            engine.input().PointerDown(500, 300);
+            engine.input().PointerUp(520, 310);
+        }
+        engine.Step();
+        ++frames;
+    }
+    gg::sim::SimResult watched = watch.Result();
+    watched.frames = played.result.frames;
+    EXPECT_EQ(gg::sim::ResultToJson(watched, false), gg::sim::ResultToJson(played.result, false));
+    for (int i = 0; i < 200 && holder->playback; ++i) engine.Step();
+    EXPECT_FALSE(holder->playback) << "the end goes back";
+    EXPECT_EQ(engine.screen().width(), 1280);
 }
 
 TEST(ScriptedPlayerTest, BuildsTheFormationAndWinsWhereNoInputLoses) {

@@ -392,14 +392,14 @@ TEST(CloudFunctionCatalogue, ParameterObjectsHaveTheCatalogueKeysInOrder) {
     for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
 }
 
-TEST(CloudFunctionCatalogue, ListsThirtyDistinctFunctionsWithTheirKeys) {
+TEST(CloudFunctionCatalogue, ListsEveryDistinctFunctionWithItsKeys) {
     std::map<std::string, int> names;
     for (const CloudFunctionInfo& f : CloudFunctionCatalogue()) {
         ++names[std::string(f.name)];
         EXPECT_EQ(f.name.substr(0, 4), "make");
         EXPECT_EQ(FindCloudFunction(f.name), &f);
     }
-    EXPECT_EQ(names.size(), 30u);
+    EXPECT_EQ(names.size(), 31u);
     EXPECT_EQ(FindCloudFunction("makeNothing"), nullptr);
     EXPECT_EQ(FindCloudFunction("makeGetCheckpointData")->onError, CloudErrorReport::Log);
     EXPECT_EQ(FindCloudFunction("makeCompleteTutorial")->onError, CloudErrorReport::DialogAndLog);
