@@ -68,7 +68,7 @@ Played PlayScripted(const ServedLevel& served, int seed, int width = 0, int heig
         gg::BattleManager* b = battle.battle();
         if (b) player.BeforeFrame(battle.engine(), *b);
         if (!battle.Step()) break;
-        if (b && b->reachBattleFormat && out.formationAt < 0) out.formationAt = b->timer;
+        if (b && b->GetReachBattleFormat() && out.formationAt < 0) out.formationAt = b->timer;
     }
     out.result = battle.Result();
     out.gestures = player.played();

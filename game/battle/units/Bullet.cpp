@@ -1,6 +1,7 @@
 #include "game/battle/units/Bullet.h"
 
 #include <algorithm>
+#include "engine/Log.h"
 
 #include "engine/Engine.h"
 #include "game/battle/units/BombController.h"
@@ -45,7 +46,7 @@ void Bullet::AttackIndex() {
     eng::Engine& e = engine();
     const auto lay = [&](const eng::Vector3& p, ChessController* owner) {
         eng::GameObject* cell = e.Instantiate("Effect/BulletBomb", p, eng::Quaternion::identity());
-        if (!cell) return;
+        if (eng::Debug::Missing(cell, "Bullet", "template \"Effect/BulletBomb\"")) return;
         if (auto* bomb = cell->GetComponentInChildren<BombController>(true)) {
             bomb->SetChessController(owner);
             bomb->isTutorial = isTutorial;
