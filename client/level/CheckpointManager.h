@@ -69,7 +69,7 @@ public:
     // Watches a player's kept battle ("makeGetReplay": checkpoint "1-3" or "rank") in the
     // battle scene, then goes back to returnScene. Ignored while busy.
     void Watch(const std::string& playerId, const std::string& checkpointId,
-               const std::string& returnScene);
+               const std::string& returnScene) override;
     // Starts the playback of a makeGetReplay answer; false when it does not read.
     bool StartPlayback(const std::string& answer, const std::string& checkpointId,
                        const std::string& returnScene);

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
 import { Driver } from './journey/driver.mjs';
@@ -155,6 +156,58 @@ describe('player journeys against the real server', () => {
       report.notes.push(`progress after 1-1: mission ${JSON.stringify(progress.mission)}, stamina ${progress.stamina}`);
       assert.equal(progress.stamina, 9, 'the battle cost one stamina');
       if (end.shown === 'WinGroup') assert.ok(progress.mission[0] >= 1, 'the win of 1-1 moved chapter 1 on');
+      assert.deepEqual(errors, []);
+    } finally { done(); await ctx.close(); }
+  });
+
+  test('a kept clear of 1-1 plays back from the mission screen at 4x and returns there', async (t) => {
+    if (!needServer(t)) return;
+    const campaignCheck = battleSim && join(dirname(battleSim), '..', 'campaign-check', 'campaign-check');
+    if (!campaignCheck || !existsSync(campaignCheck)) { t.skip('no campaign-check was built'); return; }
+    const id = `e2e-watch-${Date.now()}`;
+    const player = await prepareReturningPlayer(served.url, id);
+    // An honest win of 1-1, recorded as the game records it on this window, reported and
+    // verified by the server before the browser comes in.
+    const level = await cloud(served.url, player.sessionTicket, 'makeGetCheckpointData', { mission: '1-1' });
+    const fetchedAt = Date.now();
+    const dir = mkdtempSync(join(tmpdir(), 'gemguard-e2e-watch-'));
+    let replay;
+    try {
+      writeFileSync(join(dir, '1-1.json'), JSON.stringify(level));
+      execFileSync(campaignCheck, ['--level-file', join(dir, '1-1.json'), '--level', '1-1',
+        '--scripts', dir, '--recorded', '1280x720'], { stdio: 'ignore' });
+      replay = readFileSync(join(dir, `1-1-seed${level.battleSeed}.json`), 'utf8');
+    } finally { rmSync(dir, { recursive: true, force: true }); }
+    const { ctx, d, errors, done } = await open(t, 'watch', { save: visitorSave(id) });
+    try {
+      await signInAsVisitor(d, { name: 'Watcher Di' });
+      await startGame(d, { expectTerms: true });
+      await reachHub(d);
+      // The server takes a win after half the battle's length in real time at the soonest.
+      const replayed = replayNatively(level, '1-1', replay);
+      assert.equal(replayed.result, 'win');
+      const wait = replayed.clock * 500 + 1500 - (Date.now() - fetchedAt);
+      if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+      const won = await cloud(served.url, player.sessionTicket, 'makeGetMissionComplete',
+        { checkpoint: '1-1', doubleReward: false, isPass: true, replay });
+      assert.ok(won.coin > 0, 'the verified win was paid');
+
+      await d.click('war');
+      await d.waitScene('MissionScene');
+      await d.waitActive('watchBtn1');
+      await d.shot('MissionScene-watch');
+      await d.click('watchBtn1');
+      await d.waitScene('BattleScene', 30000);
+      await d.waitActive('replaySpeedBtn');
+      await d.frames(30);
+      await d.shot('BattleScene-watching');
+      await d.click('replaySpeedBtn');
+      await d.click('replaySpeedBtn');
+      await d.frames(60);
+      await d.shot('BattleScene-watching-4x');
+      await d.waitScene('MissionScene', 60000);
+      const progress = await cloud(served.url, player.sessionTicket, 'makeGetPlayerCheckPoint');
+      assert.equal(progress.mission[0], 1, 'watching reported nothing');
       assert.deepEqual(errors, []);
     } finally { done(); await ctx.close(); }
   });

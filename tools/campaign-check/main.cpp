@@ -7,13 +7,15 @@
 // the totals.
 //   campaign-check [--content DIR] [--seeds N] [--first-seed N] [--level ID]
 //                  [--team-level N] [--dump DIR] [--scripts DIR] [--trace]
-//   campaign-check --level-file FILE [--seed N] [--level ID] --scripts DIR
+//   campaign-check --level-file FILE [--seed N] [--level ID] --scripts DIR [--recorded WxH]
 // (--dump writes each level document as served, --scripts the played gestures of each
 // seed: battle-sim --level DUMP/ID.json --seed N --script SCRIPTS/ID-seedN.json replays it;
 // --trace prints what is left on the board when each played battle ends)
 // With --level-file the scripted player plays that one level document (as the server served
 // it, with the seed given or else its battleSeed) and writes its gestures to
 // DIR/ID-seedN.json, with the build that played them: an honest replay for that fetch.
+// With --recorded WxH it writes instead what the battle itself recorded of the input, frame
+// by frame, on a window of that size (what the game sends).
 #include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
@@ -63,8 +65,10 @@ struct Tally {
 // played, as a battle-sim script; `trace` prints the enemies and pieces left at the end.
 gg::sim::SimResult PlayOne(const gg::CheckPointBase& level, const std::string& id, int seed,
                            bool played, double length, std::string* script, bool trace,
-                           std::string& error) {
+                           std::string& error, int recordedWidth = 0, int recordedHeight = 0) {
     gg::sim::SimSetup setup;
+    setup.screenWidth = recordedWidth;
+    setup.screenHeight = recordedHeight;
     setup.level = level;
     setup.levelId = id;
     setup.seed = static_cast<uint64_t>(seed);
@@ -84,6 +88,7 @@ gg::sim::SimResult PlayOne(const gg::CheckPointBase& level, const std::string& i
         gestures.push_back(build);
         for (const auto& g : player.played()) gestures.push_back(g);
         *script = gg::campaign::GestureScriptJson(gestures);
+        if (recordedWidth > 0 && battle.battle()) *script = battle.battle()->recorder.Text();
     }
     if (trace) {
         const auto r = battle.Result();
@@ -133,7 +138,7 @@ Tally Play(const gg::CheckPointBase& level, const std::string& id, int first, in
 
 // Plays one served level document and writes the scripted player's gestures.
 int PlayLevelFile(const std::string& file, const std::string& id, long long seed,
-                  const std::string& scripts) {
+                  const std::string& scripts, int width, int height) {
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const json doc = json::parse(text, nullptr, false);
@@ -156,7 +161,7 @@ int PlayLevelFile(const std::string& file, const std::string& id, long long seed
     std::string error;
     std::string script;
     const auto result = PlayOne(*parsed.level, id, static_cast<int>(seed), true, length, &script,
-                                false, error);
+                                false, error, width, height);
     if (!error.empty()) {
         std::fprintf(stderr, "campaign-check: %s: %s\n", id.c_str(), error.c_str());
         return 1;
@@ -181,6 +186,7 @@ int main(int argc, char** argv) {
     bool trace = false;
     std::string levelFile;
     long long seed = -1;
+    int recordedWidth = 0, recordedHeight = 0;
     for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--trace") {
@@ -207,6 +213,11 @@ int main(int argc, char** argv) {
             levelFile = argv[i + 1];
         else if (flag == "--seed")
             seed = std::stoll(argv[i + 1]);
+        else if (flag == "--recorded" &&
+                 std::sscanf(argv[i + 1], "%dx%d", &recordedWidth, &recordedHeight) != 2) {
+            std::fprintf(stderr, "campaign-check: --recorded needs WIDTHxHEIGHT\n");
+            return 2;
+        }
     }
     if (!levelFile.empty()) {
         if (scripts.empty()) {
@@ -214,7 +225,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         try {
-            return PlayLevelFile(levelFile, only.empty() ? "1-1" : only, seed, scripts);
+            return PlayLevelFile(levelFile, only.empty() ? "1-1" : only, seed, scripts,
+                                 recordedWidth, recordedHeight);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "campaign-check: %s\n", e.what());
             return 2;
