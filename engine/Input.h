@@ -38,7 +38,9 @@ public:
     // While set, the filter sees every injected event first and takes it (true) or lets it
     // through; a playback takes the host's pointer so that only the recording plays.
     enum class PointerKind { Down, Move, Up };
-    void SetFilter(std::function<bool(PointerKind, Vector2)> filter) { filter_ = std::move(filter); }
+    void SetFilter(std::function<bool(PointerKind, Vector2)> filter) {
+        filter_ = std::move(filter);
+    }
     // Queues an event past the filter (the playback's own input).
     void QueueUnfiltered(PointerKind kind, float x, float y);
     void ClearQueue() { queue_.clear(); }

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <utility>
 
+#include "client/level/LoadProgress.h"
 #include "client/net/BackendCall.h"
 #include "client/net/CloudFunctions.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sequence.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 #include "model/level/LevelDocument.h"
-#include "client/level/LoadProgress.h"
 
 namespace gg {
 

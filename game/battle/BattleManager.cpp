@@ -340,10 +340,9 @@ void BattleManager::StartPlayback() {
 // controls works it; nothing reaches the battle.
 bool BattleManager::PlaybackPointer(int kind, eng::Vector2 host) {
     const eng::Screen& screen = engine().screen();
-    const eng::Vector2 at{host.x * static_cast<float>(screen.width()) /
-                              static_cast<float>(screen.hostWidth()),
-                          host.y * static_cast<float>(screen.height()) /
-                              static_cast<float>(screen.hostHeight())};
+    const eng::Vector2 at{
+        host.x * static_cast<float>(screen.width()) / static_cast<float>(screen.hostWidth()),
+        host.y * static_cast<float>(screen.height()) / static_cast<float>(screen.hostHeight())};
     std::string under;
     for (auto* control : {&replayPauseButton, &replaySpeedButton}) {
         eng::GameObject* o = control->get();

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/BattlePlayback.h"
-#include "game/battle/BattleRecorder.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "game/battle/BattlePlayback.h"
+#include "game/battle/BattleRecorder.h"
 #include "game/battle/BattleResult.h"
 #include "game/battle/RewardedVideoAds.h"
 #include "game/battle/units/BattleView.h"

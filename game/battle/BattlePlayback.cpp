@@ -30,7 +30,8 @@ bool BattlePlayback::Load(const std::string& text) {
         const std::string kind = e["do"].get<std::string>();
         double x = 0, y = 0, frame = 0, w = 0, h = 0;
         if (kind == "start") {
-            if (Number(e, "x", x) && Number(e, "y", y)) start_ = {static_cast<float>(x), static_cast<float>(y)};
+            if (Number(e, "x", x) && Number(e, "y", y))
+                start_ = {static_cast<float>(x), static_cast<float>(y)};
             held_ = e.contains("held") && e["held"].is_boolean() && e["held"].get<bool>();
             continue;
         }

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/Utils.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -41,10 +41,8 @@ void BattleRecorder::Record(const eng::Input& input, const eng::Screen& screen) 
                                 : input.pointerWentUp() ? true
                                                         : input.pointerHeld();
         const eng::Vector2 s = input.pointerStart();
-        Add(ordered_json{{"do", "start"},
-                         {"x", Exact(s.x)},
-                         {"y", Exact(s.y)},
-                         {"held", heldBefore}}
+        Add(ordered_json{
+            {"do", "start"}, {"x", Exact(s.x)}, {"y", Exact(s.y)}, {"held", heldBefore}}
                 .dump());
     }
     const char* kind = input.pointerWentDown() ? "press"

@@ -1,11 +1,11 @@
 #include "game/missions/SelectMissionController.h"
 
 #include "client/level/LevelLoader.h"
+#include "client/net/BackendService.h"
 #include "client/net/Callbacks.h"
 #include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
 #include "client/settings/SaveManager.h"
-#include "client/net/BackendService.h"
 #include "client/settings/Settings.h"
 #include "client/ui/ClickEffect.h"
 #include "client/ui/Countdown.h"

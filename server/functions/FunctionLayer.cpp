@@ -88,8 +88,9 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     const json before = state;
     const int64_t now = clock_.Now();
     FunctionContext context{
-        content_, *tx, playerId, state,
-        params,   now, store_,   !write && spec.access == Access::ReadMaybeWrite, evidence, std::nullopt};
+        content_, *tx,         playerId, state,
+        params,   now,         store_,   !write && spec.access == Access::ReadMaybeWrite,
+        evidence, std::nullopt};
     json result = spec.run(context);
     if (state != before) {
         if (!write) {

@@ -89,10 +89,10 @@ json ReplayEvidence(const PrepareContext& c, const json& session, const std::str
     job.claimedWin = claimedWin;
     job.claimedScore = claimedScore;
     const ReplayOutcome o = c.verifier->Verify(job);
-    return {{"seed", session["seed"]},     {"fetchedAt", session["fetchedAt"]},
-            {"result", o.result},          {"clock", o.clock},
-            {"frames", o.frames},          {"score", o.score},
-            {"build", o.build},            {"scriptBuild", o.scriptBuild},
+    return {{"seed", session["seed"]}, {"fetchedAt", session["fetchedAt"]},
+            {"result", o.result},      {"clock", o.clock},
+            {"frames", o.frames},      {"score", o.score},
+            {"build", o.build},        {"scriptBuild", o.scriptBuild},
             {"error", o.error}};
 }
 
@@ -112,12 +112,11 @@ void CheckEvidence(const json& evidence, const json& session) {
     }
     if (evidence["build"].get<int>() >= 0 &&
         evidence["scriptBuild"].get<int>() != evidence["build"].get<int>()) {
-        throw Conflict("UpdateRequired",
-                       "A new version is available. Please update the game to play.",
-                       "the replay was recorded by build " +
-                           std::to_string(evidence["scriptBuild"].get<int>()) +
-                           ", the server replays build " +
-                           std::to_string(evidence["build"].get<int>()));
+        throw Conflict(
+            "UpdateRequired", "A new version is available. Please update the game to play.",
+            "the replay was recorded by build " +
+                std::to_string(evidence["scriptBuild"].get<int>()) + ", the server replays build " +
+                std::to_string(evidence["build"].get<int>()));
     }
 }
 
@@ -125,15 +124,15 @@ void CheckEvidence(const json& evidence, const json& session) {
 // for one more report (an honest retry after a fault of the game), then goes.
 void RefuseClaim(FunctionContext& c, const char* key, const std::string& claimed,
                  const json& evidence) {
-    const std::string replayed =
-        evidence["result"].get<std::string>().empty()
-            ? "not playable (" + evidence["error"].get<std::string>() + ")"
-            : evidence["result"].get<std::string>() + " at " +
-                  std::to_string(evidence["clock"].get<double>()) + " s, score " +
-                  std::to_string(evidence["score"].get<int64_t>());
+    const std::string replayed = evidence["result"].get<std::string>().empty()
+                                     ? "not playable (" + evidence["error"].get<std::string>() + ")"
+                                     : evidence["result"].get<std::string>() + " at " +
+                                           std::to_string(evidence["clock"].get<double>()) +
+                                           " s, score " +
+                                           std::to_string(evidence["score"].get<int64_t>());
     std::fprintf(stderr, "gemguard-server: result refused: player %s, %s claimed %s, replayed %s\n",
-                 c.playerId.c_str(), c.state[key]["id"].get<std::string>().c_str(),
-                 claimed.c_str(), replayed.c_str());
+                 c.playerId.c_str(), c.state[key]["id"].get<std::string>().c_str(), claimed.c_str(),
+                 replayed.c_str());
     auto& session = c.state[key];
     const int64_t refused = session["refused"].get<int64_t>() + 1;
     if (refused >= 2) {

@@ -204,7 +204,8 @@ ReplayOutcome ProcessVerifier::Run(const ReplayJob& job) {
     }
     if (code != 0 || !result.is_object()) {
         std::string reason = text.substr(0, 300);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+            reason.pop_back();
         outcome.error = "the replay could not be played (exit " + std::to_string(code) + ")" +
                         (reason.empty() ? std::string() : ": " + reason);
         return outcome;

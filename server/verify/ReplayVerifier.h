@@ -39,12 +39,12 @@ public:
 };
 
 struct ProcessVerifierOptions {
-    std::string program;         // battle-sim
-    int workers = 2;             // replays that run at once
-    int queue = 16;              // replays that may wait for a worker
+    std::string program;             // battle-sim
+    int workers = 2;                 // replays that run at once
+    int queue = 16;                  // replays that may wait for a worker
     int64_t memoryMegabytes = 1024;  // address-space limit of a worker; 0: none
-    int timeoutSeconds = 60;     // wall-clock limit of a worker (also its CPU limit)
-    std::string tempDir;         // where the job's files go (default: the system's)
+    int timeoutSeconds = 60;         // wall-clock limit of a worker (also its CPU limit)
+    std::string tempDir;             // where the job's files go (default: the system's)
 };
 
 // Runs each replay as one battle-sim process with the frame limit of the job, an address

@@ -199,8 +199,7 @@ TEST_P(CampaignHttpTest, ClearingTheCampaignStartsTheNextPlaythrough) {
 
 TEST_P(CampaignHttpTest, RankedScoresNeedAFetchAndAreTheReplayedScore) {
     const auto rank = [&](int score, const std::string& replay) {
-        return server->Cloud(ticket, "makeGetRankComplete",
-                             {{"score", score}, {"replay", replay}});
+        return server->Cloud(ticket, "makeGetRankComplete", {{"score", score}, {"replay", replay}});
     };
     EXPECT_EQ(rank(10, FakeReplay("lose", 10, 10)).body["error"], "NoBattleToReport");
     const auto doc = server->Ok(ticket, "makeGetRankData");

@@ -54,8 +54,8 @@ protected:
                                     file.string() + " --level " + id + " --scripts " +
                                     folder.string() + " > /dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return ReadText(folder / (id + "-seed" + std::to_string(doc["battleSeed"].get<int64_t>()) +
-                                  ".json"));
+        return ReadText(
+            folder / (id + "-seed" + std::to_string(doc["battleSeed"].get<int64_t>()) + ".json"));
     }
     // The result of a replay played here by battle-sim.
     std::string LocalReplay(const json& doc, const std::string& id, const std::string& replay) {
@@ -72,11 +72,9 @@ protected:
         return json::parse(ReadText(out), nullptr, false).value("result", std::string());
     }
     Reply Report(const std::string& level, const std::string& replay) {
-        return server->Cloud(ticket, "makeGetMissionComplete",
-                             {{"checkpoint", level},
-                              {"doubleReward", false},
-                              {"isPass", true},
-                              {"replay", replay}});
+        return server->Cloud(
+            ticket, "makeGetMissionComplete",
+            {{"checkpoint", level}, {"doubleReward", false}, {"isPass", true}, {"replay", replay}});
     }
 
     fs::path folder;
@@ -117,9 +115,10 @@ TEST_F(ReplayHttpTest, AnHonestWinIsPaidOnceAndForgeriesAreRefused) {
     EXPECT_EQ(kept["level"], doc);
     EXPECT_EQ(kept["seed"], doc["battleSeed"]);
     EXPECT_EQ(kept["replay"], script);
-    EXPECT_EQ(server->Cloud(viewer, "makeGetReplay", {{"playerId", playerId}, {"checkpoint", "1-2"}})
-                  .body["error"],
-              "NoReplay");
+    EXPECT_EQ(
+        server->Cloud(viewer, "makeGetReplay", {{"playerId", playerId}, {"checkpoint", "1-2"}})
+            .body["error"],
+        "NoReplay");
 
     // A new fetch has a new seed: the old gestures do not win it (on a seed where they
     // lose; an easy level can fall out alike on a few), nor does doing nothing.
@@ -131,8 +130,7 @@ TEST_F(ReplayHttpTest, AnHonestWinIsPaidOnceAndForgeriesAreRefused) {
     }
     server->Clock().Advance(60);
     EXPECT_EQ(Report("1-1", script).body["error"], "ResultNotConfirmed");
-    EXPECT_EQ(Report("1-1", R"([{"do":"build","version":5}])").body["error"],
-              "ResultNotConfirmed");
+    EXPECT_EQ(Report("1-1", R"([{"do":"build","version":5}])").body["error"], "ResultNotConfirmed");
     EXPECT_EQ(Report("1-1", script).body["error"], "NoBattleToReport");  // twice refused: gone
     EXPECT_EQ(server->State(playerId)["coin"], 1000 + reward["coin"].get<int>());
 }
@@ -142,8 +140,8 @@ TEST_F(ReplayHttpTest, ARankedScoreIsTheReplayedOne) {
     server->Ok(ticket, "makeGetRankData");
     server->Clock().Advance(600);
     const std::string idle = R"([{"do":"build","version":5}])";
-    const auto claimed = server->Ok(ticket, "makeGetRankComplete",
-                                    {{"score", 5000}, {"replay", idle}});
+    const auto claimed =
+        server->Ok(ticket, "makeGetRankComplete", {{"score", 5000}, {"replay", idle}});
     ASSERT_TRUE(claimed["score"].is_number_integer());
     const int64_t replayed = claimed["score"].get<int64_t>();
     EXPECT_GT(replayed, 0);
@@ -181,11 +179,13 @@ TEST_F(ReplayHttpTest, MalformedReplaysAreRefusedAndTheServerGoesOn) {
     }
     json backwards = json::array({{{"do", "build"}, {"version", 5}}});
     for (int f = 900; f > 0; f -= 3) {
-        backwards.push_back({{"do", f % 2 ? "press" : "release"}, {"frame", f}, {"x", 500}, {"y", 300}});
+        backwards.push_back(
+            {{"do", f % 2 ? "press" : "release"}, {"frame", f}, {"x", 500}, {"y", 300}});
     }
     json nothing = json::array({{{"do", "build"}, {"version", 5}}});
     for (int f = 0; f < 600; f += 2) {
-        nothing.push_back({{"do", f % 4 ? "release" : "press"}, {"frame", f}, {"x", -50}, {"y", 99999}});
+        nothing.push_back(
+            {{"do", f % 4 ? "release" : "press"}, {"frame", f}, {"x", -50}, {"y", 99999}});
         nothing.push_back({{"do", "tap"}, {"t", f / 60.0}, {"cell", f % 25}});
     }
     // Paused at once and held there until the frame limit stops it.

@@ -4,20 +4,20 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/FileText.h"
 #include "engine/Input.h"
-#include "engine/Screen.h"
 #include "engine/Log.h"
-#include "model/level/LevelDocument.h"
-#include "game/scenes/BattleScene.h"
-#include "tools/battle-sim/GesturePlayer.h"
+#include "engine/Screen.h"
+#include "game/battle/BattleManager.h"
 #include "game/battle/units/ChessController.h"
+#include "game/scenes/BattleScene.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
+#include "model/level/LevelDocument.h"
+#include "tools/battle-sim/GesturePlayer.h"
 
 #ifndef GG_SOURCE_DIR
 #define GG_SOURCE_DIR "."

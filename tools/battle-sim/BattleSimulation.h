@@ -25,7 +25,7 @@ struct SimSetup {
     std::uint64_t seed = 1;
     std::vector<Gesture> gestures;
     double seconds = 600.0;
-    long long maxFrames = 0;  // 0: no limit but the hard stop
+    long long maxFrames = 0;                // 0: no limit but the hard stop
     int screenWidth = 0, screenHeight = 0;  // 0: the engine's default window
     bool keepLog = false;
     std::string contentDir;  // empty: the source tree's content/battle

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/BattleManager.h"
+#include "base/Content.h"
 #include "client/level/CheckpointManager.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
-#include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/units/ChessController.h"
 #include "model/level/LevelDocument.h"
 #include "tools/battle-sim/BattleSimulation.h"
 #include "tools/battle-sim/GestureScript.h"
 #include "tools/campaign-check/ScriptedPlayer.h"
-#include "game/battle/units/ChessController.h"
 
 namespace {
 
