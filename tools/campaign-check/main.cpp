@@ -8,6 +8,7 @@
 //   campaign-check [--content DIR] [--seeds N] [--first-seed N] [--level ID]
 //                  [--team-level N] [--dump DIR] [--scripts DIR] [--trace]
 //   campaign-check --level-file FILE [--seed N] [--level ID] --scripts DIR [--recorded WxH]
+//                  [--seconds T]
 // (--dump writes each level document as served, --scripts the played gestures of each
 // seed: battle-sim --level DUMP/ID.json --seed N --script SCRIPTS/ID-seedN.json replays it;
 // --trace prints what is left on the board when each played battle ends)
@@ -15,7 +16,8 @@
 // it, with the seed given or else its battleSeed) and writes its gestures to
 // DIR/ID-seedN.json, with the build that played them: an honest replay for that fetch.
 // With --recorded WxH it writes instead what the battle itself recorded of the input, frame
-// by frame, on a window of that size (what the game sends).
+// by frame, on a window of that size (what the game sends). --seconds ends the battle at
+// that battle time at the latest (default: the level's length + 120 s).
 #include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
@@ -138,7 +140,7 @@ Tally Play(const gg::CheckPointBase& level, const std::string& id, int first, in
 
 // Plays one served level document and writes the scripted player's gestures.
 int PlayLevelFile(const std::string& file, const std::string& id, long long seed,
-                  const std::string& scripts, int width, int height) {
+                  const std::string& scripts, int width, int height, double seconds) {
     std::ifstream in(file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const json doc = json::parse(text, nullptr, false);
@@ -157,7 +159,9 @@ int PlayLevelFile(const std::string& file, const std::string& id, long long seed
         seed = it != doc.end() && it->is_number_unsigned() ? it->get<long long>() : 1;
     }
     const auto& rows = parsed.level->checkPointRoot.checkPoint;
-    const double length = rows.empty() ? 60.0 : static_cast<double>(rows.back().second);
+    const double length = seconds > 0 ? seconds - 120
+                          : rows.empty() ? 60.0
+                                         : static_cast<double>(rows.back().second);
     std::string error;
     std::string script;
     const auto result = PlayOne(*parsed.level, id, static_cast<int>(seed), true, length, &script,
@@ -187,6 +191,7 @@ int main(int argc, char** argv) {
     std::string levelFile;
     long long seed = -1;
     int recordedWidth = 0, recordedHeight = 0;
+    double seconds = 0;
     for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--trace") {
@@ -213,6 +218,8 @@ int main(int argc, char** argv) {
             levelFile = argv[i + 1];
         else if (flag == "--seed")
             seed = std::stoll(argv[i + 1]);
+        else if (flag == "--seconds")
+            seconds = std::stod(argv[i + 1]);
         else if (flag == "--recorded" &&
                  std::sscanf(argv[i + 1], "%dx%d", &recordedWidth, &recordedHeight) != 2) {
             std::fprintf(stderr, "campaign-check: --recorded needs WIDTHxHEIGHT\n");
@@ -226,7 +233,7 @@ int main(int argc, char** argv) {
         }
         try {
             return PlayLevelFile(levelFile, only.empty() ? "1-1" : only, seed, scripts,
-                                 recordedWidth, recordedHeight);
+                                 recordedWidth, recordedHeight, seconds);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "campaign-check: %s\n", e.what());
             return 2;
