@@ -29,7 +29,7 @@ void LevelItem::SetReward(const CheckpointReward& reward) {
         if (descriptionText) descriptionText->text = text;
     };
     auto icon = [this](const std::string& sprite) {
-        if (!rewardIcon) return;
+        if (eng::Debug::Missing(rewardIcon.get(), "LevelItem", "reward icon")) return;
         rewardIcon->gameObject().SetActive(true);
         rewardIcon->sprite = sprite;
     };

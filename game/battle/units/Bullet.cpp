@@ -1,9 +1,9 @@
 #include "game/battle/units/Bullet.h"
 
 #include <algorithm>
-#include "engine/Log.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "game/battle/units/BombController.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/SoundVolume.h"
@@ -58,7 +58,7 @@ void Bullet::AttackIndex() {
         return;
     }
     ChessController* owner = chessController.get();
-    if (!owner) return;
+    if (eng::Debug::Missing(owner, "Bullet", "piece that fired it")) return;
     const std::vector<int>& pattern = owner->GetAttackIndex();
     for (int n = 0; n < 25; ++n) {
         if (std::find(pattern.begin(), pattern.end(), n) == pattern.end()) continue;
