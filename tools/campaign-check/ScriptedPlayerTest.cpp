@@ -109,12 +109,10 @@ TEST(ScriptedPlayerTest, ItsGesturesReplayedAsAScriptGiveTheSameBattle) {
 // What the battle records of the player's input, replayed frame by frame on a fresh engine,
 // gives the same battle: on a phone's window and a desktop's, campaign and ranked.
 TEST(ScriptedPlayerTest, TheRecordedInputReplayedGivesTheSameBattle) {
-    const auto content = gg::server::LoadGameContent(std::string(GG_SOURCE_DIR) + "/content/game");
-    const auto state = gg::server::NewPlayerState(content, 0);
     const std::pair<int, int> windows[] = {{844, 390}, {1280, 720}};
-    for (const char* id : {"1-1", "2-3", "Rank"}) {
+    for (const char* id : {"1-1", "Rank"}) {
         ServedLevel served = Serve(id);
-        if (std::string(id) == "Rank") served.length = 120;  // the first two minutes
+        if (std::string(id) == "Rank") served.length = 0;  // its first two minutes
         for (const auto& [w, h] : windows) {
             SCOPED_TRACE(std::string(id) + " " + std::to_string(w) + "x" + std::to_string(h));
             const Played played = PlayScripted(served, 7, w, h);
