@@ -2,6 +2,7 @@
 
 #include "base/Crypto.h"
 #include "storage/PostgresConnection.h"
+#include "storage/SqliteConnection.h"
 
 #include <httplib.h>
 
@@ -81,7 +82,12 @@ std::string BattleSimProgram() {
     return GG_BATTLE_SIM;
 }
 
-TestServer::TestServer(const std::string& engine, const TestServerOptions& testOptions) {
+TestServer::TestServer(const std::string& engine,
+                       const std::function<void(HttpServerOptions&)>& adjust)
+    : TestServer(engine, TestServerOptions{}, adjust) {}
+
+TestServer::TestServer(const std::string& engine, const TestServerOptions& testOptions,
+                       const std::function<void(HttpServerOptions&)>& adjust) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
     content_ = LoadGameContent(SourceDir() + "/content/game");
@@ -90,9 +96,9 @@ TestServer::TestServer(const std::string& engine, const TestServerOptions& testO
     config_.sessionSeconds = content_.Rule("/sessionSeconds");
     StorageOptions options;
     options.maxConnections = 4;  // many test servers share one PostgreSQL when ctest runs -j
-    const std::string url = FreshDatabase(engine, folder_, &schema_);
+    url_ = FreshDatabase(engine, folder_, &schema_);
     options.schema = schema_;
-    storage_ = OpenStorage(url, options);
+    storage_ = OpenStorage(url_, options);
     identities_ = std::make_unique<DevIdentityProvider>(config_.identityKey);
     store_ = std::make_unique<DevStore>(config_.storeKey);
     accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
@@ -105,8 +111,9 @@ TestServer::TestServer(const std::string& engine, const TestServerOptions& testO
         std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_, verifier_.get());
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
-    httpOptions.threads = 64;
+    httpOptions.workers = 8;
     std::filesystem::create_directories(folder_ / "web");
+    if (adjust) adjust(httpOptions);
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
     port_ = http_->Bind("127.0.0.1", 0);
     if (port_ <= 0) throw std::runtime_error("cannot bind a test port");
@@ -175,6 +182,12 @@ json TestServer::Ok(const std::string& ticket, const std::string& name, const js
     EXPECT_EQ(reply.status, 200) << name << " " << params.dump() << " -> " << reply.raw;
     if (reply.status != 200 || !reply.body.is_object()) return json();
     return reply.body["result"];
+}
+
+void TestServer::ExecuteSql(const std::string& sql) {
+    const auto connection = schema_.empty() ? OpenSqliteConnection(url_.substr(7))
+                                            : OpenPostgresConnection(url_, schema_);
+    connection->Execute(sql);
 }
 
 json TestServer::State(const std::string& playerId) {
