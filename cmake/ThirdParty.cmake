@@ -3,7 +3,7 @@
 # folder is linked into a private include folder used by both builds.
 set(GG_SYSINC ${CMAKE_BINARY_DIR}/sysinc)
 file(MAKE_DIRECTORY ${GG_SYSINC})
-foreach(lib nlohmann rapidxml)
+foreach(lib nlohmann rapidxml stb)
   if(NOT EXISTS /usr/include/${lib})
     message(FATAL_ERROR "/usr/include/${lib} is missing: run scripts/setup")
   endif()
@@ -15,6 +15,9 @@ endforeach()
 add_library(gg_json INTERFACE)
 target_include_directories(gg_json SYSTEM INTERFACE ${GG_SYSINC})
 target_compile_definitions(gg_json INTERFACE JSON_USE_IMPLICIT_CONVERSIONS=0)
+
+add_library(gg_stb INTERFACE)
+target_include_directories(gg_stb SYSTEM INTERFACE ${GG_SYSINC})
 
 add_library(gg_xml INTERFACE)
 target_include_directories(gg_xml SYSTEM INTERFACE ${GG_SYSINC})

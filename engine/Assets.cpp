@@ -795,7 +795,25 @@ void Assets::AddController(std::string path, AnimatorController controller) {
         std::make_shared<const AnimatorController>(std::move(controller));
 }
 
+void Assets::AddPicture(const std::string& path, Picture picture) {
+    SpriteDescriptor sprite;
+    sprite.path = path;
+    sprite.shape = "rect";
+    sprite.color = Color::white();
+    const float ppu = picture.pixelsPerUnit > 0 ? picture.pixelsPerUnit : 100;
+    sprite.size = {static_cast<float>(picture.width) / ppu,
+                   static_cast<float>(picture.height) / ppu};
+    sprite.image = "picture:" + path;
+    AddSprite(std::move(sprite));
+    pictures_[path] = std::move(picture);
+}
+
+const Picture* Assets::GetPicture(std::string_view path) const {
+    return FindIn(pictures_, path);
+}
+
 void Assets::Clear() {
+    pictures_.clear();
     sprites_.clear();
     materials_.clear();
     sounds_.clear();

@@ -23,6 +23,7 @@
 
 #include "engine/AnimatorController.h"
 #include "engine/Color.h"
+#include "engine/Picture.h"
 #include "engine/Vector2.h"
 
 namespace eng {
@@ -101,6 +102,11 @@ public:
     void AddSound(SoundDescriptor sound);
     void AddClip(AnimationClip clip);
     void AddController(std::string path, AnimatorController controller);
+    // A picture made at run time, with a sprite of the same path whose image is
+    // "picture:" + path and whose size is the picture's in world units (its pixels
+    // divided by pixelsPerUnit). A later picture of the same path replaces it.
+    void AddPicture(const std::string& path, Picture picture);
+    const Picture* GetPicture(std::string_view path) const;
 
     void Clear();
 
@@ -114,6 +120,7 @@ private:
     std::map<std::string, AnimationClip, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
     std::map<std::string, TemplateDescriptor, std::less<>> templates_;
+    std::map<std::string, Picture, std::less<>> pictures_;
     std::map<std::string, TemplateFactory, std::less<>> pathFactories_;
     std::map<std::string, TemplateFactory, std::less<>> kindFactories_;
 };

@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
         httpOptions.limits = config.rateLimits;
         httpOptions.metricsFrom = config.metricsFrom;
         httpOptions.trustedProxies = config.trustedProxies;
+        if (config.devStore) httpOptions.devStore = &store;
         gg::server::HttpServer server(accounts, functions, *storage, httpOptions);
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {

@@ -370,6 +370,29 @@ void BackendService::GetTitleData(const std::vector<std::string>& keys,
          });
 }
 
+void BackendService::StoreRequest(const std::string& action, OrderedJson body,
+                                  StoreCallback onSuccess, ErrorCallback onError) {
+    const std::string path = "/api/store/" + action;
+    if (action != "status" && action != "checkout") {
+        Refuse(MakeError(path, 0, "InvalidRequest", clienttext::kInvalidRequest,
+                         "the store knows the actions status and checkout only"),
+               std::move(onError));
+        return;
+    }
+    if (RefusedWithoutSession(path, onError)) return;
+    Send(path, body, true,
+         [path, onSuccess = std::move(onSuccess),
+          onError = std::move(onError)](const TransportResponse& response) {
+             OrderedJson answer;
+             BackendError error;
+             if (ReadBackendAnswer(path, response, answer, error)) {
+                 if (onSuccess) onSuccess(answer);
+                 return;
+             }
+             if (onError) onError(error);
+         });
+}
+
 void BackendService::ExecuteCloudFunction(const std::string& functionName, OrderedJson parameter,
                                           bool /*generateEvent*/, CloudFunctionCallback onSuccess,
                                           ErrorCallback onError) {

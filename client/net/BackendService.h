@@ -117,6 +117,13 @@ public:
                               bool generateEvent, CloudFunctionCallback onSuccess,
                               ErrorCallback onError);
 
+    // The store of the deployment ("status" or "checkout", see the server's
+    // README): the answer's JSON object, or an error. Other actions are refused
+    // with "InvalidRequest" before anything is sent.
+    using StoreCallback = std::function<void(const nlohmann::ordered_json& answer)>;
+    void StoreRequest(const std::string& action, nlohmann::ordered_json body,
+                      StoreCallback onSuccess, ErrorCallback onError);
+
     // --- delivery ---
     // Runs the callbacks of every answer that has arrived, in arrival order, on
     // the calling (main) thread. An answer arriving while Pump runs waits for

@@ -14,9 +14,10 @@
 
 namespace gg {
 
-InProcessHandler MakeServerHandler(server::Accounts& accounts, server::FunctionLayer& functions) {
+InProcessHandler MakeServerHandler(server::Accounts& accounts, server::FunctionLayer& functions,
+                                   const server::DevStore* devStore) {
     // The same routing, checks and error answers as the HTTP service.
-    auto api = std::make_shared<server::ApiHandler>(accounts, functions);
+    auto api = std::make_shared<server::ApiHandler>(accounts, functions, devStore);
     return [api](const std::string& path, const std::string& ticket,
                  const std::string& body) -> InProcessReply {
         server::ApiReply reply = api->Handle(path, ticket, body);
@@ -85,8 +86,8 @@ InProcessServer::InProcessServer(const InProcessServerOptions& options)
 InProcessServer::~InProcessServer() = default;
 
 std::unique_ptr<InProcessTransport> InProcessServer::MakeTransport() {
-    return std::make_unique<InProcessTransport>(
-        MakeServerHandler(parts_->accounts, parts_->functions));
+    return std::make_unique<InProcessTransport>(MakeServerHandler(
+        parts_->accounts, parts_->functions, parts_->config.devStore ? &parts_->store : nullptr));
 }
 
 server::ManualClock& InProcessServer::clock() {
@@ -99,9 +100,9 @@ std::string InProcessServer::DevIdentityToken(const std::string& provider,
                                         parts_->clock.Now() + 3600);
 }
 
-std::string InProcessServer::DevReceipt(const std::string& receiptId,
-                                        const std::string& productId) const {
-    return server::MintDevReceipt(parts_->config.storeKey, receiptId, productId);
+std::string InProcessServer::DevReceipt(const std::string& receiptId, const std::string& productId,
+                                        const std::string& buyer) const {
+    return server::MintDevReceipt(parts_->config.storeKey, receiptId, productId, buyer);
 }
 
 }  // namespace gg

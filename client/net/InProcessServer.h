@@ -10,14 +10,17 @@
 
 namespace gg::server {
 class Accounts;
+class DevStore;
 class FunctionLayer;
 class ManualClock;
 }  // namespace gg::server
 
 namespace gg {
 
-// A handler over an existing server's parts (both must outlive the handler).
-InProcessHandler MakeServerHandler(server::Accounts& accounts, server::FunctionLayer& functions);
+// A handler over an existing server's parts (they must outlive the handler); devStore null:
+// the development store does not sell.
+InProcessHandler MakeServerHandler(server::Accounts& accounts, server::FunctionLayer& functions,
+                                   const server::DevStore* devStore = nullptr);
 
 struct InProcessServerOptions {
     std::string database;  // "sqlite:PATH" or "postgresql://..."
@@ -46,8 +49,9 @@ public:
     // A credential the server's development identity provider accepts for the
     // provider ("facebook", "google", "apple") and the person `subject`.
     std::string DevIdentityToken(const std::string& provider, const std::string& subject) const;
-    // A purchase receipt the server's development store accepts.
-    std::string DevReceipt(const std::string& receiptId, const std::string& productId) const;
+    // A purchase receipt of `buyer` (a player id) the server's development store accepts.
+    std::string DevReceipt(const std::string& receiptId, const std::string& productId,
+                           const std::string& buyer) const;
 
 private:
     struct Parts;

@@ -60,6 +60,45 @@ struct PlayerData {
     TitleNews titleNews;
 };
 
+// One drawn character of a lottery answer. id and canUpgrade are carried, not shown.
+struct ChessDataLottery {
+    std::string id;
+    int chessType = 0;
+    int star = 0;
+    int chessAttribute = 0;
+    bool canUpgrade = false;
+    std::string externalPath;
+};
+
+// A lottery answer: the drawn characters in display order.
+struct LotteryBase {
+    std::vector<ChessDataLottery> chessDataArray;
+    bool isCoin = false;  // paid with coins
+};
+
+// The mailbox.
+struct RewardDataRoot {
+    std::vector<RewardData> rewards;
+};
+
+struct ProfileData {
+    std::string PublisherId, TitleId, PlayerId, DisplayName;
+};
+
+// One row of the ranking.
+struct LeaderboardData {
+    std::string VondrelId;  // the backend's player id
+    int StatValue = 0;      // the score
+    int Position = 0;       // rank counted from 0
+    ProfileData Profile;
+    HeadPhoto headPhoto;
+};
+
+struct LeaderboardRoot {
+    std::vector<LeaderboardData> Leaderboard;        // the top rows
+    std::vector<LeaderboardData> LeaderAroundBoard;  // the rows around the player
+};
+
 struct VirtualCurrency {
     int diamond = 0;
     int playerDiamond = 0;
@@ -128,6 +167,50 @@ void VisitFields(V& v, PlayerData& r) {
     v("headPhoto", r.headPhoto);
     v("coinTime", r.coinTime);
     v("titleNews", r.titleNews);
+}
+
+template <typename V>
+void VisitFields(V& v, ChessDataLottery& r) {
+    v("id", r.id);
+    v("chessType", r.chessType);
+    v("star", r.star);
+    v("chessAttribute", r.chessAttribute);
+    v("canUpgrade", r.canUpgrade);
+    v("externalPath", r.externalPath);
+}
+
+template <typename V>
+void VisitFields(V& v, LotteryBase& r) {
+    v("chessDataArray", r.chessDataArray);
+    v("isCoin", r.isCoin);
+}
+
+template <typename V>
+void VisitFields(V& v, RewardDataRoot& r) {
+    v("rewards", r.rewards);
+}
+
+template <typename V>
+void VisitFields(V& v, ProfileData& r) {
+    v("PublisherId", r.PublisherId);
+    v("TitleId", r.TitleId);
+    v("PlayerId", r.PlayerId);
+    v("DisplayName", r.DisplayName);
+}
+
+template <typename V>
+void VisitFields(V& v, LeaderboardData& r) {
+    v("VondrelId", r.VondrelId);
+    v("StatValue", r.StatValue);
+    v("Position", r.Position);
+    v("Profile", r.Profile);
+    v("headPhoto", r.headPhoto);
+}
+
+template <typename V>
+void VisitFields(V& v, LeaderboardRoot& r) {
+    v("Leaderboard", r.Leaderboard);
+    v("LeaderAroundBoard", r.LeaderAroundBoard);
 }
 
 template <typename V>

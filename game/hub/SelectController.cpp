@@ -19,11 +19,69 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "game/ads/RewardedAds.h"
-#include "game/hub/NewsCell.h"
+#include "game/hub/CardPictures.h"
+#include "game/hub/LeaderboardController.h"
+#include "game/hub/Lottery.h"
+#include "game/hub/NewsController.h"
+#include "game/hub/RewardController.h"
+#include "game/hub/ShopController.h"
 #include "model/ChessUtils.h"
 #include "model/Utils.h"
 
 namespace gg {
+
+namespace {
+
+// A copy of a list cell is named after its place: "rewardCell" becomes
+// "rewardCell0", and every named part inside it gets the same number
+// ("rewardTakeBtn0"), so that each cell's controls have names of their own.
+void NumberCopy(eng::GameObject& root, int index) {
+    const std::string suffix = std::to_string(index);
+    std::vector<eng::Transform*> todo = {&root.transform()};
+    while (!todo.empty()) {
+        eng::Transform* t = todo.back();
+        todo.pop_back();
+        eng::GameObject& o = t->gameObject();
+        if (!o.name().empty()) o.SetName(o.name() + suffix);
+        for (eng::Transform* c : t->children()) todo.push_back(c);
+    }
+}
+
+// Stacks the cells of a list downwards from the top of its content, which
+// grows to hold them.
+void StackCells(const std::vector<eng::Ref<eng::GameObject>>& list, eng::GameObject* content,
+                float gap) {
+    float y = 0;
+    for (const auto& cell : list) {
+        eng::GameObject* o = cell.get();
+        if (!o || !o->rectTransform()) continue;
+        eng::RectTransform* rect = o->rectTransform();
+        rect->anchorMin = {0.5f, 1};
+        rect->anchorMax = {0.5f, 1};
+        rect->anchoredPosition = {0, -y - rect->sizeDelta.y / 2};
+        y += rect->sizeDelta.y + gap;
+    }
+    if (content && content->rectTransform()) content->rectTransform()->sizeDelta.y = y;
+}
+
+// The result as a JSON value (a text holding JSON is read); discarded when it is not JSON.
+nlohmann::json ResultJson(const CloudFunctionResult& result) {
+    if (result.value.is_string()) {
+        return nlohmann::json::parse(result.value.get<std::string>(), nullptr, false);
+    }
+    return nlohmann::json::parse(result.value.dump());
+}
+
+// A copy of a cell template at the template's place inside `content`, scale 1.
+eng::GameObject* CopyCell(eng::Engine& engine, eng::GameObject& cellTemplate,
+                          eng::GameObject& content, int index) {
+    eng::GameObject* cell = engine.Instantiate(cellTemplate, &content.transform());
+    cell->transform().SetLocalScale({1, 1, 1});
+    NumberCopy(*cell, index);
+    return cell;
+}
+
+}  // namespace
 
 void SelectController::OnCloned(const eng::CloneMap& map) {
     for (auto* t : {&coinText, &diamondText, &nameText, &timeText, &coinLotteryText,
@@ -54,19 +112,29 @@ void SelectController::OnCloned(const eng::CloneMap& map) {
                     &settingObject,
                     &newsCell,
                     &newsContent,
+                    &lotteryPanel,
+                    &rewardCell,
+                    &rewardContent,
+                    &leaderCell,
+                    &leaderContent,
+                    &leaderAroundContent,
                     &googleAdsController,
                     &arvexAdsController,
                     &clickEffect}) {
         *o = map.Remap(*o);
     }
     audioSource = map.Remap(audioSource);
+    shopController = map.Remap(shopController);
 }
 
 void SelectController::Start() {
     saveManager = SettingsStoreOf(gameObject());
     soundsController = SoundsController::Find();
     clickEffect = ClickEffect::Create();
-    if (newsCell) newsCell->SetActive(false);
+    for (auto* t : {&newsCell, &rewardCell, &leaderCell}) {
+        if (eng::GameObject* o = t->get()) o->SetActive(false);
+    }
+    if (eng::GameObject* panel = lotteryPanel.get()) panel->SetActive(false);
     ShowPage();
     GetPlayerData();
     GetAdsData();
@@ -148,38 +216,37 @@ void SelectController::SetHeadPhoto(const HeadPhoto& headPhoto) {
     if (chessStarImg) chessStarImg->sprite = "Card/star" + std::to_string(headPhoto.star);
 }
 
-void SelectController::RebuildNews() {
-    for (auto& cell : newsList) {
-        if (eng::GameObject* o = cell.get()) engine().Destroy(o);
+void SelectController::ClearCells(eng::Engine& engine,
+                                  std::vector<eng::Ref<eng::GameObject>>& list) {
+    for (auto& cell : list) {
+        if (eng::GameObject* o = cell.get()) {
+            // Out of the way at once (names are reused by the next cells).
+            o->SetActive(false);
+            o->SetName("");
+            engine.Destroy(o);
+        }
     }
-    newsList.clear();
+    list.clear();
+}
+
+void SelectController::RebuildNews() {
+    ClearCells(engine(), newsList);
+    int index = 0;
     for (const TitleNewsData& item : playerData.titleNews.News) {
         if (newsCell && newsContent) {
-            eng::GameObject* cell = engine().Instantiate(*newsCell, &newsContent->transform());
-            cell->transform().SetLocalScale({1, 1, 1});
-            if (auto* panel = cell->GetComponent<NewsCell>()) panel->SetNews(item, this);
+            eng::GameObject* cell = CopyCell(engine(), *newsCell, *newsContent, index);
             cell->SetActive(true);
+            if (auto* panel = cell->GetComponent<NewsController>()) panel->SetNews(item, this);
             newsList.emplace_back(cell);
         }
         if (!item.Body.isReaded) {
             if (eng::GameObject* o = engine().Instantiate(kNewsDialogAsset)) {
-                if (auto* dialog = o->GetComponent<NewsDialog>()) dialog->SetNews(item);
+                if (auto* dialog = o->GetComponent<NewsController>()) dialog->SetNews(item, this);
             }
         }
+        ++index;
     }
-    // The cells stack downwards inside the list.
-    float y = 0;
-    for (auto& cell : newsList) {
-        eng::GameObject* o = cell.get();
-        if (!o || !o->rectTransform()) continue;
-        eng::RectTransform* rect = o->rectTransform();
-        // Measured from the top of the list, which grows downwards.
-        rect->anchorMin = {0.5f, 1};
-        rect->anchorMax = {0.5f, 1};
-        rect->anchoredPosition = {0, -y - rect->sizeDelta.y / 2};
-        y += rect->sizeDelta.y + 10;
-    }
-    if (newsContent && newsContent->rectTransform()) newsContent->rectTransform()->sizeDelta.y = y;
+    StackCells(newsList, newsContent.get(), 10);
 }
 
 void SelectController::GetAdsData() {
@@ -247,6 +314,11 @@ void SelectController::OpenPanel(const eng::Ref<eng::GameObject>& panel, bool op
 void SelectController::OpenShop(bool open) {
     ClickSound();
     OpenPanel(shopPanel, open);
+    if (open) {
+        if (auto* shopPart = dynamic_cast<ShopController*>(shopController.get())) {
+            shopPart->ShowShop(playerData.diamond);
+        }
+    }
 }
 
 void SelectController::OpenSettings(bool open) {
@@ -259,24 +331,302 @@ void SelectController::OpenNews(bool open) {
     OpenPanel(newsPanel, open);
 }
 
+// ---- Leaderboard: the ranking, then after a pause the same rows with their photos.
+
 void SelectController::OpenLeader(bool open) {
     ClickSound();
-    OpenPanel(leaderboardPanel, open);
+    if (!open) {
+        OpenPanel(leaderboardPanel, false);
+        return;
+    }
+    if (leaderPending_) return;
+    leaderPending_ = true;
+    ShowLoading(true);
+    CallCloudFunction(cloud::GetPlayerLeaderboard{},
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardError));
 }
+
+void SelectController::OnGetPlayerLeaderboardSuccess(const CloudFunctionResult& result) {
+    LogBackendSuccess("OnGetPlayerLeaderboardSuccess", result.ResultText());
+    const nlohmann::json root = ResultJson(result);
+    if (!root.is_object()) {
+        leaderPending_ = false;
+        ShowLoading(false);
+        eng::Debug::Log(
+            "OnGetPlayerLeaderboardError : LeaderboardRoot: the result is not a JSON "
+            "object");
+        DialogController::Show(UiTexts::Get("common.badAnswer", English()));
+        return;
+    }
+    StartSequence().Wait(kLeaderboardPause).Then([this, root] { GetPlayerLeaderboardHead(root); });
+}
+
+void SelectController::OnGetPlayerLeaderboardError(const BackendError& error) {
+    leaderPending_ = false;
+    ShowLoading(false);
+    ShowBackendErrorDialog(error);
+}
+
+void SelectController::GetPlayerLeaderboardHead(const nlohmann::json& leaderboardData) {
+    cloud::GetPlayerLeaderboardHead params;
+    params.leaderboardData = nlohmann::ordered_json::parse(leaderboardData.dump());
+    CallCloudFunction(params,
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadError));
+}
+
+void SelectController::OnGetPlayerLeaderboardHeadSuccess(const CloudFunctionResult& result) {
+    leaderPending_ = false;
+    LogBackendSuccess("OnGetPlayerLeaderboardHeadSuccess", result.ResultText());
+    OpenPanel(leaderboardPanel, true);
+    LeaderboardRoot root;
+    std::string why;
+    const nlohmann::json raw = ResultJson(result);
+    if (!ReadResult(result, root, why)) {
+        eng::Debug::Log("OnGetPlayerLeaderboardHeadError : LeaderboardRoot: " + why);
+    }
+    ClearCells(engine(), leaderList);
+    ClearCells(engine(), leaderAroundList);
+    const auto rows = [&raw](const char* key) {
+        return raw.is_object() && raw.contains(key) && raw[key].is_array()
+                   ? raw[key]
+                   : nlohmann::json::array();
+    };
+    ShowLeaderRows(root.Leaderboard, rows("Leaderboard"), leaderContent.get(), leaderList,
+                   "leaderCell");
+    ShowLeaderRows(root.LeaderAroundBoard, rows("LeaderAroundBoard"), leaderAroundContent.get(),
+                   leaderAroundList, "leaderAroundCell");
+    ShowLoading(false);
+}
+
+void SelectController::OnGetPlayerLeaderboardHeadError(const BackendError& error) {
+    leaderPending_ = false;
+    ShowLoading(false);
+    LogBackendError("OnGetPlayerLeaderboardHeadError", error);
+}
+
+void SelectController::ShowLeaderRows(const std::vector<LeaderboardData>& rows,
+                                      const nlohmann::json& raw, eng::GameObject* content,
+                                      std::vector<eng::Ref<eng::GameObject>>& list,
+                                      const std::string& cellName) {
+    eng::GameObject* cellTemplate = leaderCell.get();
+    if (!cellTemplate || !content) return;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i < raw.size() && (!raw[i].is_object() || !raw[i].contains("Profile") ||
+                               !raw[i]["Profile"].is_object())) {
+            eng::Debug::Log("SelectController : leaderboard row " + std::to_string(i) +
+                            " has no profile; shown without a name");
+        }
+        eng::GameObject* cell = CopyCell(engine(), *cellTemplate, *content, static_cast<int>(i));
+        // The cells of the two lists have names of their own.
+        cell->SetName(cellName + std::to_string(i));
+        if (auto* row = cell->GetComponent<LeaderboardController>()) row->SetRow(rows[i]);
+        cell->SetActive(true);
+        list.emplace_back(cell);
+    }
+    StackCells(list, content, 8);
+}
+
+// ---- Mailbox.
 
 void SelectController::OpenReward(bool open) {
     ClickSound();
-    OpenPanel(rewardPanel, open);
+    if (open) {
+        GetPlayerReward();
+        return;
+    }
+    OpenPanel(rewardPanel, false);
+    GetPlayerData();
 }
 
-void SelectController::GetMakeCoinLottery(bool /*isPlus*/) {
-    ClickSound();
-    DialogController::Show(UiTexts::Get("hub.notYet", English()));
+void SelectController::GetPlayerReward() {
+    if (rewardPending_) return;
+    rewardPending_ = true;
+    ShowLoading(true);
+    CallCloudFunction(cloud::PlayerRewards{},
+                      WhileAlive(this, &SelectController::OnGetPlayerRewardSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerRewardError));
 }
 
-void SelectController::GetMakeDiamondLottery(bool /*isPlus*/) {
+void SelectController::OnGetPlayerRewardSuccess(const CloudFunctionResult& result) {
+    rewardPending_ = false;
+    ShowLoading(false);
+    LogBackendSuccess("OnGetPlayerRewardSuccess", result.ResultText());
+    OpenPanel(rewardPanel, true);
+    RewardDataRoot root;
+    std::string why;
+    if (!ReadResult(result, root, why)) {
+        eng::Debug::Log("OnGetPlayerRewardError : RewardDataRoot: " + why);
+    }
+    RebuildRewards(root);
+}
+
+void SelectController::OnGetPlayerRewardError(const BackendError& error) {
+    rewardPending_ = false;
+    ShowLoading(false);
+    LogBackendError("OnGetPlayerRewardError", error);
+}
+
+void SelectController::RebuildRewards(const RewardDataRoot& root) {
+    ClearCells(engine(), rewardList);
+    if (!rewardCell || !rewardContent) return;
+    for (std::size_t i = 0; i < root.rewards.size(); ++i) {
+        eng::GameObject* cell =
+            CopyCell(engine(), *rewardCell, *rewardContent, static_cast<int>(i));
+        cell->SetActive(true);
+        if (auto* r = cell->GetComponent<RewardController>()) {
+            r->selectController = this;
+            r->SetRewardData(root.rewards, static_cast<int>(i));
+        }
+        rewardList.emplace_back(cell);
+    }
+    StackCells(rewardList, rewardContent.get(), 10);
+}
+
+void SelectController::ReceiveReward(const std::vector<RewardData>& rewardDatas,
+                                     const RewardData& rewardData) {
+    if (rewardPending_) return;
+    rewardPending_ = true;
+    // The records of the character, formation and skill are not sent.
+    const auto stripped = [](const RewardData& r) {
+        nlohmann::ordered_json j = WriteJsonRecord(r);
+        j["chessData"] = nullptr;
+        j["battleFormatData"] = nullptr;
+        j["skillData"] = nullptr;
+        return j;
+    };
+    cloud::ReceiveReward params;
+    params.datas = nlohmann::ordered_json::array();
+    for (const RewardData& r : rewardDatas) params.datas.push_back(stripped(r));
+    params.data = stripped(rewardData);
+    ShowLoading(true);
+    CallCloudFunction(params, WhileAlive(this, &SelectController::OnReceiveRewardSuccess),
+                      WhileAlive(this, &SelectController::OnReceiveRewardError));
+}
+
+void SelectController::OnReceiveRewardSuccess(const CloudFunctionResult& result) {
+    rewardPending_ = false;
+    ShowLoading(false);
+    LogBackendSuccess("OnReceiveRewardSuccess", result.ResultText());
+    RewardDataRoot root;
+    std::string why;
+    if (!ReadResult(result, root, why)) {
+        eng::Debug::Log("OnReceiveRewardError : RewardDataRoot: " + why);
+        return;
+    }
+    RebuildRewards(root);
+    DialogController::Show(UiTexts::Get("reward.checkBackpack", English()));
+}
+
+void SelectController::OnReceiveRewardError(const BackendError& error) {
+    rewardPending_ = false;
+    ShowLoading(false);
+    LogBackendError("OnReceiveRewardError", error);
+    // The cells show the list as the server last sent it.
+    GetPlayerReward();
+}
+
+// ---- Lottery.
+
+void SelectController::GetMakeCoinLottery(bool isPlus) {
+    MakeLottery(true, isPlus);
+}
+
+void SelectController::GetMakeDiamondLottery(bool isPlus) {
+    MakeLottery(false, isPlus);
+}
+
+void SelectController::MakeLottery(bool coin, bool isPlus) {
+    if (lotteryPending_) return;  // the draw already asked for
+    lotteryPending_ = true;
+    ShowLoading(true);
     ClickSound();
-    DialogController::Show(UiTexts::Get("hub.notYet", English()));
+    const auto ok = WhileAlive(this, &SelectController::OnGetMakeLotterySuccess);
+    const auto fail = WhileAlive(this, &SelectController::OnGetMakeLotteryError);
+    if (coin) {
+        CallCloudFunction(cloud::CoinLottery{isPlus}, ok, fail);
+    } else {
+        CallCloudFunction(cloud::DiamondLottery{isPlus}, ok, fail);
+    }
+}
+
+void SelectController::OnGetMakeLotterySuccess(const CloudFunctionResult& result) {
+    ShowLoading(false);
+    const std::string text = result.ResultText();
+    LogBackendSuccess("OnGetMakeLotterySuccess", text);
+    if (text == "failure") {
+        lotteryPending_ = false;
+        DialogController::Show(UiTexts::Get("lottery.notEnough", English()));
+        return;
+    }
+    OpenChest(text);
+}
+
+void SelectController::OnGetMakeLotteryError(const BackendError& error) {
+    lotteryPending_ = false;
+    ShowLoading(false);
+    ShowBackendErrorDialog(error);
+}
+
+void SelectController::OpenChest(const std::string& result) {
+    LotteryBase lottery;
+    std::string why;
+    CloudFunctionResult parsed;
+    parsed.value = result;
+    if (!ReadResult(parsed, lottery, why)) {
+        eng::Debug::Log("OpenChest : LotteryBase: " +
+                        (why.empty() ? std::string("the result is not a JSON document") : why));
+        lotteryPending_ = false;
+        DialogController::Show(UiTexts::Get("common.badAnswer", English()));
+        return;
+    }
+    eng::GameObject* panel = lotteryPanel.get();
+    if (!panel) {
+        lotteryPending_ = false;
+        return;
+    }
+    auto* chest = panel->GetComponent<ChestController>();
+    if (chest) chest->ResetPanel();
+    panel->SetActive(true);
+    if (chest) {
+        if (eng::Image* i = chest->chestDiamondImg.get())
+            i->gameObject().SetActive(!lottery.isCoin);
+        if (eng::Image* i = chest->chestCoinImg.get()) i->gameObject().SetActive(lottery.isCoin);
+        const auto& slots = chest->lotteryArray;
+        const std::size_t count = lottery.chessDataArray.size();
+        // One character goes to the middle slot (2); several fill the slots from 0.
+        const std::size_t first = count == 1 ? 2 : 0;
+        if (first + count > slots.size()) {
+            eng::Debug::Log("OpenChest : " + std::to_string(count) + " characters drawn, " +
+                            std::to_string(slots.size()) + " slots: the rest are not shown");
+        }
+        for (std::size_t k = 0; k < count && first + k < slots.size(); ++k) {
+            eng::GameObject* slot = slots[first + k].get();
+            if (!slot) continue;
+            const ChessDataLottery& drawn = lottery.chessDataArray[k];
+            slot->SetActive(true);
+            auto* card = slot->GetComponent<LotteryController>();
+            if (!card) continue;
+            if (eng::GameObject* ring = card->ringObject.get()) ring->SetActive(false);
+            card->SetChessLevel();
+            card->SetChessStar(drawn.star);
+            card->SetChessAttribute(drawn.chessAttribute);
+            card->SetCharacter(drawn.chessType, drawn.externalPath);
+            if (eng::GameObject* ring = card->ringObject.get()) ring->SetActive(drawn.star > 3);
+        }
+    }
+    if (auto* animator = panel->GetComponent<eng::Animator>()) animator->SetBool("Open", true);
+}
+
+void SelectController::CloseChest() {
+    lotteryPending_ = false;
+    if (eng::GameObject* panel = lotteryPanel.get()) {
+        if (auto* animator = panel->GetComponent<eng::Animator>()) animator->SetBool("Open", false);
+        panel->SetActive(false);
+    }
+    ClickSound();
+    GetPlayerData();
 }
 
 void SelectController::OpenMission() {
@@ -387,17 +737,36 @@ void SelectController::OnAddPlayerCoinError(const BackendError& error) {
 }
 
 void SelectController::GetActivityReward(const RewardData& rewardData, const std::string& newsId) {
+    if (activityPending_) return;
+    activityPending_ = true;
     ShowLoading(true);
-    CallCloudFunction(cloud::ReceiveActivityReward{WriteJsonRecord(rewardData), newsId},
-                      WhileAlive(this, &SelectController::OnGetActivityRewardSuccess),
+    cloud::ReceiveActivityReward params;
+    params.data = WriteJsonRecord(rewardData);
+    params.id = newsId;
+    CallCloudFunction(params, WhileAlive(this, &SelectController::OnGetActivityRewardSuccess),
                       WhileAlive(this, &SelectController::OnGetActivityRewardError));
 }
 
 void SelectController::OnGetActivityRewardSuccess(const CloudFunctionResult& result) {
-    OnGetPlayerDataSuccess(result);
+    activityPending_ = false;
+    ShowLoading(false);
+    LogBackendSuccess("OnGetActivityRewardSuccess", result.ResultText());
+    PlayerData data;
+    std::string why;
+    if (!ReadResult(result, data, why)) {
+        eng::Debug::Log("OnGetActivityRewardError : PlayerData: " + why);
+        return;
+    }
+    playerData.coin = data.coin;
+    playerData.diamond = data.diamond;
+    playerData.titleNews = data.titleNews;
+    SetText(coinText, playerData.coin);
+    SetText(diamondText, playerData.diamond);
+    RebuildNews();
 }
 
 void SelectController::OnGetActivityRewardError(const BackendError& error) {
+    activityPending_ = false;
     ShowLoading(false);
     LogBackendError("OnGetActivityRewardError", error);
 }

@@ -36,6 +36,15 @@ public:
     using AdsData = gg::AdsData;
     using ExperienceTable = gg::ExperienceTable;
     using CheckpointReward = gg::CheckpointReward;
+    using LotteryBase = gg::LotteryBase;
+    using ChessDataLottery = gg::ChessDataLottery;
+    using RewardDataRoot = gg::RewardDataRoot;
+    using LeaderboardRoot = gg::LeaderboardRoot;
+    using LeaderboardData = gg::LeaderboardData;
+    using ProfileData = gg::ProfileData;
+
+    // The pause between the two steps of the leaderboard fetch.
+    static constexpr float kLeaderboardPause = 1.5f;
 
     static constexpr const char* kNewsDialogAsset = "UI/NewsDialog";
 
@@ -45,7 +54,7 @@ public:
     float startTime = 0;
     float timer = 0;
     float settingRotation = 0;
-    std::vector<eng::Ref<eng::GameObject>> newsList;
+    std::vector<eng::Ref<eng::GameObject>> newsList, rewardList, leaderList, leaderAroundList;
     bool android = false;  // the browser is not Android
 
     // Set up by the scene.
@@ -63,6 +72,10 @@ public:
     eng::Ref<eng::GameObject> settingObject;
     eng::Ref<eng::GameObject> newsCell;
     eng::Ref<eng::GameObject> newsContent;
+    eng::Ref<eng::GameObject> lotteryPanel;  // the chest panel (with its ChestController)
+    eng::Ref<eng::GameObject> rewardCell, rewardContent;
+    eng::Ref<eng::GameObject> leaderCell, leaderContent, leaderAroundContent;
+    eng::Ref<eng::Component> shopController;  // the shop panel's ShopController
     eng::Ref<eng::GameObject> googleAdsController, arvexAdsController;
     eng::Ref<eng::AudioSource> audioSource;
 
@@ -90,6 +103,16 @@ public:
     void GetPlayerData();
     void GetAdsData();
     void GetActivityReward(const RewardData& rewardData, const std::string& newsId);
+    // Lottery.
+    void OpenChest(const std::string& result);
+    void CloseChest();
+    // Mailbox.
+    void GetPlayerReward();
+    void ReceiveReward(const std::vector<RewardData>& rewardDatas, const RewardData& rewardData);
+    // False while a take is on its way: the cells send one request at a time.
+    bool CanReceiveReward() const { return !rewardPending_; }
+    // Leaderboard, second step.
+    void GetPlayerLeaderboardHead(const nlohmann::json& leaderboardData);
     void CloseBanner();
     void SetHeadPhoto(const HeadPhoto& headPhoto);
     // The lessons of the tutorial once more (settings panel).
@@ -107,6 +130,16 @@ public:
     void OnAddPlayerCoinError(const BackendError& error);
     void OnGetActivityRewardSuccess(const CloudFunctionResult& result);
     void OnGetActivityRewardError(const BackendError& error);
+    void OnGetMakeLotterySuccess(const CloudFunctionResult& result);
+    void OnGetMakeLotteryError(const BackendError& error);
+    void OnGetPlayerRewardSuccess(const CloudFunctionResult& result);
+    void OnGetPlayerRewardError(const BackendError& error);
+    void OnReceiveRewardSuccess(const CloudFunctionResult& result);
+    void OnReceiveRewardError(const BackendError& error);
+    void OnGetPlayerLeaderboardSuccess(const CloudFunctionResult& result);
+    void OnGetPlayerLeaderboardError(const BackendError& error);
+    void OnGetPlayerLeaderboardHeadSuccess(const CloudFunctionResult& result);
+    void OnGetPlayerLeaderboardHeadError(const BackendError& error);
 
     void OnCloned(const eng::CloneMap& map) override;
 
@@ -119,9 +152,21 @@ private:
     void RestartCountdown(int coinTime);
     void ShowPage();
     void RebuildNews();
+    void RebuildRewards(const RewardDataRoot& root);
+    void MakeLottery(bool coin, bool isPlus);
+    void ShowLeaderRows(const std::vector<LeaderboardData>& rows, const nlohmann::json& raw,
+                        eng::GameObject* content, std::vector<eng::Ref<eng::GameObject>>& list,
+                        const std::string& cellName);
+    static void ClearCells(eng::Engine& engine, std::vector<eng::Ref<eng::GameObject>>& list);
     void OpenPanel(const eng::Ref<eng::GameObject>& panel, bool open);
     eng::GameObject* ChosenAdsObject() const;
     bool English() const;
+
+    // Requests on their way: a second tap before the answer sends nothing.
+    bool lotteryPending_ = false;
+    bool rewardPending_ = false;
+    bool leaderPending_ = false;
+    bool activityPending_ = false;
 };
 
 }  // namespace gg

@@ -226,6 +226,24 @@ EMSCRIPTEN_KEEPALIVE const char* gg_sprite(const char* path) {
     return Answer(gg::web::SpriteDescriptorJson(*h.engine, path));
 }
 
+// A picture made at run time (a sprite whose image is "picture:" + path): its
+// size as {"w","h"}, or null; gg_picture_pixels gives its RGBA rows, top first.
+EMSCRIPTEN_KEEPALIVE const char* gg_picture(const char* path) {
+    Host& h = TheHost();
+    if (!h.engine || !path) return Answer("null");
+    const eng::Picture* p = h.engine->assets().GetPicture(path);
+    if (!p || p->rgba.empty()) return Answer("null");
+    return Answer("{\"w\":" + std::to_string(p->width) + ",\"h\":" + std::to_string(p->height) +
+                  "}");
+}
+
+EMSCRIPTEN_KEEPALIVE const unsigned char* gg_picture_pixels(const char* path) {
+    Host& h = TheHost();
+    if (!h.engine || !path) return nullptr;
+    const eng::Picture* p = h.engine->assets().GetPicture(path);
+    return p && !p->rgba.empty() ? p->rgba.data() : nullptr;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* gg_material(const char* path) {
     Host& h = TheHost();
     if (!h.engine || !path) return Answer("null");

@@ -56,6 +56,12 @@ ServerConfig LoadServerConfig(const std::string& path) {
         if (doc.contains("sessionSeconds")) {
             config.sessionSeconds = doc["sessionSeconds"].get<int64_t>();
         }
+        if (doc.contains("devStore")) {
+            if (!doc["devStore"].is_boolean()) {
+                throw std::runtime_error("devStore in " + path + " must be true or false");
+            }
+            config.devStore = doc["devStore"].get<bool>();
+        }
         try {
             ReadServiceSettings(doc, config);
         } catch (const nlohmann::json::exception& e) {
@@ -66,6 +72,16 @@ ServerConfig LoadServerConfig(const std::string& path) {
     if (const char* key = std::getenv("GG_STORE_KEY"); key && *key) config.storeKey = key;
     if (const char* seconds = std::getenv("GG_SESSION_SECONDS"); seconds && *seconds) {
         config.sessionSeconds = std::stoll(seconds);
+    }
+    if (const char* store = std::getenv("GG_DEV_STORE"); store && *store) {
+        const std::string value = store;
+        if (value == "1" || value == "true") {
+            config.devStore = true;
+        } else if (value == "0" || value == "false") {
+            config.devStore = false;
+        } else {
+            throw std::runtime_error("GG_DEV_STORE must be 1, true, 0 or false");
+        }
     }
     if (config.identityKey.size() < 16 || config.storeKey.size() < 16) {
         throw std::runtime_error(

@@ -1,5 +1,6 @@
 #include "Identity.h"
 
+#include "Crypto.h"
 #include "SignedToken.h"
 
 namespace gg::server {
@@ -47,19 +48,22 @@ std::optional<PurchaseReceipt> DevStore::Verify(const std::string& receipt) cons
         return std::nullopt;
     }
     if (product == claims->end() || !product->is_string()) return std::nullopt;
-    std::string buyer;
-    if (const auto player = claims->find("playerId"); player != claims->end()) {
-        if (!player->is_string()) return std::nullopt;
-        buyer = player->get<std::string>();
+    const auto player = claims->find("playerId");
+    if (player == claims->end() || !player->is_string() || player->get<std::string>().empty()) {
+        return std::nullopt;
     }
-    return PurchaseReceipt{id->get<std::string>(), product->get<std::string>(), buyer};
+    return PurchaseReceipt{id->get<std::string>(), product->get<std::string>(),
+                           player->get<std::string>()};
+}
+
+std::string DevStore::Checkout(const std::string& productId, const std::string& playerId) const {
+    return MintDevReceipt(key_, "dev-" + RandomHex(16), productId, playerId);
 }
 
 std::string MintDevReceipt(const std::string& key, const std::string& receiptId,
                            const std::string& productId, const std::string& playerId) {
-    nlohmann::json claims = {{"receiptId", receiptId}, {"productId", productId}};
-    if (!playerId.empty()) claims["playerId"] = playerId;
-    return SignToken(key, "receipt", claims);
+    return SignToken(key, "receipt",
+                     {{"receiptId", receiptId}, {"productId", productId}, {"playerId", playerId}});
 }
 
 }  // namespace gg::server

@@ -36,10 +36,11 @@ std::string MintDevIdentityToken(const std::string& key, const std::string& prov
 struct PurchaseReceipt {
     std::string receiptId;
     std::string productId;
-    std::string playerId;  // the buyer the store was told, when it was told one
+    std::string playerId;  // the buyer: the player the store sold to
 };
 
-// Checks a store's purchase receipt.
+// Checks a store's purchase receipt. A receipt names its product and its buyer; a verifier
+// gives nothing for a receipt that does not hold or names no buyer.
 class ReceiptVerifier {
 public:
     virtual ~ReceiptVerifier() = default;
@@ -47,18 +48,22 @@ public:
 };
 
 // The development store: receipts are tokens signed with the configured store key, with the
-// claims "receiptId", "productId" and optionally "playerId" (the buyer's player id, which
-// the game hands the store as its account id; such a receipt credits that player only).
+// claims "receiptId", "productId" and "playerId" (the buyer, the signed-in player who
+// checked out). It verifies its receipts always; it sells (Checkout) only when the settings
+// turn it on.
 class DevStore : public ReceiptVerifier {
 public:
     explicit DevStore(std::string key) : key_(std::move(key)) {}
     std::optional<PurchaseReceipt> Verify(const std::string& receipt) const override;
+    // A signed receipt of one test purchase of `productId` by `playerId`, with a fresh
+    // random receipt id.
+    std::string Checkout(const std::string& productId, const std::string& playerId) const;
 
 private:
     std::string key_;
 };
 
 std::string MintDevReceipt(const std::string& key, const std::string& receiptId,
-                           const std::string& productId, const std::string& playerId = "");
+                           const std::string& productId, const std::string& playerId);
 
 }  // namespace gg::server

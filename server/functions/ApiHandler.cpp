@@ -140,6 +140,26 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
                 keys.push_back(key.get<std::string>());
             }
             answer = {{"data", accounts_.TitleData(keys)}};
+        } else if (head == "store" && (tail == "status" || tail == "checkout")) {
+            reply.route = "store/" + tail;
+            const std::string player = Player(ticket);
+            const json params = body.empty() ? json::object() : ParseBody(body);
+            if (tail == "status") {
+                answer = {{"available", devStore_ != nullptr}, {"store", "development"}};
+            } else {
+                if (devStore_ == nullptr) {
+                    throw NotFound("StoreUnavailable", "Purchases are not available here.",
+                                   "the development store is off in this server's settings");
+                }
+                const std::string product = TextField(params, "productId");
+                if (!functions_.Content()
+                         .rules.value("products", json::object())
+                         .contains(product)) {
+                    throw InvalidParameter("\"productId\" names no product of the store");
+                }
+                answer = {{"productId", product},
+                          {"receipt", devStore_->Checkout(product, player)}};
+            }
         } else if (head == "cloud" && !tail.empty() && tail.size() <= 64 &&
                    tail.find('/') == std::string::npos) {
             reply.route = functions_.Has(tail) ? "cloud/" + tail : std::string("cloud/unknown");

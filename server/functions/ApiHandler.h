@@ -17,13 +17,20 @@ struct ApiReply {
 };
 
 // The service's API without a transport: routes a POST under /api/ with its session ticket
-// (empty when none was sent) and body to sign-in, links, display name, title data or a cloud
-// function, and answers the status and JSON body. The HTTP layer and the game's in-process
-// transport both use it, so both answer alike. Never throws.
+// (empty when none was sent) and body to sign-in, links, display name, title data, a cloud
+// function or the development store, and answers the status and JSON body. The HTTP layer
+// and the game's in-process transport both use it, so both answer alike. Never throws.
+//
+// The development store (devStore not null: the settings turned it on) sells the products of
+// the game's rules for no money to the signed-in player:
+//   POST /api/store/status               -> {"available": BOOL, "store": "development"}
+//   POST /api/store/checkout {productId} -> {"productId", "receipt"} (the receipt names the
+//                                            buyer; makeAddUserDimondVirtualCurrency credits it)
+// Without it, status answers available false and checkout StoreUnavailable (404).
 class ApiHandler {
 public:
-    ApiHandler(Accounts& accounts, FunctionLayer& functions)
-        : accounts_(accounts), functions_(functions) {}
+    ApiHandler(Accounts& accounts, FunctionLayer& functions, const DevStore* devStore = nullptr)
+        : accounts_(accounts), functions_(functions), devStore_(devStore) {}
 
     ApiReply Handle(const std::string& path, const std::string& bearerTicket,
                     const std::string& body) const;
@@ -38,6 +45,7 @@ private:
 
     Accounts& accounts_;
     FunctionLayer& functions_;
+    const DevStore* devStore_;
     std::function<bool(const std::string&)> allowPlayer_;
 };
 

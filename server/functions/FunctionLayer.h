@@ -80,6 +80,7 @@ public:
                         const nlohmann::json& params) const;
 
     bool Has(const std::string& name) const { return table_.count(name) != 0; }
+    const GameContent& Content() const { return content_; }
     std::vector<std::string> Names() const;
 
 private:

@@ -199,7 +199,8 @@ json AddUserDiamond(FunctionContext& c) {
         throw ApiError(402, "InvalidReceipt", "The purchase could not be verified.",
                        "the purchase receipt does not verify");
     }
-    if (!receipt->playerId.empty() && receipt->playerId != c.playerId) {
+    // A receipt counts for its buyer only: one intercepted or shared cannot credit anyone else.
+    if (receipt->playerId != c.playerId) {
         throw ApiError(402, "InvalidReceipt", "The purchase could not be verified.",
                        "the receipt names another buyer");
     }

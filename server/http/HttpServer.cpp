@@ -140,7 +140,7 @@ struct Answer {
 class HttpServer::Impl {
 public:
     Impl(Accounts& accounts, FunctionLayer& functions, Storage& storage, HttpServerOptions options)
-        : api_(accounts, functions),
+        : api_(accounts, functions, options.devStore),
           storage_(storage),
           options_(std::move(options)),
           site_(options_.webRoot),

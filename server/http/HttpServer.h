@@ -17,7 +17,8 @@ struct HttpServerOptions {
     std::string webRoot;  // static files served at "/"; empty: none
     int workers = 0;      // threads (each with its own event loop) that serve; 0: one per core
     size_t maxBodyBytes = 1 << 20;
-    size_t maxHeaderBytes = 16 << 10;  // request line and headers together
+    const DevStore* devStore = nullptr;  // the development store's sales; null: off
+    size_t maxHeaderBytes = 16 << 10;    // request line and headers together
     int maxHeaderCount = 100;
     int idleSeconds = 60;    // a keep-alive connection may wait this long for its next request
     int headerSeconds = 10;  // from the first byte of a request to the end of its headers

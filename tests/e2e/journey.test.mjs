@@ -14,6 +14,7 @@ import { Driver } from './journey/driver.mjs';
 import { prepareReturningPlayer, signInCustom, cloud, visitorSave } from './journey/server-api.mjs';
 import { signInAsVisitor, startGame, reachHub, closePopups } from './journey/flows.mjs';
 import { playUntil, pieces } from './journey/battle.mjs';
+import { toPage, shotBoth, textOf, numbered, waitLogCount, logCount, readDialog } from './journey/hub.mjs';
 import { takeMailbox, indexOfKind, openTeamPanel, lastTeamRecord, shootTabs } from './journey/team.mjs';
 import { root, site, serverBin, battleSim, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
@@ -413,5 +414,143 @@ describe('player journeys against the real server', () => {
       report.offScreen['team-phone-panel'] = pd.offScreen;
       assert.deepEqual(p.errors, []);
     } finally { p.done(); await phone.close(); }
+  });
+
+  test('a new player draws with coins, takes the mailbox and a news reward, buys diamonds through the store sheet, cancels a purchase, and finds a ranked score on the leaderboard', async (t) => {
+    if (!needServer(t)) return;
+    const id = `e2e-hub-${Date.now()}`;
+    const player = await prepareReturningPlayer(served.url, id);
+    const name = 'Hub Kim';
+    const { ctx, d, errors, done } = await open(t, 'hub', { save: visitorSave(id) });
+    const api = async (fn, params = {}) => {
+      const login = await signInCustom(served.url, id, false);
+      return cloud(served.url, login.sessionTicket, fn, params);
+    };
+    try {
+      await signInAsVisitor(d, { name });
+      await startGame(d, { expectTerms: true });
+      await reachHub(d);
+      const coins = async () => Number(await textOf(d, 'coinText'));
+      const diamonds = async () => Number(await textOf(d, 'diamondText'));
+      const start = { coin: await coins(), diamond: await diamonds() };
+      const bag0 = (await api('makeGrantPlayerTeamData')).characters.length;
+
+      // One coin draw: the price goes, one card shows in the middle slot.
+      await toPage(d, 'coinLotteryBtn');
+      await shotBoth(d, 'SelectScene-draw-page');
+      const price = Number(await textOf(d, 'coinChestPrice'));
+      assert.ok(price > 0, 'the coin draw shows its price');
+      await d.click('coinLotteryBtn');
+      await d.waitActive('confirmBtn', { timeout: 15000 });
+      const slots = (await numbered(d, 'lotterySlot')).map((o) => o.name);
+      assert.deepEqual(slots, ['lotterySlot2'], 'one card, in slot 2');
+      await shotBoth(d, 'SelectScene-lottery');
+      const fetched = await logCount(d, /^OnGetPlayerDataSuccess : /);
+      await d.click('confirmBtn');
+      await waitLogCount(d, /^OnGetPlayerDataSuccess : /, fetched);
+      await d.frames(5);
+      assert.equal(await coins(), start.coin - price, 'the coins fell by the price');
+      const bag1 = (await api('makeGrantPlayerTeamData')).characters.length;
+
+      // Every mailbox reward, until the list is empty.
+      await toPage(d, 'reward');
+      await d.click('reward');
+      await d.waitActive('rewardCell0');
+      const mail = (await numbered(d, 'rewardCell')).length;
+      assert.ok(mail >= 1, 'the mailbox has the welcome gifts');
+      await shotBoth(d, 'SelectScene-mailbox');
+      for (let i = 0; i < mail; i++) {
+        const taken = await logCount(d, /^OnReceiveRewardSuccess : /);
+        await d.click('rewardTakeBtn0');
+        await waitLogCount(d, /^OnReceiveRewardSuccess : /, taken);
+        await readDialog(d);
+      }
+      assert.equal((await numbered(d, 'rewardCell')).length, 0, 'the mailbox is empty');
+      await shotBoth(d, 'SelectScene-mailbox-empty');
+      const closed = await logCount(d, /^OnGetPlayerDataSuccess : /);
+      await d.click('rewardCloseBtn');
+      await waitLogCount(d, /^OnGetPlayerDataSuccess : /, closed);
+      await d.frames(5);
+      const afterMail = { coin: await coins(), diamond: await diamonds() };
+      assert.ok(afterMail.coin > start.coin - price, 'the mailbox coins reached the balance');
+      assert.ok(afterMail.diamond > start.diamond, 'the mailbox diamonds reached the balance');
+      const bag2 = (await api('makeGrantPlayerTeamData')).characters.length;
+      report.notes.push(`hub: bag ${bag0} -> ${bag1} (draw) -> ${bag2} (mailbox); coins ${start.coin} -> ${afterMail.coin}`);
+      assert.ok(bag2 > bag1 || bag1 > bag0, 'the team bag grew');
+      // The team panel's bag shows every character the player owns now.
+      await toPage(d, 'teamBtn');
+      await openTeamPanel(d);
+      await d.frames(10);
+      assert.equal((await numbered(d, 'bagCard')).length, bag2, 'the bag lists the drawn and received characters');
+      await d.shot('SelectScene-team-bag');
+      await d.click('teamCloseBtn');
+      await d.frames(10);
+
+      // A news reward, once.
+      await toPage(d, 'news');
+      await d.click('news');
+      await d.waitActive('newsReceiveBtn0');
+      await shotBoth(d, 'SelectScene-news');
+      const got = await logCount(d, /^OnGetActivityRewardSuccess : /);
+      await d.click('newsReceiveBtn0');
+      await waitLogCount(d, /^OnGetActivityRewardSuccess : /, got);
+      await d.frames(5);
+      assert.equal(await d.find('newsReceiveBtn0'), null, 'the taken reward has no button');
+      assert.ok(await d.find('newsReceived0'), 'the received mark shows');
+      const afterNews = await coins();
+      assert.ok(afterNews > afterMail.coin, 'the news coins reached the balance');
+      const news = (await api('makeGrantPlayerData')).titleNews.News[0];
+      const again = await api('makeReceiveActivityReward', { data: news.Body.reward, id: news.NewsId }).catch((e) => e.message);
+      assert.match(String(again), /RewardAlreadyReceived/, 'the server grants it once');
+      await shotBoth(d, 'SelectScene-news-received');
+      await d.click('newsPanelCloseBtn');
+      await d.frames(10);
+
+      // diamond_300 through the store sheet; then a purchase cancelled.
+      await toPage(d, 'shop');
+      await d.click('shop');
+      await d.waitActive('diamond_300');
+      await shotBoth(d, 'SelectScene-shop');
+      const shopBefore = Number(await textOf(d, 'shopDiamondText'));
+      await d.click('diamond_300');
+      await d.waitActive('storeConfirmBtn');
+      assert.equal(await textOf(d, 'storeProduct'), 'diamond_300');
+      assert.equal(await textOf(d, 'storeNote'), 'test purchase: no money moves');
+      await shotBoth(d, 'SelectScene-store-sheet');
+      await d.click('storeConfirmBtn');
+      await d.waitLog(/^OnAddPlayerDiamondSuccess : /);
+      assert.equal(await readDialog(d), 'Get 300 diamonds');
+      assert.equal(Number(await textOf(d, 'shopDiamondText')), shopBefore + 300, 'diamonds rose by 300');
+      await d.click('diamond_100');
+      await d.waitActive('storeCancelBtn');
+      await d.click('storeCancelBtn');
+      assert.equal(await readDialog(d), 'The purchase did not complete: UserCancelled');
+      assert.equal(Number((await api('makeGrantPlayerData')).diamond), shopBefore + 300, 'once, and the cancel changed nothing');
+      await d.click('shopCloseBtn');
+      await d.frames(10);
+
+      // A short ranked battle (left to itself), then its score on the leaderboard.
+      await toPage(d, 'rank');
+      await d.click('rank');
+      await d.waitScene('RankScene', 30000);
+      await d.waitActive('RankGroup', { timeout: 300000, withRect: false });
+      await d.waitLog(/^OnUpdateRankScoreSuccess : /, 10000);
+      const score = Number(((await d.find('RankText'))?.text || '').replace(/\D+/g, ''));
+      await d.waitScene('SelectScene', 20000);
+      await closePopups(d);
+      await toPage(d, 'leaderboard');
+      await d.click('leaderboard');
+      await d.waitActive('leaderCell0', { timeout: 15000 });
+      await d.frames(5);
+      await shotBoth(d, 'SelectScene-leaderboard');
+      const rows = await numbered(d, 'leaderName');
+      const mine = rows.filter((o) => o.text === name);
+      assert.ok(mine.length >= 1, `the leaderboard names ${name}: ${JSON.stringify(rows.map((o) => o.text))}`);
+      const scores = (await numbered(d, 'leaderScore')).map((o) => Number(o.text));
+      assert.ok(scores.includes(score), `the leaderboard shows the score ${score}: ${JSON.stringify(scores)}`);
+      report.notes.push(`hub: ranked score ${score}; player ${player.playerId}`);
+      await d.click('leaderCloseBtn');
+      assert.deepEqual(errors, []);
+    } finally { done(); await ctx.close(); }
   });
 });

@@ -67,11 +67,12 @@ TEST_P(ConcurrencyHttpTest, AMissionResultIsGrantedOnce) {
     EXPECT_EQ(server->State(playerId)["diamond"], reward["extra"]["amount"]);
 }
 
-TEST_P(ConcurrencyHttpTest, AReceiptIsCreditedOnceAcrossPlayers) {
-    const auto receipt = MintDevReceipt(kStoreKey, "order-burst", "diamond_100");
+TEST_P(ConcurrencyHttpTest, AReceiptIsCreditedOnceAcrossSessions) {
+    // Its buyer sends the receipt from five sessions at once: it counts once.
+    std::string buyer;
     std::vector<std::string> tickets;
-    for (int i = 0; i < 5; ++i)
-        tickets.push_back(server->Login("burst-buyer-" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) tickets.push_back(server->Login("burst-buyer", &buyer));
+    const auto receipt = MintDevReceipt(kStoreKey, "order-burst", "diamond_100", buyer);
     std::atomic<int> next{0};
     const auto replies = Burst(50, [&] {
         const auto& t = tickets[next++ % tickets.size()];
@@ -79,6 +80,7 @@ TEST_P(ConcurrencyHttpTest, AReceiptIsCreditedOnceAcrossPlayers) {
                              {{"amount", "100"}, {"receipt", receipt}});
     });
     EXPECT_EQ(Successes(replies), 1);
+    EXPECT_EQ(server->State(buyer)["diamond"], 100);
 }
 
 TEST_P(ConcurrencyHttpTest, ConcurrentDrawsNeverOverspend) {

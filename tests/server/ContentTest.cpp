@@ -1,6 +1,8 @@
 // The game content folder reads, and its campaign is complete and plausible.
 #include "ServerTestSupport.h"
 
+#include "base/Config.h"
+#include "base/Crypto.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
 
@@ -94,6 +96,22 @@ TEST(LevelIdTest, OnlyChapterDashStageIsACampaignId) {
     for (const char* bad : {"", "-", "3-", "-2", "03-2", "3-2-1", "a-b", "3_2", "999-1", " 3-2"}) {
         EXPECT_FALSE(ParseCampaignLevelId(bad)) << bad;
     }
+}
+
+TEST(GameContentTest, TheDevelopmentStoreSellsOnlyWhereTheSettingsSaySo) {
+    EXPECT_TRUE(LoadServerConfig(SourceDir() + "/server/config/development.json").devStore);
+    const auto folder = std::filesystem::temp_directory_path() / ("gg-config-" + RandomHex(6));
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+        return (folder / name).string();
+    };
+    const std::string keys =
+        R"("identityKey": "identity-key-0123456789", "storeKey": "store-key-0123456789")";
+    EXPECT_FALSE(LoadServerConfig(write("plain.json", "{" + keys + "}")).devStore);
+    EXPECT_THROW(LoadServerConfig(write("bad.json", "{" + keys + R"(, "devStore": "yes"})")),
+                 std::runtime_error);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -116,9 +116,19 @@ TEST_P(HubHttpTest, MailboxRewardsAreTakenOnce) {
     EXPECT_EQ(again.body["error"], "RewardAlreadyReceived");
     EXPECT_EQ(server->State(playerId)["coin"], 1000 + mail[0]["amount"].get<int>());
 
+    // What the game sends about an entry is not trusted: the stored entry is granted.
+    json forged = after["rewards"][0];
+    ASSERT_EQ(forged["type"], "Diamond");
+    forged["amount"] = 99999;
+    const auto diamondsBefore = server->State(playerId)["diamond"].get<int>();
+    server->Ok(ticket, "makeReceiveReward", {{"datas", json::array()}, {"data", forged}});
+    EXPECT_EQ(server->State(playerId)["diamond"],
+              diamondsBefore + after["rewards"][0]["amount"].get<int>());
+
     // A character, a skill and a formation from the mailbox join the team record.
-    for (const auto& reward : after["rewards"]) {
-        server->Ok(ticket, "makeReceiveReward", {{"datas", json::array()}, {"data", reward}});
+    for (size_t i = 1; i < after["rewards"].size(); ++i) {
+        server->Ok(ticket, "makeReceiveReward",
+                   {{"datas", json::array()}, {"data", after["rewards"][i]}});
     }
     const auto team = server->Ok(ticket, "makeGrantPlayerTeamData");
     EXPECT_EQ(team["characters"].size(), 10u);
@@ -202,8 +212,8 @@ TEST_P(HubHttpTest, LeaderboardRanksPlayersWithTheirPhotos) {
         400);
 }
 
-TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptThatCountsOnce) {
-    const auto receipt = MintDevReceipt(kStoreKey, "order-1", "diamond_300");
+TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptOfTheirBuyerThatCountsOnce) {
+    const auto receipt = MintDevReceipt(kStoreKey, "order-1", "diamond_300", playerId);
     const auto buy = [&](const std::string& amount, const std::string& r) {
         return server->Cloud(ticket, "makeAddUserDimondVirtualCurrency",
                              {{"amount", amount}, {"receipt", r}});
@@ -214,12 +224,14 @@ TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptThatCountsOnce) {
     EXPECT_EQ(ok.body["result"]["playerDiamond"], 300);
     EXPECT_EQ(buy("300", receipt).body["error"], "ReceiptUsed");
     const std::vector<std::pair<std::string, Reply>> refused = {
-        {"other key",
-         buy("300", MintDevReceipt("another-store-key-123456", "order-2", "diamond_300"))},
-        {"amount differs", buy("5000", MintDevReceipt(kStoreKey, "order-3", "diamond_300"))},
-        {"unknown product", buy("0", MintDevReceipt(kStoreKey, "order-4", "diamond_1"))},
+        {"other key", buy("300", MintDevReceipt("another-store-key-123456", "order-2",
+                                                "diamond_300", playerId))},
+        {"amount differs",
+         buy("5000", MintDevReceipt(kStoreKey, "order-3", "diamond_300", playerId))},
+        {"unknown product", buy("0", MintDevReceipt(kStoreKey, "order-4", "diamond_1", playerId))},
         {"another buyer",
          buy("300", MintDevReceipt(kStoreKey, "order-5", "diamond_300", "someone"))},
+        {"no buyer", buy("300", MintDevReceipt(kStoreKey, "order-6", "diamond_300", ""))},
         {"no receipt",
          server->Cloud(ticket, "makeAddUserDimondVirtualCurrency", {{"amount", "300"}})},
         {"identity token as receipt",
@@ -230,10 +242,51 @@ TEST_P(HubHttpTest, PurchasesNeedAVerifiedReceiptThatCountsOnce) {
         EXPECT_LT(reply.status, 500) << what;
     }
     EXPECT_EQ(server->State(playerId)["diamond"], 300);
-    // A receipt naming this player as its buyer counts for this player.
-    EXPECT_EQ(buy("100", MintDevReceipt(kStoreKey, "order-6", "diamond_100", playerId)).status,
-              200);
-    EXPECT_EQ(server->State(playerId)["diamond"], 400);
+}
+
+TEST_P(HubHttpTest, TheDevelopmentStoreSellsToTheSignedInPlayer) {
+    EXPECT_EQ(server->Post("/api/store/status", "{}", ticket).body,
+              (json{{"available", true}, {"store", "development"}}));
+    const auto checkout = [&](const std::string& t, const json& body) {
+        return server->Post("/api/store/checkout", body.dump(), t);
+    };
+    const auto sale = checkout(ticket, {{"productId", "diamond_300"}});
+    ASSERT_EQ(sale.status, 200) << sale.raw;
+    EXPECT_EQ(sale.body["productId"], "diamond_300");
+    const auto receipt = sale.body["receipt"].get<std::string>();
+    // Another player who gets hold of the receipt cannot spend it; its buyer can, once.
+    const auto other = server->Login("hub-other");
+    EXPECT_EQ(server
+                  ->Cloud(other, "makeAddUserDimondVirtualCurrency",
+                          {{"amount", "300"}, {"receipt", receipt}})
+                  .body["error"],
+              "InvalidReceipt");
+    const json buy = {{"amount", "300"}, {"receipt", receipt}};
+    EXPECT_EQ(server->Ok(ticket, "makeAddUserDimondVirtualCurrency", buy)["playerDiamond"], 300);
+    EXPECT_EQ(server->Cloud(ticket, "makeAddUserDimondVirtualCurrency", buy).body["error"],
+              "ReceiptUsed");
+    // Two sales of one product are two receipts.
+    const auto again = checkout(ticket, {{"productId", "diamond_300"}});
+    EXPECT_NE(again.body["receipt"], sale.body["receipt"]);
+    for (const auto& [what, reply] : std::vector<std::pair<std::string, Reply>>{
+             {"unknown product", checkout(ticket, {{"productId", "diamond_1"}})},
+             {"no product", checkout(ticket, json::object())},
+             {"not signed in", checkout("", {{"productId", "diamond_300"}})}}) {
+        EXPECT_GE(reply.status, 400) << what;
+        EXPECT_LT(reply.status, 500) << what;
+        EXPECT_FALSE(reply.body.contains("receipt")) << what;
+    }
+    EXPECT_EQ(server->State(playerId)["diamond"], 300);
+}
+
+TEST_P(HubHttpTest, WithTheDevelopmentStoreOffNothingIsSold) {
+    TestServer off(GetParam(), [](HttpServerOptions& o) { o.devStore = nullptr; });
+    const auto t = off.Login("hub-player");
+    EXPECT_EQ(off.Post("/api/store/status", "", t).body["available"], false);
+    const auto reply =
+        off.Post("/api/store/checkout", json{{"productId", "diamond_300"}}.dump(), t);
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(reply.body["error"], "StoreUnavailable");
 }
 
 TEST_P(HubHttpTest, SmallChecks) {

@@ -61,6 +61,8 @@ class Fuzzer {
 public:
     explicit Fuzzer(uint32_t seed) : rng_(seed) {}
 
+    std::string buyer;  // the player the plausible receipts name (sometimes another)
+
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
     json AnyValue(int depth = 0) {
@@ -135,7 +137,8 @@ public:
             return std::vector<std::string>{"news-2026-12-welcome", "news-2026-12-winter",
                                             "x"}[Below(3)];
         if (kind == "receipt")
-            return MintDevReceipt(storeKey, "order-" + std::to_string(Below(4)), "diamond_300");
+            return MintDevReceipt(storeKey, "order-" + std::to_string(Below(4)), "diamond_300",
+                                  Below(4) == 0 ? "someone-else" : buyer);
         if (kind == "array") return json::array();
         if (kind == "object") return json::object();
         return Text();
@@ -184,6 +187,7 @@ TEST_P(ParameterFuzzTest, EveryEndpointSurvivesRandomInput) {
     std::string playerId;
     auto ticket = server->Login("fuzz-player", &playerId);
     Fuzzer fuzz(1234567);
+    fuzz.buyer = playerId;
     int answered = 0;
     const auto check = [&](const Reply& reply, const std::string& what, bool cloud = true) {
         ASSERT_NE(reply.status, 0) << what << ": no answer (server down?)";
@@ -210,14 +214,16 @@ TEST_P(ParameterFuzzTest, EveryEndpointSurvivesRandomInput) {
             }
             server->Clock().Advance(fuzz.Below(400));
         }
-        for (const char* path : {"/api/login/custom", "/api/login/google", "/api/link/apple",
-                                 "/api/displayname", "/api/titledata", "/api/cloud/x"}) {
+        for (const char* path :
+             {"/api/login/custom", "/api/login/google", "/api/link/apple", "/api/displayname",
+              "/api/titledata", "/api/cloud/x", "/api/store/status", "/api/store/checkout"}) {
             json body = fuzz.Params({{"customId", "text"},
                                      {"createAccount", "bool"},
                                      {"serverAuthCode", "text"},
                                      {"identityToken", "text"},
                                      {"displayName", "text"},
-                                     {"keys", "array"}},
+                                     {"keys", "array"},
+                                     {"productId", "text"}},
                                     kStoreKey);
             check(server->Post(path, body.dump(), ticket), std::string(path) + " " + body.dump(),
                   false);

@@ -112,6 +112,7 @@ TestServer::TestServer(const std::string& engine, const TestServerOptions& testO
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
     httpOptions.workers = 8;
+    httpOptions.devStore = store_.get();  // as the development settings have it
     std::filesystem::create_directories(folder_ / "web");
     if (adjust) adjust(httpOptions);
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);

@@ -304,6 +304,32 @@ def extra_reward(chapter, stage):
     return {"type": "Diamond", "amount": 10 * chapter + 10 * (stage - 1)}
 
 
+def news_picture(width=120, height=80):
+    """A small PNG in Base64 for a news item: a golden gem on a night-blue ground."""
+    import base64
+    import struct
+    import zlib
+    rows = bytearray()
+    cx, cy = width / 2, height / 2
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            dx, dy = abs(x + 0.5 - cx) / (height * 0.42), abs(y + 0.5 - cy) / (height * 0.42)
+            if dx + dy <= 1.0:  # the gem: a diamond shape, lighter at its top
+                shade = 1.0 - 0.35 * (y / height)
+                rows += bytes((int(250 * shade), int(200 * shade), int(60 * shade)))
+            else:
+                rows += bytes((27, 38, 79 + int(40 * y / height)))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    png = (b"\x89PNG\r\n\x1a\n" +
+           chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+    return base64.b64encode(png).decode("ascii")
+
+
 def write(name, data):
     path = os.path.join(ROOT, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -409,7 +435,7 @@ def main():
                   "descriptionTW": "挑戰無盡的敵人，登上排行榜！",
                   "descriptionEN": "Face endless enemies and climb the leaderboard!",
                   "startTime": "2026-12-22", "endTime": "", "reward": {"type": ""},
-                  "imgString": ""}}]})
+                  "imgString": news_picture()}}]})
     write("mailbox.json", {"welcome": [
         {"type": "Coin", "amount": 1000},
         {"type": "Diamond", "amount": 30},

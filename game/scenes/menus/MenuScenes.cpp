@@ -3,14 +3,15 @@
 #include "client/ui/ClickEffect.h"
 #include "client/ui/DialogController.h"
 #include "client/ui/UiTexts.h"
-#include "model/Utils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
-#include "game/hub/NewsCell.h"
+#include "game/hub/NewsController.h"
 #include "game/hub/SelectController.h"
+#include "game/hub/Store.h"
 #include "game/missions/LevelItem.h"
 #include "game/scenes/menus/TextColours.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -24,7 +25,7 @@ void BuildAvgScene(eng::Scene& scene, const MenuSceneOptions& options);
 
 void RegisterMenuTemplates(eng::Engine& engine) {
     DialogController::RegisterTemplate(engine);
-    NewsDialog::RegisterTemplate(engine);
+    NewsController::RegisterTemplate(engine);
     LevelItem::RegisterTemplate(engine);
     for (const char* path :
          {DialogController::kAsset, SelectController::kNewsDialogAsset, LevelItem::kAsset}) {
@@ -56,7 +57,8 @@ void RegisterMenuScenes(eng::Engine& engine, MenuSceneOptions options) {
 }
 
 bool LoadMenuTexts(const std::string& contentDir, std::string* error) {
-    return UiTexts::LoadFile(contentDir + "/ui/texts.json", error);
+    return UiTexts::LoadFile(contentDir + "/ui/texts.json", error) &&
+           ShopCatalogue::LoadFile(contentDir + "/ui/shop.json", error);
 }
 
 }  // namespace gg

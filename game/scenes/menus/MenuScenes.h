@@ -31,7 +31,8 @@ struct MenuSceneOptions {
 // "Effect/Click" unless content already provides it.
 void RegisterMenuTemplates(eng::Engine& engine);
 void RegisterMenuScenes(eng::Engine& engine, MenuSceneOptions options = {});
-// The menu texts from <contentDir>/ui/texts.json.
+// The menu texts from <contentDir>/ui/texts.json and the shop's products from
+// <contentDir>/ui/shop.json.
 bool LoadMenuTexts(const std::string& contentDir, std::string* error = nullptr);
 
 }  // namespace gg

@@ -3,8 +3,8 @@
 #include "client/ui/ViewportCulling.h"
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
-#include "game/hub/NewsCell.h"
 #include "game/hub/SelectController.h"
+#include "game/scenes/menus/HubPanels.h"
 #include "game/scenes/menus/MenuCommon.h"
 #include "game/scenes/menus/MenuScenes.h"
 #include "game/scenes/menus/TeamPanel.h"
@@ -127,9 +127,10 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
                 }
             });
         };
-        eng::Button* one = MakeButton(e, name + "OneBtn", &o->transform(), "UI/Button",
+        const std::string button = coin ? "coinLottery" : "diamondLottery";
+        eng::Button* one = MakeButton(e, button + "Btn", &o->transform(), "UI/Button",
                                       "hub.drawOne", {-150, -120}, {260, 150}, draw(false));
-        eng::Button* ten = MakeButton(e, name + "TenBtn", &o->transform(), "UI/Button",
+        eng::Button* ten = MakeButton(e, button + "PlusBtn", &o->transform(), "UI/Button",
                                       "hub.drawTen", {150, -120}, {260, 150}, draw(true));
         // The words on the upper half of a draw button, its price on the lower.
         for (eng::Button* b : {one, ten}) {
@@ -160,12 +161,6 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     // Panels.
     hub->settingsPanel = HubPanel(scene, "settingsPanel", root, "hub.settings",
                                   On(hub, [](SelectController& c) { c.OpenSettings(false); }));
-    hub->shopPanel = HubPanel(scene, "shopPanel", root, "hub.shop",
-                              On(hub, [](SelectController& c) { c.OpenShop(false); }));
-    hub->leaderboardPanel = HubPanel(scene, "leaderboardPanel", root, "hub.leaderboard",
-                                     On(hub, [](SelectController& c) { c.OpenLeader(false); }));
-    hub->rewardPanel = HubPanel(scene, "rewardPanel", root, "hub.reward",
-                                On(hub, [](SelectController& c) { c.OpenReward(false); }));
     MakeButton(e, "tutorialBtn", PanelBox(hub->settingsPanel.get()), "UI/Button", "hub.tutorial",
                {0, -160}, {420, 110}, On(hub, [](SelectController& c) { c.ReplayTutorial(); }));
     if (options.replayTutorial) {
@@ -173,28 +168,13 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
         auto replay = options.replayTutorial;
         hub->replayTutorial = [enginePtr, replay] { replay(*enginePtr); };
     }
-    for (auto* p :
-         {&hub->settingsPanel, &hub->shopPanel, &hub->leaderboardPanel, &hub->rewardPanel}) {
-        ui::MakeLanguageText(e, (*p)->name() + "Soon", PanelBox(p->get()), "hub.panelSoon", {0, 0},
-                             {1200, 100}, 40);
-    }
-    // The news panel lists the news items.
-    hub->newsPanel = HubPanel(scene, "newsPanel", root, "hub.news",
-                              On(hub, [](SelectController& c) { c.OpenNews(false); }));
-    eng::GameObject* newsContent = nullptr;
-    eng::ScrollView* newsScroll = ui::MakeScrollView(
-        e, "newsScroll", PanelBox(hub->newsPanel.get()), {0, 0}, {1300, 600}, 0, &newsContent);
-    // Cells scrolled out of the list's view are not drawn.
-    newsScroll->gameObject().AddComponent<ViewportCulling>()->content =
-        newsContent->rectTransform();
-    hub->newsContent = newsContent;
-    eng::GameObject* cell =
-        ui::MakeImage(e, "newsCell", newsContent ? &newsContent->transform() : root, "UI/Button",
-                      {0, -60}, {1240, 110});
-    auto* newsCell = cell->AddComponent<NewsCell>();
-    newsCell->titleText = Label(e, "newsCellTitle", &cell->transform(), {0, 0}, {1200, 100});
-    cell->SetActive(false);
-    hub->newsCell = cell;
+    ui::MakeLanguageText(e, "settingsPanelSoon", PanelBox(hub->settingsPanel.get()),
+                         "hub.panelSoon", {0, 0}, {1200, 100}, 40);
+    BuildNewsPanel(scene, *hub, root);
+    BuildRewardPanel(scene, *hub, root);
+    BuildLeaderboardPanel(scene, *hub, root);
+    BuildLotteryPanel(scene, *hub, root);
+    BuildShopPanel(scene, *hub, root);
 
     // One object per video network; the ads data activates one of them.
     eng::GameObject* google = scene.CreateGameObject("googleAdsController");

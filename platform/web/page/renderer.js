@@ -99,6 +99,7 @@ export class Renderer {
     return this.materials.get(path);
   }
   picture(file) {
+    if (file && file.startsWith('picture:')) return this.madePicture(file.slice(8));
     if (!file || !this.media.has(file)) return null;
     let img = this.images.get(file);
     if (!img) {
@@ -107,6 +108,27 @@ export class Renderer {
       this.images.set(file, img);
     }
     return img.complete && img.naturalWidth > 0 ? img : null;
+  }
+
+  // A picture the game decoded (a news item's image): its RGBA pixels copied
+  // once out of the game's memory into a canvas.
+  madePicture(path) {
+    const key = `picture:${path}`;
+    if (this.images.has(key)) return this.images.get(key);
+    let canvas = null;
+    const size = this.bridge.withStrings([path], (p) => this.bridge.json(this.bridge.m._gg_picture(p)));
+    if (size && size.w > 0 && size.h > 0) {
+      const ptr = this.bridge.withStrings([path], (p) => this.bridge.m._gg_picture_pixels(p));
+      if (ptr) {
+        const bytes = new Uint8ClampedArray(this.bridge.m.HEAPU8.buffer, ptr, size.w * size.h * 4);
+        canvas = document.createElement('canvas');
+        canvas.width = size.w;
+        canvas.height = size.h;
+        canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(bytes), size.w, size.h), 0, 0);
+      }
+    }
+    this.images.set(key, canvas);
+    return canvas;
   }
 
   draw(list) {

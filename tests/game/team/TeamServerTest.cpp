@@ -11,7 +11,7 @@
 #include "client/net/InProcessServer.h"
 #include "engine/Log.h"
 #include "engine/Text.h"
-#include "game/hub/NewsCell.h"
+#include "game/hub/NewsController.h"
 #include "game/team/ChessCardController.h"
 #include "game/team/CurrentEditorController.h"
 #include "game/team/TeamController.h"
@@ -46,7 +46,7 @@ protected:
         Frames(3);
         // The news of a first visit pops up over the hub.
         for (eng::GameObject* shown : engine->objects()) {
-            if (auto* news = shown->GetComponent<NewsDialog>()) news->CloseDialog();
+            if (auto* news = shown->GetComponent<NewsController>()) news->CloseDialog();
         }
         Frames(2);
     }

@@ -2,11 +2,11 @@
 // and the ways out of it.
 #include <gtest/gtest.h>
 
-#include "game/ads/RewardedAds.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
-#include "game/hub/NewsCell.h"
+#include "game/ads/RewardedAds.h"
+#include "game/hub/NewsController.h"
 #include "game/hub/SelectController.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
 
@@ -74,7 +74,7 @@ protected:
     int NewsDialogs() const {
         int n = 0;
         for (eng::GameObject* o : engine->objects()) {
-            if (!o->isDestroying() && o->GetComponent<NewsDialog>()) ++n;
+            if (!o->isDestroying() && o->name() == "NewsDialog") ++n;
         }
         return n;
     }
@@ -100,7 +100,7 @@ TEST_F(HubTest, ShowsThePlayerDataAvatarAndNews) {
     // Four cells in the news list; one pop-up per unread item.
     EXPECT_EQ(Hub()->newsList.size(), 4u);
     EXPECT_EQ(NewsDialogs(), 3);
-    auto* firstCell = Hub()->newsList.front()->GetComponent<NewsCell>();
+    auto* firstCell = Hub()->newsList.front()->GetComponent<NewsController>();
     EXPECT_EQ(firstCell->titleText->text, "Title a");
     // The cells stack down from the top of the list, one under the other.
     for (int i = 0; i < 3; ++i) Press("newsCloseBtn");

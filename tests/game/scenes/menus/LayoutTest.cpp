@@ -22,7 +22,7 @@
 #include "engine/DrawList.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
-#include "game/hub/NewsCell.h"
+#include "game/hub/NewsController.h"
 #include "game/team/ChessCardController.h"
 #include "game/team/CurrentEditorController.h"
 #include "game/team/TeamController.h"
@@ -58,7 +58,7 @@ TEST_F(LayoutTest, MenuScreensAndTheirPanelsStayOnScreen) {
         {"MainScene", {"settingPanel", "namePanel", "versionPanel", "lawPanel", "startBtn"}},
         {"SelectScene",
          {"settingsPanel", "shopPanel", "leaderboardPanel", "rewardPanel", "newsPanel",
-          "teamPanel"}},
+          "lotteryPanel", "storeSheet", "teamPanel"}},
         {"MissionScene", {"levelUI", "missionDialog"}},
         {"AvgScene", {}},
     };
@@ -552,7 +552,62 @@ TEST_F(ReadingTest, EveryMenuScreenReadsAtAGlanceInBothLanguages) {
              item.Body.titleEN = "Gem Guard is open";
              item.Body.descriptionTW = "感謝各位守衛的支持，登入即可領取 100 鑽石。";
              item.Body.descriptionEN = "Thank you for guarding with us: sign in for 100 diamonds.";
-             o->GetComponent<NewsDialog>()->SetNews(item);
+             o->GetComponent<NewsController>()->SetNews(item, nullptr);
+         }},
+        {"SelectScene", "lottery chest",
+         [this] {
+             nlohmann::json drawn = nlohmann::json::array();
+             for (int i = 0; i < 10; ++i) {
+                 drawn.push_back(
+                     {{"chessType", i % 7}, {"star", 1 + i % 5}, {"chessAttribute", i % 4}});
+             }
+             backend.Answer("makeCoinLottery",
+                            nlohmann::json{{"chessDataArray", drawn}, {"isCoin", true}}.dump());
+             Press("leftBtn");
+             Press("coinLotteryPlusBtn");
+             Seconds(2.2f);
+         }},
+        {"SelectScene", "mailbox",
+         [this] {
+             backend.Answer("makePlayerRewards", nlohmann::json::parse(R"({"rewards": [
+               {"type": "Coin", "amount": 1000, "itemId": "m1"},
+               {"type": "Chess", "itemId": "m2", "chessData": {"id": "HorseThunder4",
+                 "chessType": 3, "star": 4, "chessAttribute": 3}},
+               {"type": "Skill", "itemId": "m3", "itemLevel": 2, "skillData": {"skillType": 7}},
+               {"type": "BattleFormat", "itemId": "m4", "itemLevel": 3, "battleFormatData": {
+                 "primary": {"chessType": 4, "realIndex": 12},
+                 "secondary": [{"chessType": 5, "realIndex": 7}]}}]})"));
+             Press("rightBtn");
+             Press("reward");
+             Frames(2);
+         }},
+        {"SelectScene", "leaderboard",
+         [this] {
+             nlohmann::json rows = nlohmann::json::array();
+             for (int i = 0; i < 5; ++i) {
+                 rows.push_back(
+                     {{"StatValue", 1200 - i},
+                      {"Position", i},
+                      {"Profile", {{"DisplayName", "Guardian Lee " + std::to_string(i)}}},
+                      {"headPhoto", {{"chessType", i}, {"star", 3}}}});
+             }
+             const nlohmann::json board = {{"Leaderboard", rows}, {"LeaderAroundBoard", rows}};
+             backend.Answer("makeGetPlayerLeaderboard", board);
+             backend.Answer("makeGetPlayerLeaderboardHead", board);
+             Press("rightBtn");
+             Press("leaderboard");
+             Seconds(1.8f);
+         }},
+        {"SelectScene", "shop", [this] { Press("shop"); }},
+        {"SelectScene", "store sheet",
+         [this] {
+             Press("shop");
+             Frames(2);
+             // Without a backend the store does not sell; the sheet is shown as a purchase opens
+             // it.
+             Show("storeSheet", true);
+             Object("storeProduct")->GetComponent<eng::Text>()->text = "diamond_10000";
+             Object("storePrice")->GetComponent<eng::Text>()->text = "US$69.99";
          }},
         {"SelectScene", "message",
          [this] {
