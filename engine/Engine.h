@@ -132,6 +132,10 @@ public:
     // --- frames ---
     void Step();
     void Run(int frames);
+    // Steps a host runs for each frame it shows: 1 normally, 2 or 4 to fast-forward, 0 to
+    // hold everything still (a paused playback). The game sets it; hosts honour it.
+    int stepsPerFrame() const { return stepsPerFrame_; }
+    void SetStepsPerFrame(int steps) { stepsPerFrame_ = steps < 0 ? 0 : (steps > 8 ? 8 : steps); }
     // Called at the start of every Step, before input and Update, in the order
     // added (each protected like a game callback). Returns an id for RemoveFrameHook.
     int AddFrameHook(std::function<void()> hook);
@@ -182,6 +186,7 @@ public:
     void ReportCallbackError(const char* what, const char* message);
 
 private:
+    int stepsPerFrame_ = 1;
     class BuildScope;
     struct DelayedDestroy {
         Ref<GameObject> object;

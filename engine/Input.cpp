@@ -5,16 +5,31 @@
 namespace eng {
 
 void Input::PointerDown(float x, float y) {
+    if (filter_ && filter_(PointerKind::Down, {x, y})) return;
     queue_.push_back({Kind::Down, {x, y}});
 }
 void Input::PointerMove(float x, float y) {
+    if (filter_ && filter_(PointerKind::Move, {x, y})) return;
     queue_.push_back({Kind::Move, {x, y}});
 }
 void Input::PointerUp(float x, float y) {
+    if (filter_ && filter_(PointerKind::Up, {x, y})) return;
     queue_.push_back({Kind::Up, {x, y}});
+}
+void Input::QueueUnfiltered(PointerKind kind, float x, float y) {
+    const Kind k = kind == PointerKind::Down ? Kind::Down
+                   : kind == PointerKind::Up ? Kind::Up
+                                             : Kind::Move;
+    queue_.push_back({k, {x, y}});
 }
 void Input::TypeText(std::string text) {
     typed_ += text;
+}
+
+void Input::RestorePointer(Vector2 position, bool held) {
+    position_ = position;
+    start_ = position;
+    held_ = held;
 }
 
 std::string Input::TakeTypedText() {
@@ -28,6 +43,7 @@ void Input::BeginFrame() {
     up_ = false;
     moved_ = false;
     Vector2 start = position_;
+    start_ = start;
     while (!queue_.empty()) {
         Event e = queue_.front();
         queue_.pop_front();

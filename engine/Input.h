@@ -5,6 +5,7 @@
 // or release (moves before it included), so a press and a release injected
 // together are seen on two consecutive frames, as real input would be.
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "engine/Vector2.h"
@@ -31,6 +32,18 @@ public:
     // Text typed into the focused input field, applied with the next frame.
     void TypeText(std::string text);
     bool hasQueuedEvents() const { return !queue_.empty(); }
+    // Puts the pointer at a point, held or not, without a press, release or move this
+    // frame (a recorded battle played back starts where the recording started).
+    void RestorePointer(Vector2 position, bool held);
+    // While set, the filter sees every injected event first and takes it (true) or lets it
+    // through; a playback takes the host's pointer so that only the recording plays.
+    enum class PointerKind { Down, Move, Up };
+    void SetFilter(std::function<bool(PointerKind, Vector2)> filter) {
+        filter_ = std::move(filter);
+    }
+    // Queues an event past the filter (the playback's own input).
+    void QueueUnfiltered(PointerKind kind, float x, float y);
+    void ClearQueue() { queue_.clear(); }
 
     // --- this frame ---
     bool pointerWentDown() const { return down_; }
@@ -39,6 +52,8 @@ public:
     bool pointerMoved() const { return moved_; }
     Vector2 pointerPosition() const { return position_; }
     Vector2 pointerDelta() const { return delta_; }
+    // Where the pointer was before this frame's events.
+    Vector2 pointerStart() const { return start_; }
     DeviceOrientation deviceOrientation() const { return deviceOrientation_; }
     std::string TakeTypedText();
 
@@ -60,9 +75,11 @@ private:
         Vector2 position;
     };
     std::deque<Event> queue_;
+    std::function<bool(PointerKind, Vector2)> filter_;
     std::string typed_;
     bool down_ = false, held_ = false, up_ = false, moved_ = false;
     Vector2 position_{};
+    Vector2 start_{};
     Vector2 delta_{};
     DeviceOrientation deviceOrientation_ = DeviceOrientation::LandscapeLeft;
 };

@@ -4,6 +4,8 @@
 //                   [--connections N]   (database connections of the pool)
 //                   [--data DIR]        (the server's own keys; default: the SQLite file's
 //                                        folder, or "data")
+//                   [--verifier PROGRAM] [--verifier-workers N] [--verifier-queue N]
+//                   [--verifier-memory MB] [--verifier-seconds N]
 #include "base/Clock.h"
 #include "base/Config.h"
 #include "base/Content.h"
@@ -17,6 +19,7 @@
 #include "http/HttpFetcher.h"
 #include "http/HttpServer.h"
 #include "storage/Storage.h"
+#include "verify/ReplayVerifier.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -27,6 +30,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,7 @@ struct Options {
     int threads = 0;      // threads that serve (one event loop each); 0: one per core
     int connections = 0;  // database connections; 0: one per thread
     std::string data;
+    gg::server::ProcessVerifierOptions verifier{GG_SERVER_DEFAULT_VERIFIER, 2, 16, 1024, 60, ""};
 };
 
 std::filesystem::path DataFolder(const Options& options) {
@@ -56,7 +62,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: gemguard-server [--db sqlite:PATH|postgresql://...] [--port N] "
                  "[--host ADDR] [--content DIR] [--web DIR] [--config FILE] [--threads N] "
-                 "[--connections N] [--data DIR]\n");
+                 "[--connections N] [--data DIR] [--verifier PROGRAM] [--verifier-workers N] "
+                 "[--verifier-queue N] [--verifier-memory MB] [--verifier-seconds N]\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -87,6 +94,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                 options.connections = std::stoi(value);
             else if (flag == "--data")
                 options.data = value;
+            else if (flag == "--verifier")
+                options.verifier.program = value;
+            else if (flag == "--verifier-workers")
+                options.verifier.workers = std::stoi(value);
+            else if (flag == "--verifier-queue")
+                options.verifier.queue = std::stoi(value);
+            else if (flag == "--verifier-memory")
+                options.verifier.memoryMegabytes = std::stoi(value);
+            else if (flag == "--verifier-seconds")
+                options.verifier.timeoutSeconds = std::stoi(value);
             else {
                 std::fprintf(stderr, "gemguard-server: unknown option %s\n", flag.c_str());
                 return false;
@@ -98,7 +115,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
     }
     return options.port >= 0 && options.port <= 65535 && options.threads >= 0 &&
-           options.connections >= 0;
+           options.connections >= 0 && options.verifier.workers > 0 && options.verifier.queue >= 0 &&
+           options.verifier.memoryMegabytes >= 0 && options.verifier.timeoutSeconds > 0;
 }
 
 }  // namespace
@@ -160,7 +178,12 @@ int main(int argc, char** argv) {
         gg::server::ProviderVerifiers identities(identity, fetcher, clock);
         gg::server::DevStore store(config.storeKey);
         gg::server::Accounts accounts(*storage, content, config, clock, identities);
-        gg::server::FunctionLayer functions(*storage, content, clock, store);
+        if (access(options.verifier.program.c_str(), X_OK) != 0) {
+            throw std::runtime_error("the replay verifier " + options.verifier.program +
+                                     " cannot be run (--verifier PROGRAM)");
+        }
+        gg::server::ProcessVerifier verifier(options.verifier);
+        gg::server::FunctionLayer functions(*storage, content, clock, store, &verifier);
         gg::server::HttpServerOptions httpOptions;
         if (std::filesystem::is_directory(options.web)) httpOptions.webRoot = options.web;
         httpOptions.workers = workers;

@@ -1,18 +1,21 @@
 #include "client/level/CheckpointManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <utility>
 
+#include "client/level/LoadProgress.h"
 #include "client/net/BackendCall.h"
 #include "client/net/CloudFunctions.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Sequence.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 #include "model/level/LevelDocument.h"
-#include "client/level/LoadProgress.h"
 
 namespace gg {
 
@@ -144,6 +147,15 @@ void CheckpointManager::Complete(bool success, std::string answer, bool ranked) 
         return;
     }
     checkPointBase = std::move(*parsed.level);
+    // The server picks each battle's seed; a document without one plays seed 1.
+    battleSeed = 1;
+    const nlohmann::json document = nlohmann::json::parse(answer, nullptr, false);
+    if (document.is_object()) {
+        const auto seed = document.find("battleSeed");
+        if (seed != document.end() && seed->is_number_unsigned()) {
+            battleSeed = seed->get<std::uint64_t>();
+        }
+    }
     std::string next;
     if (!checkPointBase.checkPointRoot.avg.empty()) {
         next = Utils::avgScene;  // the story first; the story player loads the battle
@@ -163,6 +175,52 @@ void CheckpointManager::Fail() {
         battleLoading.reset();
         fetching_ = false;
     });
+}
+
+void CheckpointManager::Watch(const std::string& playerId, const std::string& checkpointId,
+                              const std::string& returnScene) {
+    if (busy()) return;
+    fetching_ = true;
+    ShowLoadingScreen();
+    eng::Ref<CheckpointManager> self(this);
+    CallCloudFunction(
+        cloud::GetReplay{playerId, checkpointId},
+        [self, checkpointId, returnScene](const CloudFunctionResult& result) {
+            CheckpointManager* h = self.get();
+            if (!h) return;
+            const std::string answer = result.ResultText();
+            h->StartSequence().Then([h, answer, checkpointId, returnScene] {
+                if (!h->StartPlayback(answer, checkpointId, returnScene)) h->Fail();
+            });
+        },
+        [self](const BackendError& error) {
+            LogBackendError("OnGetReplayError", error);
+            if (CheckpointManager* h = self.get()) {
+                h->StartSequence().Then([h] { h->Fail(); });
+            }
+        });
+}
+
+bool CheckpointManager::StartPlayback(const std::string& answer, const std::string& checkpointId,
+                                      const std::string& returnScene) {
+    const nlohmann::json doc = nlohmann::json::parse(answer, nullptr, false);
+    if (!doc.is_object() || !doc.contains("level") || !doc.contains("replay") ||
+        !doc["replay"].is_string() || !doc.contains("seed") || !doc["seed"].is_number_unsigned()) {
+        eng::Debug::Log("CheckpointManager : the replay of " + checkpointId + " does not read");
+        return false;
+    }
+    LevelParseResult parsed = ParseLevelDocument(doc["level"].dump());
+    if (!parsed.level) {
+        eng::Debug::Log("CheckpointManager : the replay's level cannot be played: " + parsed.error);
+        return false;
+    }
+    checkPointBase = std::move(*parsed.level);
+    battleSeed = doc["seed"].get<std::uint64_t>();
+    const bool ranked = checkPointBase.battleType == static_cast<int>(BattleType::Rank);
+    checkpoint = ranked ? "Rank" : checkpointId;
+    playback = Playback{doc["replay"].get<std::string>(), returnScene};
+    LoadScene(std::string(ranked ? Utils::rankScene : Utils::battleScene));
+    return true;
 }
 
 void CheckpointManager::LoadScene(const std::string& sceneName) {

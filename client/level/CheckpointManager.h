@@ -12,6 +12,7 @@
 //                                     -> scene switched (idle; the level stays)
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
     // Seed of the battle's random generator, set by whoever starts the battle, so
     // that one level, one seed and one list of gestures give one battle.
     std::uint64_t battleSeed = 1;
+    // A kept battle being watched: its recorded input and the scene to go back to.
+    struct Playback {
+        std::string replay;
+        std::string returnScene;
+    };
+    std::optional<Playback> playback;
 
     void Awake() override;
     void Update(float dt) override;
@@ -59,6 +66,13 @@ public:
     void GetCheckpointData(const std::string& checkpointId) override;
     // The same for the ranked level ("makeGetRankData"; the id becomes "Rank").
     void GetRankData() override;
+    // Watches a player's kept battle ("makeGetReplay": checkpoint "1-3" or "rank") in the
+    // battle scene, then goes back to returnScene. Ignored while busy.
+    void Watch(const std::string& playerId, const std::string& checkpointId,
+               const std::string& returnScene) override;
+    // Starts the playback of a makeGetReplay answer; false when it does not read.
+    bool StartPlayback(const std::string& answer, const std::string& checkpointId,
+                       const std::string& returnScene);
     std::string GetCheckpoint() const override { return checkpoint; }
     const CheckPointBase& GetLevelDocument() const override { return checkPointBase; }
     void SetRoundTime(int roundTime) override { RoundTime = roundTime; }

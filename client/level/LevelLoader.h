@@ -27,6 +27,9 @@ public:
     virtual void SetRoundTime(int roundTime) = 0;
     virtual void SetAdsData(const AdsData& ads) = 0;
     virtual AdsData GetAdsData() const = 0;
+    // Watches a player's kept battle ("1-3" or "rank"), then goes back to returnScene.
+    virtual void Watch(const std::string& /*playerId*/, const std::string& /*checkpoint*/,
+                       const std::string& /*returnScene*/) {}
 
     // The loader on the active object named "CheckpointManager", or nullptr.
     static LevelLoader* Find();

@@ -5,9 +5,9 @@
 
 namespace gg {
 
-const std::array<CloudFunctionInfo, 30>& CloudFunctionCatalogue() {
+const std::array<CloudFunctionInfo, 31>& CloudFunctionCatalogue() {
     using R = CloudErrorReport;
-    static const std::array<CloudFunctionInfo, 30> catalogue = {{
+    static const std::array<CloudFunctionInfo, 31> catalogue = {{
         {"makeCheckNeedUpdate", "MainController.GetCheckNeedUpdate", "versionNumber", R::Dialog},
         {"makeCheckPlayerName", "MainController.GetPlayerDisplayName", "", R::Dialog},
         {"makeGetPlayerCheckPointBasic", "MainController.GetPlayerCheckPoint", "", R::Dialog},
@@ -32,8 +32,8 @@ const std::array<CloudFunctionInfo, 30>& CloudFunctionCatalogue() {
         {"makeGetCheckpointData", "CheckpointManager.GetCheckpointData", "mission", R::Log},
         {"makeGetRankData", "CheckpointManager.GetRankData", "", R::Log},
         {"makeGetMissionComplete", "BattleManager.GetMissionComplete",
-         "checkpoint,doubleReward,isPass", R::Log},
-        {"makeGetRankComplete", "BattleManager.UpdateRankScore", "score", R::Log},
+         "checkpoint,doubleReward,isPass,replay", R::Log},
+        {"makeGetRankComplete", "BattleManager.UpdateRankScore", "score,replay", R::Log},
         {"makeGrantPlayerTeamData", "TeamController.GrantPlayerTeamData", "", R::Log},
         {"makeLevelCharacterUp", "CurrentEditorController.MakeLevelCharacterUp", "characterId,cost",
          R::Log},
@@ -44,6 +44,7 @@ const std::array<CloudFunctionInfo, 30>& CloudFunctionCatalogue() {
         {"makeUpdateAow", "AowEditorController.MakeUpdateAow", "id", R::Log},
         {"makeCompleteTutorial", "TutorialManager.GrantCharacterToUser", "skip1,skip2",
          R::DialogAndLog},
+        {"makeGetReplay", "CheckpointManager.Watch", "playerId,checkpoint", R::Dialog},
     }};
     return catalogue;
 }

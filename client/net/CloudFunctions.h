@@ -34,8 +34,8 @@ struct CloudFunctionInfo {
     CloudErrorReport onError;
 };
 
-// All thirty, in catalogue order.
-const std::array<CloudFunctionInfo, 30>& CloudFunctionCatalogue();
+// All of them, in catalogue order.
+const std::array<CloudFunctionInfo, 31>& CloudFunctionCatalogue();
 // nullptr for a name that is not in the catalogue.
 const CloudFunctionInfo* FindCloudFunction(std::string_view name);
 
@@ -188,19 +188,23 @@ struct GetMissionComplete {
     std::string checkpoint;
     bool doubleReward = false;
     bool isPass = false;
+    std::string replay;  // the battle's recorded input (a gesture script)
     template <class V>
     void Visit(V& v) const {
         v("checkpoint", checkpoint);
         v("doubleReward", doubleReward);
         v("isPass", isPass);
+        v("replay", replay);
     }
 };
 struct GetRankComplete {
     static constexpr const char* kName = "makeGetRankComplete";
     int score = 0;
+    std::string replay;  // the battle's recorded input (a gesture script)
     template <class V>
     void Visit(V& v) const {
         v("score", score);
+        v("replay", replay);
     }
 };
 
@@ -266,6 +270,18 @@ struct CompleteTutorial {
     void Visit(V& v) const {
         v("skip1", skip1);
         v("skip2", skip2);
+    }
+};
+
+// --- replays to watch ---
+struct GetReplay {
+    static constexpr const char* kName = "makeGetReplay";
+    std::string playerId;
+    std::string checkpoint;  // "1-3", or "rank" for the best ranked run
+    template <class V>
+    void Visit(V& v) const {
+        v("playerId", playerId);
+        v("checkpoint", checkpoint);
     }
 };
 

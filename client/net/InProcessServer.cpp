@@ -47,6 +47,25 @@ server::ServerConfig ConfigWithKeys(const std::string& path) {
     return config;
 }
 
+// The harness's screens play levels of their own, not the ones the server served, so
+// without a replay program the server takes their claims as replayed.
+class ClaimVerifier : public server::ReplayVerifier {
+public:
+    server::ReplayOutcome Verify(const server::ReplayJob& job) override {
+        server::ReplayOutcome o;
+        o.result = job.claimedWin ? "win" : "lose";
+        o.score = job.claimedScore;
+        return o;
+    }
+};
+
+std::unique_ptr<server::ReplayVerifier> MakeVerifier(const std::string& program) {
+    if (program.empty()) return std::make_unique<ClaimVerifier>();
+    server::ProcessVerifierOptions o;
+    o.program = program;
+    return std::make_unique<server::ProcessVerifier>(o);
+}
+
 }  // namespace
 
 struct InProcessServer::Parts {
@@ -60,6 +79,7 @@ struct InProcessServer::Parts {
     server::ProviderVerifiers identities;
     server::DevStore store;
     server::Accounts accounts;
+    std::unique_ptr<server::ReplayVerifier> verifier;
     server::FunctionLayer functions;
 
     explicit Parts(const InProcessServerOptions& o)
@@ -73,7 +93,8 @@ struct InProcessServer::Parts {
                      clock),
           store(config.storeKey),
           accounts(*storage, content, config, clock, identities),
-          functions(*storage, content, clock, store) {}
+          verifier(MakeVerifier(o.verifier)),
+          functions(*storage, content, clock, store, verifier.get()) {}
 };
 
 InProcessServerOptions InProcessServerOptions::Development(const std::string& sourceDir,

@@ -27,6 +27,9 @@ struct InProcessServerOptions {
     std::string content;   // the game content folder
     std::string config;    // the server's settings file; keys it leaves unset are made at random
     long long startTime = 1767225600;  // the server's clock starts here and moves only when told
+    // battle-sim, which replays reported battles; empty: a reported result is taken as
+    // claimed (screens under test play levels of their own).
+    std::string verifier;
 
     // The game's own content and development settings of the source tree at
     // sourceDir, on the SQLite file sqliteFile.

@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include "engine/Log.h"
 
 #include "client/level/CheckpointManager.h"
 #include "client/settings/SaveManager.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RectTransform.h"
+#include "engine/Screen.h"
 #include "game/battle/BattleMusicController.h"
 #include "game/battle/ChessUI.h"
 #include "game/battle/units/ChessController.h"
@@ -50,6 +52,7 @@ void BattleManager::Awake() {
         return;
     // One seed per battle: the layout, every chance roll and the ranked draws follow it.
     eng::GameRandom().Seed(checkpointManager->battleSeed);
+    if (checkpointManager->playback) StartPlayback();
     const CheckPointRoot& root = checkpointManager->GetCheckPointRoot();
     // 4.
     if (eng::Text* t = nameText.get()) t->text = root.checkPointNameTW;
@@ -192,6 +195,8 @@ eng::GameObject* BattleManager::SetChess(int index, int dataIndex) {
 }
 
 void BattleManager::Update(float dt) {
+    recorder.Record(engine().input(), engine().screen());
+    if (watching) PlaybackFrame();
     // 1. clock
     if (!justLose) timer += dt;
     // 2. ranked clock text
@@ -312,6 +317,92 @@ void BattleManager::PauseGame() {
 }
 void BattleManager::ResumeGame() {
     eng::Time::SetTimeScale(1);
+}
+
+void BattleManager::StartPlayback() {
+    const CheckpointManager::Playback& p = *checkpointManager->playback;
+    if (!playback.Load(p.replay)) {
+        eng::Debug::Log("BattleManager : the replay has no recorded input; nothing to watch");
+    }
+    watching = true;
+    eng::Ref<BattleManager> self(this);
+    engine().input().SetFilter([self](eng::Input::PointerKind kind, eng::Vector2 at) {
+        BattleManager* b = self.get();
+        return b ? b->PlaybackPointer(static_cast<int>(kind), at) : false;
+    });
+    for (auto* control : {&replayPauseButton, &replaySpeedButton}) {
+        if (eng::GameObject* o = control->get()) o->SetActive(true);
+    }
+    playback.Begin(engine());
+}
+
+// The viewer's pointer during a playback: a press and release on one of the playback's
+// controls works it; nothing reaches the battle.
+bool BattleManager::PlaybackPointer(int kind, eng::Vector2 host) {
+    const eng::Screen& screen = engine().screen();
+    const eng::Vector2 at{
+        host.x * static_cast<float>(screen.width()) / static_cast<float>(screen.hostWidth()),
+        host.y * static_cast<float>(screen.height()) / static_cast<float>(screen.hostHeight())};
+    std::string under;
+    for (auto* control : {&replayPauseButton, &replaySpeedButton}) {
+        eng::GameObject* o = control->get();
+        eng::RectTransform* r = o ? o->rectTransform() : nullptr;
+        if (r && o->activeInHierarchy() && r->screenRect().Contains(at)) under = o->name();
+    }
+    const auto down = static_cast<int>(eng::Input::PointerKind::Down);
+    const auto up = static_cast<int>(eng::Input::PointerKind::Up);
+    if (kind == down) playbackPressed = under;
+    if (kind == up) {
+        if (!under.empty() && under == playbackPressed) {
+            if (under == "replayPauseBtn") {
+                playback.TogglePause(engine());
+            } else {
+                playback.NextSpeed(engine());
+            }
+            ShowPlaybackControls();
+        }
+        playbackPressed.clear();
+    }
+    return true;
+}
+
+void BattleManager::ShowPlaybackControls() {
+    if (eng::GameObject* o = replayPauseButton.get()) {
+        if (eng::Image* image = o->GetComponent<eng::Image>()) {
+            image->sprite = playback.paused() ? "Battle/UI/Resume" : "Battle/UI/Pause";
+        }
+    }
+    if (eng::GameObject* o = replaySpeedButton.get()) {
+        if (eng::Image* image = o->GetComponent<eng::Image>()) {
+            image->sprite = "Battle/UI/Replay" + std::to_string(playback.speed()) + "x";
+        }
+    }
+}
+
+void BattleManager::PlaybackFrame() {
+    if (playbackEndFrames < 0 && (isWin || isLose)) playbackEndFrames = 150;
+    if (playbackEndFrames < 0) {
+        playback.Queue(engine(), recorder.frame());
+        return;
+    }
+    // The battle is over: a moment to see it, then back where the watching started.
+    if (--playbackEndFrames != 0) return;
+    const std::string back = checkpointManager && checkpointManager->playback
+                                 ? checkpointManager->playback->returnScene
+                                 : std::string(Utils::missionScene);
+    playback.End(engine());
+    if (checkpointManager) checkpointManager->playback.reset();
+    engine().LoadScene(back);
+}
+
+void BattleManager::SetSpeed() {
+    fastForward = !fastForward;
+    engine().SetStepsPerFrame(fastForward ? 2 : 1);
+    if (eng::GameObject* b = speedButton.get()) {
+        if (eng::Image* image = b->GetComponent<eng::Image>()) {
+            image->sprite = fastForward ? "Battle/UI/SpeedOn" : "Battle/UI/Speed";
+        }
+    }
 }
 
 ChessUI* BattleManager::Card(int card) const {

@@ -15,6 +15,8 @@
 #include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "game/battle/BattlePlayback.h"
+#include "game/battle/BattleRecorder.h"
 #include "game/battle/BattleResult.h"
 #include "game/battle/RewardedVideoAds.h"
 #include "game/battle/units/BattleView.h"
@@ -55,6 +57,11 @@ public:
     std::string placementId = "rewardedVideo";
     bool testMode = false;
     float timer = 0.0f;
+    // The player's input, frame by frame: sent with the result so that it can be replayed.
+    BattleRecorder recorder;
+    bool watching = false;
+    int playbackEndFrames = -1;
+    std::string playbackPressed;
     float secondMax = 0.0f;
     int battleType = 0;
     float skillCD = 0.0f;
@@ -110,6 +117,16 @@ public:
     void SetZoom() { zoomIn = !zoomIn; }
     void PauseGame();
     void ResumeGame();
+    // Fast-forward on or off: the host steps the battle twice a frame while on. The battle
+    // and its record are the same at either speed.
+    void SetSpeed();
+    bool fastForward = false;
+    eng::Ref<eng::GameObject> speedButton;
+    // Watching a kept battle: the recording plays, the viewer's pointer only reaches the
+    // playback's controls, nothing is reported, and the end goes back where it started.
+    bool Watching() const { return watching; }
+    BattlePlayback playback;
+    eng::Ref<eng::GameObject> replayPauseButton, replaySpeedButton;
     eng::GameObject* SetChess(int index, int dataIndex);
     static std::vector<int> GetRandomSequence(int total, int n);
     void SetReachBattleFormat(bool isReach) override { reachBattleFormat = isReach; }
@@ -195,6 +212,10 @@ public:
     void OnArvexAdsDidStart(const std::string& placementId);
     void OnArvexAdsDidFinish(const std::string& placementId, ArvexShowResult result);
     void OnDestroy() override;  // stops listening to the second network
+    void StartPlayback();
+    void PlaybackFrame();
+    bool PlaybackPointer(int kind, eng::Vector2 hostPoint);
+    void ShowPlaybackControls();
 
 private:
     // Changed only through the units' reports (BattleView).

@@ -82,6 +82,13 @@ void BattleManager::RequestRewardedAdGoogle() {
 }
 
 void BattleManager::OnDestroy() {
+  // The next scene runs at the normal speed, with the host's window and pointer.
+  if (watching) {
+    playback.End(engine());
+    if (checkpointManager)
+      checkpointManager->playback.reset();
+  }
+  engine().SetStepsPerFrame(1);
   if (ArvexAds *network = AdNetworks::Arvex())
     network->RemoveListener(this);
 }
@@ -89,6 +96,8 @@ void BattleManager::OnDestroy() {
 // --- the offer ---------------------------------------------------------------
 
 void BattleManager::Reward() {
+  if (watching)
+    return; // a watched battle reports nothing
   Show(winGroup, false);
   Show(loseGroup, false);
   // Once the result is sent a video could no longer count: none is offered.
@@ -108,6 +117,8 @@ void BattleManager::Reward() {
 }
 
 void BattleManager::ShowRewardedVideo() {
+  if (watching)
+    return; // a watched battle reports nothing
   if (isPressComplete)
     return;
   ArvexAds *network = AdNetworks::Arvex();
@@ -190,6 +201,8 @@ void BattleManager::OnArvexAdsDidFinish(const std::string &,
 // -------------------------------------------------
 
 void BattleManager::GetMissionComplete() {
+  if (watching)
+    return; // a watched battle reports nothing
   if (isPressComplete)
     return;
   isPressComplete = true;
@@ -200,6 +213,7 @@ void BattleManager::GetMissionComplete() {
       checkpointManager ? checkpointManager->GetCheckpoint() : std::string();
   params.doubleReward = isReadAds;
   params.isPass = isWin;
+  params.replay = recorder.Text();
   eng::Ref<BattleManager> self(this);
   CallCloudFunction(
       params,
@@ -288,8 +302,11 @@ void BattleManager::OpenChest(const BattleResult &result) {
 // --------------------------------------------------------------
 
 void BattleManager::UpdateRankScore() {
+  if (watching)
+    return; // a watched battle reports nothing
   cloud::GetRankComplete params;
   params.score = Utils::Round(static_cast<double>(timer));
+  params.replay = recorder.Text();
   eng::Ref<BattleManager> self(this);
   CallCloudFunction(
       params,

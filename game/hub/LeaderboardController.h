@@ -1,6 +1,9 @@
 #pragma once
 // One row of the leaderboard: name, score, rank (from 1), medal and the
 // player's avatar card.
+#include <string>
+
+#include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
@@ -14,6 +17,12 @@ public:
     eng::Ref<eng::Text> displayName, score, rank;
     eng::Ref<eng::Image> rankImage;  // the medal
     eng::Ref<eng::Image> chessAttributeImg, chessTypeImg, chessCharacterImg, chessStarImg;
+    // Watches this player's best ranked run (kept by the server), back to the hub after.
+    eng::Ref<eng::Button> watchButton;
+    std::string playerId;
+
+    void Awake() override;
+    void Watch();
 
     // Fills the row from one ranking entry.
     void SetRow(const LeaderboardData& row);

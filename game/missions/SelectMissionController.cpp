@@ -1,6 +1,7 @@
 #include "game/missions/SelectMissionController.h"
 
 #include "client/level/LevelLoader.h"
+#include "client/net/BackendService.h"
 #include "client/net/Callbacks.h"
 #include "client/net/CloudFunctions.h"
 #include "client/net/ReadResult.h"
@@ -38,6 +39,7 @@ void SelectMissionController::OnCloned(const eng::CloneMap& map) {
     }
     for (auto& b : bars) b = map.Remap(b);
     for (auto& b : boss) b = map.Remap(b);
+    for (auto& b : watchButtons) b = map.Remap(b);
     for (auto* t : {&timeText, &staminaText, &roundText}) *t = map.Remap(*t);
     staminaImg = map.Remap(staminaImg);
 }
@@ -96,6 +98,7 @@ void SelectMissionController::OnGetPlayerCheckPointSuccess(const CloudFunctionRe
     for (std::size_t i = 0; i < record.mission.size(); ++i) {
         const int cleared = record.mission[i];
         if (i < bars.size() && bars[i]) bars[i]->SetFillAmount(static_cast<float>(cleared) * 0.25f);
+        if (i < watchButtons.size() && watchButtons[i]) watchButtons[i]->SetActive(cleared > 0);
         if (i < boss.size() && boss[i]) {
             boss[i]->color =
                 cleared < 3 ? stateColor[0] : (cleared == 3 ? stateColor[1] : stateColor[2]);
@@ -108,6 +111,17 @@ void SelectMissionController::OnGetPlayerCheckPointSuccess(const CloudFunctionRe
     if (record.time > 1 && levelObject) levelObject->SetActive(false);
 
     InitLevelSkill(record);
+}
+
+void SelectMissionController::WatchClear(int chapter) {
+    if (chapter < 0 || chapter >= static_cast<int>(playerCheckpoint.mission.size())) return;
+    const int stage = playerCheckpoint.mission[static_cast<std::size_t>(chapter)];
+    BackendService* backend = BackendService::Instance();
+    LevelLoader* loader = LevelLoader::Find();
+    if (stage < 1 || !backend || !loader) return;
+    ClickSound();
+    loader->Watch(backend->PlayerId(), std::to_string(chapter + 1) + "-" + std::to_string(stage),
+                  std::string(Utils::missionScene));
 }
 
 void SelectMissionController::OnGetPlayerCheckPointError(const BackendError& error) {

@@ -35,6 +35,8 @@ public:
     eng::Ref<eng::GameObject> loading;
     std::vector<eng::Ref<eng::Image>> bars;
     std::vector<eng::Ref<eng::Image>> boss;
+    // Under each chapter: watch the player's own clear of its last cleared stage.
+    std::vector<eng::Ref<eng::GameObject>> watchButtons;
     eng::Ref<eng::GameObject> levelUI;
     eng::Ref<eng::GameObject> levelUIContent;
     std::array<eng::Color, 3> stateColor{};
@@ -58,6 +60,7 @@ public:
 
     // Controls.
     void SelectMission(int number);
+    void WatchClear(int chapter);
     void AddStamina();
     void AddUserStamina();
     void BackScene();

@@ -39,7 +39,8 @@ namespace {
 struct Layout {
     static constexpr float CardY = 90, CardSize = 150, FirstCardX = 360, CardStep = 150;
     static constexpr eng::Vector2 Recall{75, 90}, Skill{1845, 90}, Pause{75, 1005},
-        Resume{195, 1005}, Zoom{1845, 1005}, Name{960, 880}, Time{960, 1005};
+        Resume{195, 1005}, Speed{315, 1005}, ReplayPause{1605, 1005}, ReplaySpeed{1725, 1005},
+        Zoom{1845, 1005}, Name{960, 880}, Time{960, 1005};
     static constexpr float Width = 1920, Height = 1080;
 };
 
@@ -254,6 +255,21 @@ void BuildBattleScene(eng::Scene& s) {
     eng::GameObject* resume = UI(s, "ResumeButton", ui, Layout::Resume, {100, 100});
     AddImage(resume, "Battle/UI/Resume");
     resume->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->ResumeGame(); });
+    // Fast-forward: two steps of the battle a frame while on.
+    eng::GameObject* speed = UI(s, "speedBtn", ui, Layout::Speed, {100, 100});
+    AddImage(speed, "Battle/UI/Speed");
+    speed->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->SetSpeed(); });
+    battle->speedButton = speed;
+    // The controls of a watched battle (shown only then; the viewer's pointer reaches them
+    // past the battle, see BattleManager::PlaybackPointer).
+    eng::GameObject* replayPause = UI(s, "replayPauseBtn", ui, Layout::ReplayPause, {100, 100});
+    AddImage(replayPause, "Battle/UI/Pause");
+    replayPause->SetActive(false);
+    battle->replayPauseButton = replayPause;
+    eng::GameObject* replaySpeed = UI(s, "replaySpeedBtn", ui, Layout::ReplaySpeed, {100, 100});
+    AddImage(replaySpeed, "Battle/UI/Replay1x");
+    replaySpeed->SetActive(false);
+    battle->replaySpeedButton = replaySpeed;
     eng::GameObject* zoom = UI(s, "ZoomButton", ui, Layout::Zoom, {100, 100});
     AddImage(zoom, "Battle/UI/Zoom");
     zoom->AddComponent<eng::Button>()->onClick.AddListener([battle] { battle->SetZoom(); });

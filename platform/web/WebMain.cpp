@@ -139,7 +139,10 @@ EMSCRIPTEN_KEEPALIVE int gg_step(int n) {
     int done = 0;
     try {
         gg::web::WebFetch::Instance().Deliver();
-        for (; done < n; ++done) h.engine->Step();
+        // A fast-forwarded battle runs several steps a frame, a held playback none.
+        for (; done < n; ++done) {
+            for (int k = h.engine->stepsPerFrame(); k > 0; --k) h.engine->Step();
+        }
         ApplyOrientation();
     } catch (const std::exception& e) {
         eng::Debug::LogWarning(std::string("frame failed: ") + e.what());

@@ -14,8 +14,8 @@ struct NeedsWrite {};
 }  // namespace
 
 FunctionLayer::FunctionLayer(Storage& storage, const GameContent& content, const Clock& clock,
-                             const ReceiptVerifier& store)
-    : storage_(storage), content_(content), clock_(clock), store_(store) {
+                             const ReceiptVerifier& store, ReplayVerifier* verifier)
+    : storage_(storage), content_(content), clock_(clock), store_(store), verifier_(verifier) {
     RegisterProgressFunctions(table_);
     RegisterHubFunctions(table_);
     RegisterTeamFunctions(table_);
@@ -42,6 +42,10 @@ json FunctionLayer::Call(const std::string& playerId, const std::string& name,
             case Access::Read:
                 return Run(it->second, playerId, params, false);
             case Access::Write:
+                if (it->second.prepare) {
+                    const json evidence = Prepare(it->second, playerId, params);
+                    return Run(it->second, playerId, params, true, &evidence);
+                }
                 return Run(it->second, playerId, params, true);
             case Access::ReadMaybeWrite:
                 try {
@@ -61,8 +65,22 @@ json FunctionLayer::Call(const std::string& playerId, const std::string& name,
     return json();
 }
 
+json FunctionLayer::Prepare(const FunctionSpec& spec, const std::string& playerId,
+                            const json& params) const {
+    json state;
+    {
+        auto tx = storage_.Begin(false);
+        const auto text = tx->LoadPlayer(playerId);
+        if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
+        state = json::parse(*text);
+        tx->Commit();
+    }
+    const PrepareContext context{content_, playerId, state, params, clock_.Now(), verifier_};
+    return spec.prepare(context);
+}
+
 json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, const json& params,
-                        bool write) const {
+                        bool write, const json* evidence) const {
     auto tx = storage_.Begin(write);
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
@@ -70,8 +88,9 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     const json before = state;
     const int64_t now = clock_.Now();
     FunctionContext context{
-        content_, *tx, playerId, state,
-        params,   now, store_,   !write && spec.access == Access::ReadMaybeWrite};
+        content_, *tx,         playerId, state,
+        params,   now,         store_,   !write && spec.access == Access::ReadMaybeWrite,
+        evidence, std::nullopt};
     json result = spec.run(context);
     if (state != before) {
         if (!write) {
@@ -82,6 +101,7 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
         }
     }
     tx->Commit();
+    if (context.failAfterSave) throw *context.failAfterSave;
     return result;
 }
 

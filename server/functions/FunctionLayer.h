@@ -1,14 +1,17 @@
 #pragma once
 
+#include "base/ApiError.h"
 #include "base/Clock.h"
 #include "base/Content.h"
 #include "base/Identity.h"
 #include "storage/Storage.h"
+#include "verify/ReplayVerifier.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,22 @@ struct FunctionContext {
     // True while a function that may write runs inside a read-only transaction: it may look,
     // and when it changes the state the call is run again in a write transaction.
     bool readOnly;
+    // What the function's check before the transaction found (a replayed battle); null
+    // for functions without one.
+    const nlohmann::json* evidence = nullptr;
+    // A refusal that still keeps this call's changes: the state is stored, then it is thrown.
+    std::optional<ApiError> failAfterSave;
+};
+
+// What a function's check before its transaction sees: a copy of the player's state, read
+// without holding it, so that slow work (replaying a battle) blocks no other request.
+struct PrepareContext {
+    const GameContent& content;
+    const std::string& playerId;
+    const nlohmann::json& state;
+    const nlohmann::json& params;
+    int64_t now;
+    ReplayVerifier* verifier;  // null when the server has none
 };
 
 enum class Access {
@@ -37,6 +56,8 @@ enum class Access {
 struct FunctionSpec {
     Access access;
     std::function<nlohmann::json(FunctionContext&)> run;
+    // Runs first, outside any transaction; its answer is the run's `evidence`.
+    std::function<nlohmann::json(const PrepareContext&)> prepare = nullptr;
 };
 
 using FunctionTable = std::map<std::string, FunctionSpec>;
@@ -50,8 +71,10 @@ void RegisterTeamFunctions(FunctionTable& table);
 // it is stored completely or not at all. Usable in-process without the HTTP layer.
 class FunctionLayer {
 public:
+    // `verifier` replays reported battles; without one a win or a ranked score cannot be
+    // confirmed and is refused.
     FunctionLayer(Storage& storage, const GameContent& content, const Clock& clock,
-                  const ReceiptVerifier& store);
+                  const ReceiptVerifier& store, ReplayVerifier* verifier = nullptr);
 
     nlohmann::json Call(const std::string& playerId, const std::string& name,
                         const nlohmann::json& params) const;
@@ -62,12 +85,16 @@ public:
 
 private:
     nlohmann::json Run(const FunctionSpec& spec, const std::string& playerId,
-                       const nlohmann::json& params, bool write) const;
+                       const nlohmann::json& params, bool write,
+                       const nlohmann::json* evidence = nullptr) const;
+    nlohmann::json Prepare(const FunctionSpec& spec, const std::string& playerId,
+                           const nlohmann::json& params) const;
 
     Storage& storage_;
     const GameContent& content_;
     const Clock& clock_;
     const ReceiptVerifier& store_;
+    ReplayVerifier* verifier_;
     FunctionTable table_;
 };
 

@@ -47,6 +47,13 @@ const std::vector<Migration>& AllMigrations() {
              "identities.subject_hash)))",
              "CREATE UNIQUE INDEX identities_player_provider ON identities (player_id, provider)",
          }},
+        {4,
+         {
+             "CREATE TABLE replays (player_id TEXT NOT NULL REFERENCES players(id), "
+             "checkpoint TEXT NOT NULL, level TEXT NOT NULL, seed BIGINT NOT NULL, "
+             "replay TEXT NOT NULL, score BIGINT NOT NULL, saved_at BIGINT NOT NULL, "
+             "PRIMARY KEY (player_id, checkpoint))",
+         }},
     };
     return migrations;
 }

@@ -20,6 +20,15 @@ struct ScoreRecord {
     int64_t position = 0;  // rank counted from 0
 };
 
+// A battle kept to be watched: the level document and seed it was played with and the
+// player's recorded input.
+struct ReplayRecord {
+    std::string level;
+    int64_t seed = 0;
+    std::string replay;
+    int64_t score = 0;
+};
+
 // One unit of work. A write transaction holds the player rows it loads until it commits, so
 // two requests of one player run one after the other. Destroying a transaction that was not
 // committed rolls it back.
@@ -60,6 +69,13 @@ public:
     virtual std::vector<ScoreRecord> TopScores(int limit) = 0;
     // The rows around the player (radius rows above and below), empty when unranked.
     virtual std::vector<ScoreRecord> ScoresAround(const std::string& playerId, int radius) = 0;
+
+    // Replays to watch, one per player and checkpoint ("1-1"..., "rank"). With keepBest the
+    // stored one is replaced only by a higher score.
+    virtual void SaveReplay(const std::string& playerId, const std::string& checkpoint,
+                            const ReplayRecord& replay, bool keepBest, int64_t now) = 0;
+    virtual std::optional<ReplayRecord> LoadReplay(const std::string& playerId,
+                                                   const std::string& checkpoint) = 0;
 
     virtual void Commit() = 0;
 };

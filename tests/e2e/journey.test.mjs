@@ -3,8 +3,11 @@
 // run.mjs (same options: --site, --server, --artifacts, --chromium).
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
 import { Driver } from './journey/driver.mjs';
@@ -13,7 +16,7 @@ import { signInAsVisitor, startGame, reachHub, closePopups } from './journey/flo
 import { playUntil, pieces } from './journey/battle.mjs';
 import { toPage, shotBoth, textOf, numbered, waitLogCount, logCount, readDialog } from './journey/hub.mjs';
 import { takeMailbox, indexOfKind, openTeamPanel, lastTeamRecord, shootTabs } from './journey/team.mjs';
-import { root, site, serverBin, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
+import { root, site, serverBin, battleSim, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
 const artifacts = join(artifactsRoot, 'journey');
 
@@ -56,6 +59,31 @@ describe('player journeys against the real server', () => {
     return { ctx, page, d, errors, done };
   }
 
+  // The level documents the page fetched and the results it reported, with their replays.
+  function watchBattleCalls(page) {
+    const seen = { level: null, report: null };
+    page.on('response', async (res) => {
+      if (!/\/api\/cloud\/make(GetCheckpointData|GetRankData)$/.test(res.url())) return;
+      try { seen.level = (await res.json()).result; } catch (e) { /* not an answer */ }
+    });
+    page.on('request', (req) => {
+      if (!/\/api\/cloud\/make(GetMissionComplete|GetRankComplete)$/.test(req.url())) return;
+      try { seen.report = req.postDataJSON(); } catch (e) { /* not JSON */ }
+    });
+    return seen;
+  }
+
+  // The reported replay played by the native battle-sim against the fetched level and seed.
+  function replayNatively(level, id, replay) {
+    const dir = mkdtempSync(join(tmpdir(), 'gemguard-e2e-replay-'));
+    try {
+      writeFileSync(join(dir, 'level.json'), JSON.stringify(level));
+      writeFileSync(join(dir, 'replay.json'), replay);
+      return JSON.parse(execFileSync(battleSim, ['--level', join(dir, 'level.json'), '--id', id,
+        '--seed', String(level.battleSeed), '--script', join(dir, 'replay.json')], { encoding: 'utf8' }));
+    } finally { rmSync(dir, { recursive: true, force: true }); }
+  }
+
   function needServer(t) {
     if (!served) { t.skip('no game server or site was built'); return false; }
     return true;
@@ -66,7 +94,8 @@ describe('player journeys against the real server', () => {
     const id = `e2e-returning-${Date.now()}`;
     const player = await prepareReturningPlayer(served.url, id);
     assert.equal(player.progress.isTutorial, true, 'the server knows the tutorial is done');
-    const { ctx, d, errors, done } = await open(t, 'returning', { save: visitorSave(id) });
+    const { ctx, page, d, errors, done } = await open(t, 'returning', { save: visitorSave(id) });
+    const calls = watchBattleCalls(page);
     try {
       const steps = await signInAsVisitor(d, { name: 'Journey Ann' });
       assert.deepEqual(steps, { language: true, name: true });
@@ -111,6 +140,16 @@ describe('player journeys against the real server', () => {
       await d.waitScene('MissionScene', 20000);
       await d.frames(20);
       await d.shot('MissionScene-after-battle');
+      // The page reported its battle with the input it recorded; replayed against the level
+      // and seed the server issued, it gives the battle the page showed.
+      assert.ok(calls.level && Number.isInteger(calls.level.battleSeed), 'the level came with its seed');
+      assert.equal(typeof calls.report?.replay, 'string', 'the report carried the replay');
+      if (battleSim && existsSync(battleSim)) {
+        const replayed = replayNatively(calls.level, '1-1', calls.report.replay);
+        report.notes.push(`1-1 replayed natively: ${replayed.result} at ${replayed.clock.toFixed(2)} s`);
+        assert.equal(replayed.result, end.shown === 'WinGroup' ? 'win' : 'lose');
+        assert.equal(calls.report.isPass, end.shown === 'WinGroup');
+      }
 
       // The server saw the same player: progress moved when it was a win.
       const again = await signInCustom(served.url, id, false);
@@ -123,11 +162,64 @@ describe('player journeys against the real server', () => {
     } finally { done(); await ctx.close(); }
   });
 
+  test('a kept clear of 1-1 plays back from the mission screen at 4x and returns there', async (t) => {
+    if (!needServer(t)) return;
+    const campaignCheck = battleSim && join(dirname(battleSim), '..', 'campaign-check', 'campaign-check');
+    if (!campaignCheck || !existsSync(campaignCheck)) { t.skip('no campaign-check was built'); return; }
+    const id = `e2e-watch-${Date.now()}`;
+    const player = await prepareReturningPlayer(served.url, id);
+    // An honest win of 1-1, recorded as the game records it on this window, reported and
+    // verified by the server before the browser comes in.
+    const level = await cloud(served.url, player.sessionTicket, 'makeGetCheckpointData', { mission: '1-1' });
+    const fetchedAt = Date.now();
+    const dir = mkdtempSync(join(tmpdir(), 'gemguard-e2e-watch-'));
+    let replay;
+    try {
+      writeFileSync(join(dir, '1-1.json'), JSON.stringify(level));
+      execFileSync(campaignCheck, ['--level-file', join(dir, '1-1.json'), '--level', '1-1',
+        '--scripts', dir, '--recorded', '1280x720'], { stdio: 'ignore' });
+      replay = readFileSync(join(dir, `1-1-seed${level.battleSeed}.json`), 'utf8');
+    } finally { rmSync(dir, { recursive: true, force: true }); }
+    const { ctx, d, errors, done } = await open(t, 'watch', { save: visitorSave(id) });
+    try {
+      await signInAsVisitor(d, { name: 'Watcher Di' });
+      await startGame(d, { expectTerms: true });
+      await reachHub(d);
+      // The server takes a win after half the battle's length in real time at the soonest.
+      const replayed = replayNatively(level, '1-1', replay);
+      assert.equal(replayed.result, 'win');
+      const wait = replayed.clock * 500 + 1500 - (Date.now() - fetchedAt);
+      if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+      const won = await cloud(served.url, player.sessionTicket, 'makeGetMissionComplete',
+        { checkpoint: '1-1', doubleReward: false, isPass: true, replay });
+      assert.ok(won.coin > 0, 'the verified win was paid');
+
+      await d.click('war');
+      await d.waitScene('MissionScene');
+      await d.waitActive('watchBtn1');
+      await d.shot('MissionScene-watch');
+      await d.click('watchBtn1');
+      await d.waitScene('BattleScene', 30000);
+      await d.waitActive('replaySpeedBtn');
+      await d.frames(30);
+      await d.shot('BattleScene-watching');
+      await d.click('replaySpeedBtn');
+      await d.click('replaySpeedBtn');
+      await d.frames(60);
+      await d.shot('BattleScene-watching-4x');
+      await d.waitScene('MissionScene', 60000);
+      const progress = await cloud(served.url, player.sessionTicket, 'makeGetPlayerCheckPoint');
+      assert.equal(progress.mission[0], 1, 'watching reported nothing');
+      assert.deepEqual(errors, []);
+    } finally { done(); await ctx.close(); }
+  });
+
   test('a ranked battle ends with its score and returns to the hub', async (t) => {
     if (!needServer(t)) return;
     const id = `e2e-ranked-${Date.now()}`;
     await prepareReturningPlayer(served.url, id);
-    const { ctx, d, errors, done } = await open(t, 'ranked', { save: visitorSave(id) });
+    const { ctx, page, d, errors, done } = await open(t, 'ranked', { save: visitorSave(id) });
+    const calls = watchBattleCalls(page);
     try {
       await signInAsVisitor(d, { name: 'Ranked Bo' });
       await startGame(d, { expectTerms: true });
@@ -153,7 +245,15 @@ describe('player journeys against the real server', () => {
       await d.shot('SelectScene-after-rank');
       const login = await signInCustom(served.url, id, false);
       const board = await cloud(served.url, login.sessionTicket, 'makeGetPlayerLeaderboard');
+      // The server keeps the score of its own replay of the battle: the one the page showed.
       assert.ok(JSON.stringify(board).includes(String(score)), `the leaderboard holds the score ${score}`);
+      assert.equal(calls.report?.score, score);
+      const kept = await cloud(served.url, login.sessionTicket, 'makeGetReplay',
+        { playerId: login.playerId, checkpoint: 'rank' });
+      assert.equal(kept.replay, calls.report.replay, 'the run is kept to watch');
+      if (battleSim && existsSync(battleSim)) {
+        assert.equal(replayNatively(kept.level, 'Rank', kept.replay).score, score, 'the kept run plays to the same score');
+      }
       assert.deepEqual(errors, []);
     } finally { done(); await ctx.close(); }
   });

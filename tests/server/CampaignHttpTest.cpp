@@ -15,10 +15,13 @@ protected:
     json Fetch(const std::string& level) {
         return server->Ok(ticket, "makeGetCheckpointData", {{"mission", level}});
     }
-    Reply Report(const std::string& level, bool isPass, bool doubleReward = false) {
-        return server->Cloud(
-            ticket, "makeGetMissionComplete",
-            {{"checkpoint", level}, {"doubleReward", doubleReward}, {"isPass", isPass}});
+    Reply Report(const std::string& level, bool isPass, bool doubleReward = false,
+                 const std::string& replay = FakeReplay("win", 40)) {
+        return server->Cloud(ticket, "makeGetMissionComplete",
+                             {{"checkpoint", level},
+                              {"doubleReward", doubleReward},
+                              {"isPass", isPass},
+                              {"replay", replay}});
     }
 };
 GG_ENGINE_TESTS(CampaignHttpTest);
@@ -127,9 +130,11 @@ TEST_P(CampaignHttpTest, AResultCountsOnceAndOnlyForTheFetchedLevel) {
     EXPECT_EQ(Report("1-1", true).body["error"], "NoBattleToReport");  // never fetched
     const auto doc = Fetch("1-1");
     EXPECT_EQ(Report("1-2", true).body["error"], "NoBattleToReport");  // another level
-    const auto early = Report("1-1", true);
-    EXPECT_EQ(early.body["error"], "BattleTooShort");  // faster than the waves
-    server->Clock().Advance(doc["checkPointRoot"]["checkPoint"].back()["second"].get<int>());
+    const int length = doc["checkPointRoot"]["checkPoint"].back()["second"].get<int>();
+    server->Clock().Advance(length / 2 - 1);
+    const auto early = Report("1-1", true, false, FakeReplay("win", length));
+    EXPECT_EQ(early.body["error"], "BattleTooShort");  // faster than twice the battle's speed
+    server->Clock().Advance(2);
     const auto won = Report("1-1", true, true);
     ASSERT_EQ(won.status, 200) << won.raw;
     const auto& level = *server->Content().Level("1-1");
@@ -186,25 +191,67 @@ TEST_P(CampaignHttpTest, ClearingTheCampaignStartsTheNextPlaythrough) {
     const auto checkpoint = server->Ok(ticket, "makeGetPlayerCheckPoint");
     EXPECT_EQ(checkpoint["time"], 2);
     EXPECT_EQ(checkpoint["mission"], json::array({0, 0, 0, 0, 0}));
-    // Extra rewards come again in the new playthrough.
-    EXPECT_TRUE(WinLevel(*server, ticket, "1-1")["reward"].contains("type"));
+    // The new playthrough pays the first-clear coins again, the extra rewards not.
+    const auto again = WinLevel(*server, ticket, "1-1");
+    EXPECT_EQ(again["coin"], (*server->Content().Level("1-1"))["reward"]["coin"]);
+    EXPECT_FALSE(again["reward"].contains("type"));
 }
 
-TEST_P(CampaignHttpTest, RankedScoresNeedAFetchAndTheTimeToSurvive) {
-    EXPECT_EQ(server->Cloud(ticket, "makeGetRankComplete", {{"score", 10}}).body["error"],
-              "NoBattleToReport");
-    server->Ok(ticket, "makeGetRankData");
+TEST_P(CampaignHttpTest, RankedScoresNeedAFetchAndAreTheReplayedScore) {
+    const auto rank = [&](int score, const std::string& replay) {
+        return server->Cloud(ticket, "makeGetRankComplete", {{"score", score}, {"replay", replay}});
+    };
+    EXPECT_EQ(rank(10, FakeReplay("lose", 10, 10)).body["error"], "NoBattleToReport");
+    const auto doc = server->Ok(ticket, "makeGetRankData");
+    EXPECT_TRUE(doc["battleSeed"].is_number_integer());
     server->Clock().Advance(100);
-    EXPECT_EQ(server->Cloud(ticket, "makeGetRankComplete", {{"score", 500}}).body["error"],
-              "ScoreNotPlausible");
-    EXPECT_EQ(server->Cloud(ticket, "makeGetRankComplete", {{"score", -1}}).status, 400);
-    EXPECT_EQ(server->Ok(ticket, "makeGetRankComplete", {{"score", 100}})["score"], 100);
-    EXPECT_EQ(server->Cloud(ticket, "makeGetRankComplete", {{"score", 100}}).body["error"],
-              "NoBattleToReport");
+    EXPECT_EQ(rank(-1, FakeReplay("lose", 10, 10)).status, 400);
+    EXPECT_EQ(server->Cloud(ticket, "makeGetRankComplete", {{"score", 10}}).status, 400);
+    // Longer than twice the real time since the fetch: not played in that time.
+    EXPECT_EQ(rank(300, FakeReplay("lose", 300, 300)).body["error"], "BattleTooShort");
+    // The claim says 150, the replay 100: 100 is kept.
+    EXPECT_EQ(server->Ok(ticket, "makeGetRankComplete",
+                         {{"score", 150}, {"replay", FakeReplay("lose", 100, 100)}})["score"],
+              100);
+    EXPECT_EQ(rank(100, FakeReplay("lose", 100, 100)).body["error"], "NoBattleToReport");
     const auto board = server->Ok(ticket, "makeGetPlayerLeaderboard");
     ASSERT_EQ(board["Leaderboard"].size(), 1u);
     EXPECT_EQ(board["Leaderboard"][0]["StatValue"], 100);
     EXPECT_EQ(board["Leaderboard"][0]["VondrelId"], playerId);
+    // A ranked session runs out.
+    server->Ok(ticket, "makeGetRankData");
+    server->Clock().Advance(server->Content().Rule("/rank/resultSessionSeconds") + 1);
+    EXPECT_EQ(rank(100, FakeReplay("lose", 100, 100)).body["error"], "NoBattleToReport");
+}
+
+TEST_P(CampaignHttpTest, ARefusedClaimKeepsItsSessionForOneRetry) {
+    Fetch("1-1");
+    server->Clock().Advance(60);
+    for (const char* replayed : {"lose", "timeout"}) {
+        const auto refused = Report("1-1", true, false, FakeReplay(replayed, 40));
+        EXPECT_EQ(refused.status, 409);
+        EXPECT_EQ(refused.body["error"], "ResultNotConfirmed");
+        EXPECT_EQ(refused.body["errorMessage"], "this result could not be confirmed");
+    }
+    // Two refusals: the session is gone, even for a winning replay.
+    EXPECT_EQ(Report("1-1", true).body["error"], "NoBattleToReport");
+    Fetch("1-1");
+    server->Clock().Advance(60);
+    EXPECT_EQ(Report("1-1", true, false, "not a replay").body["error"], "ResultNotConfirmed");
+    EXPECT_EQ(Report("1-1", true).status, 200);  // the honest retry
+    EXPECT_EQ(server->State(playerId)["mission"][0], 1);
+    // A replay of another build: update the game; the session stays.
+    Fetch("1-2");
+    server->Clock().Advance(60);
+    json other = json::parse(FakeReplay("win", 59));
+    other["scriptBuild"] = 4;
+    const auto old = Report("1-2", true, false, other.dump());
+    EXPECT_EQ(old.body["error"], "UpdateRequired");
+    EXPECT_EQ(Report("1-2", true).status, 200);
+    // A session runs out a few times the level's length after its fetch.
+    Fetch("1-3");
+    server->Clock().Advance(3600);
+    EXPECT_EQ(Report("1-3", true).body["error"], "NoBattleToReport");
 }
 
 TEST_P(CampaignHttpTest, TutorialRewardIsGrantedOnce) {

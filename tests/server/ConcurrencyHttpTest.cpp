@@ -55,7 +55,10 @@ TEST_P(ConcurrencyHttpTest, AMissionResultIsGrantedOnce) {
     const auto ticket = server->Login("burst-result", &playerId);
     server->Ok(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
     server->Clock().Advance(120);
-    const json params = {{"checkpoint", "1-1"}, {"doubleReward", true}, {"isPass", true}};
+    const json params = {{"checkpoint", "1-1"},
+                         {"doubleReward", true},
+                         {"isPass", true},
+                         {"replay", FakeReplay("win", 59)}};
     const auto replies =
         Burst(50, [&] { return server->Cloud(ticket, "makeGetMissionComplete", params); });
     EXPECT_EQ(Successes(replies), 1);

@@ -187,7 +187,9 @@ TEST_P(HubHttpTest, LeaderboardRanksPlayersWithTheirPhotos) {
     }
     server->Clock().Advance(300);
     for (int i = 0; i < 4; ++i)
-        server->Ok(tickets[i], "makeGetRankComplete", {{"score", 50 * (i + 1)}});
+        server->Ok(
+            tickets[i], "makeGetRankComplete",
+            {{"score", 50 * (i + 1)}, {"replay", FakeReplay("lose", 50 * (i + 1), 50 * (i + 1))}});
     const auto board = server->Ok(tickets[0], "makeGetPlayerLeaderboard");
     ASSERT_EQ(board["Leaderboard"].size(), 4u);
     for (int i = 0; i < 4; ++i) {

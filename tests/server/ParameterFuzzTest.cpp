@@ -36,8 +36,11 @@ const std::map<std::string, Shape>& FunctionShapes() {
         {"makeGetCheckpointData", {{"mission", "level"}}},
         {"makeGetRankData", {}},
         {"makeGetMissionComplete",
-         {{"checkpoint", "level"}, {"doubleReward", "bool"}, {"isPass", "bool"}}},
-        {"makeGetRankComplete", {{"score", "int"}}},
+         {{"checkpoint", "level"},
+          {"doubleReward", "bool"},
+          {"isPass", "bool"},
+          {"replay", "text"}}},
+        {"makeGetRankComplete", {{"score", "int"}, {"replay", "text"}}},
         {"makeGrantPlayerTeamData", {}},
         {"makeLevelCharacterUp", {{"characterId", "item"}, {"cost", "int"}}},
         {"makeUpdateTeam", {{"itemIdsArg", "items"}}},
@@ -49,6 +52,7 @@ const std::map<std::string, Shape>& FunctionShapes() {
         {"makeUpdateSkill", {{"id", "item"}}},
         {"makeUpdateAow", {{"id", "item"}}},
         {"makeCompleteTutorial", {{"skip1", "bool"}, {"skip2", "bool"}}},
+        {"makeGetReplay", {{"playerId", "text"}, {"checkpoint", "level"}}},
     };
     return shapes;
 }

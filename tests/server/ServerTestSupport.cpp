@@ -69,7 +69,42 @@ std::string TestServer::Credential(const std::string& provider, const std::strin
     return issuer_->MintCredential(provider, subject, expiresAt);
 }
 
+ReplayOutcome StatedOutcomeVerifier::Verify(const ReplayJob& job) {
+    ReplayOutcome o;
+    const json stated = json::parse(job.replay, nullptr, false);
+    if (!stated.is_object()) {
+        o.error = "not a stated outcome";
+        return o;
+    }
+    o.result = stated.value("result", std::string());
+    o.clock = stated.value("clock", 0.0);
+    o.score = stated.value("score", int64_t{0});
+    o.build = 5;
+    o.scriptBuild = stated.value("scriptBuild", 5);
+    return o;
+}
+
+std::string FakeReplay(const std::string& result, double clock, int64_t score) {
+    return json{{"result", result}, {"clock", clock}, {"score", score}}.dump();
+}
+
+std::string BattleSimProgram() {
+    return GG_BATTLE_SIM;
+}
+
+namespace {
+TestServerOptions WithIdentity(std::optional<IdentitySettings> identity) {
+    TestServerOptions o;
+    o.identity = std::move(identity);
+    return o;
+}
+}  // namespace
+
 TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings> identity,
+                       const std::function<void(HttpServerOptions&)>& adjust)
+    : TestServer(engine, WithIdentity(std::move(identity)), adjust) {}
+
+TestServer::TestServer(const std::string& engine, const TestServerOptions& testOptions,
                        const std::function<void(HttpServerOptions&)>& adjust) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
@@ -84,17 +119,23 @@ TestServer::TestServer(const std::string& engine, std::optional<IdentitySettings
     storage_ = OpenStorage(url_, options);
     issuer_ = std::make_unique<DevIdentityIssuer>(TestIssuerKey(), config_.identityKey, clock_);
     fetcher_ = std::make_unique<DevIssuerFetcher>(*issuer_, internet_);
-    identities_ = std::make_unique<ProviderVerifiers>(identity ? *identity : issuer_->Settings(),
+    identities_ = std::make_unique<ProviderVerifiers>(testOptions.identity ? *testOptions.identity : issuer_->Settings(),
                                                       *fetcher_, clock_);
     store_ = std::make_unique<DevStore>(config_.storeKey);
     accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
-    functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
+    if (testOptions.replayProgram) {
+        verifier_ = std::make_unique<ProcessVerifier>(testOptions.verifier);
+    } else {
+        verifier_ = std::make_unique<StatedOutcomeVerifier>();
+    }
+    functions_ =
+        std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_, verifier_.get());
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
     httpOptions.workers = 8;
     httpOptions.devStore = store_.get();  // as the development settings have it
-    httpOptions.devIssuer = identity ? nullptr : issuer_.get();
-    httpOptions.signInPages = BrowserSignInPages(identity ? *identity : issuer_->Settings());
+    httpOptions.devIssuer = testOptions.identity ? nullptr : issuer_.get();
+    httpOptions.signInPages = BrowserSignInPages(testOptions.identity ? *testOptions.identity : issuer_->Settings());
     std::filesystem::create_directories(folder_ / "web");
     if (adjust) adjust(httpOptions);
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
@@ -188,9 +229,13 @@ json WinLevel(TestServer& server, const std::string& ticket, const std::string& 
               bool doubleReward) {
     const json doc = server.Ok(ticket, "makeGetCheckpointData", {{"mission", level}});
     if (!doc.is_object()) return json();
-    server.Clock().Advance(doc["checkPointRoot"]["checkPoint"].back()["second"].get<int64_t>() + 5);
+    const int64_t length = doc["checkPointRoot"]["checkPoint"].back()["second"].get<int64_t>();
+    server.Clock().Advance(length + 5);
     return server.Ok(ticket, "makeGetMissionComplete",
-                     {{"checkpoint", level}, {"doubleReward", doubleReward}, {"isPass", true}});
+                     {{"checkpoint", level},
+                      {"doubleReward", doubleReward},
+                      {"isPass", true},
+                      {"replay", FakeReplay("win", static_cast<double>(length))}});
 }
 
 }  // namespace gg::server::test

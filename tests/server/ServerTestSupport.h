@@ -11,6 +11,7 @@
 #include "http/HttpFetcher.h"
 #include "http/HttpServer.h"
 #include "storage/Storage.h"
+#include "verify/ReplayVerifier.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -51,6 +52,24 @@ struct Reply {
 
 class TestServer;
 
+// The stand-in for the replay program in tests that are not about replays: the "replay" a
+// test sends states the replayed outcome itself. FakeReplay writes one.
+class StatedOutcomeVerifier : public ReplayVerifier {
+public:
+    ReplayOutcome Verify(const ReplayJob& job) override;
+};
+std::string FakeReplay(const std::string& result, double clock, int64_t score = 0);
+
+// The battle-sim of this build, which the server runs to replay battles.
+std::string BattleSimProgram();
+
+struct TestServerOptions {
+    bool replayProgram = false;  // replay with battle-sim (else StatedOutcomeVerifier)
+    ProcessVerifierOptions verifier{BattleSimProgram(), 2, 16, 0, 120, ""};
+    // Identity providers checked over real HTTP; none: the development provider.
+    std::optional<IdentitySettings> identity;
+};
+
 // Fetches a campaign level, lets its battle time pass and reports a win.
 json WinLevel(TestServer& server, const std::string& ticket, const std::string& level,
               bool doubleReward = false);
@@ -69,6 +88,9 @@ public:
                         const std::function<void(HttpServerOptions&)>& adjust = {});
     TestServer(const std::string& engine, const std::function<void(HttpServerOptions&)>& adjust)
         : TestServer(engine, std::nullopt, adjust) {}
+    // With the replay verifier of `options` (see TestServerOptions).
+    TestServer(const std::string& engine, const TestServerOptions& options,
+               const std::function<void(HttpServerOptions&)>& adjust = {});
     ~TestServer();
 
     ManualClock& Clock() { return clock_; }
@@ -113,6 +135,7 @@ private:
     std::unique_ptr<ProviderVerifiers> identities_;
     std::unique_ptr<DevStore> store_;
     std::unique_ptr<Accounts> accounts_;
+    std::unique_ptr<ReplayVerifier> verifier_;
     std::unique_ptr<FunctionLayer> functions_;
     std::unique_ptr<HttpServer> http_;
     std::thread serving_;

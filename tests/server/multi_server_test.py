@@ -63,10 +63,10 @@ class Processes:
     def __init__(self):
         self.children = []
 
-    def start_server(self, binary, db, config):
+    def start_server(self, binary, db, config, content):
         child = subprocess.Popen(
             [binary, "--db", db, "--port", "0", "--config", config, "--web", "/nonexistent",
-             "--data", os.path.dirname(config)],
+             "--data", os.path.dirname(config), "--content", content],
             stdout=subprocess.PIPE, text=True)
         self.children.append(child)
         line = child.stdout.readline()
@@ -152,10 +152,21 @@ def run(binary, url, folder):
     with open(config, "w") as out:
         json.dump({"identityKey": "multi-identity-key-0123456789",
                    "storeKey": "multi-store-key-0123456789ab"}, out)
+    # The game's content with the real-time bound of a result off: the ranked results below are
+    # replayed (an idle battle of a minute or two) but not waited for.
+    content = os.path.join(folder, "content")
+    shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                 "content", "game"), content)
+    with open(os.path.join(content, "rules.json")) as f:
+        rules = json.load(f)
+    rules["mission"]["minimumBattleShare"] = 0
+    rules["mission"]["replaySlackSeconds"] = 600
+    with open(os.path.join(content, "rules.json"), "w") as out:
+        json.dump(rules, out)
     processes = Processes()
     try:
-        first = processes.start_server(binary, db, config)
-        second = processes.start_server(binary, db, config)
+        first = processes.start_server(binary, db, config, content)
+        second = processes.start_server(binary, db, config, content)
         balancer = processes.start_nginx(folder, [first, second])
 
         # A ticket of one process works on the other.
@@ -178,18 +189,23 @@ def run(binary, url, folder):
         check(served(first, route) > 0 and served(second, route) > 0,
               "nginx did not spread the claims over both processes")
 
-        # Ranked scores from both processes; the board reads the same from each.
-        for index, score in enumerate([2, 1, 0]):
+        # Ranked scores from both processes (each the score of the server's replay of an idle
+        # battle); the board reads the same from each.
+        idle = json.dumps([{"do": "build", "version": 5}])
+        scores = []
+        for index in range(3):
             player = login(first if index % 2 else second, f"ranked-{index}")
             port = second if index % 2 else first
             check(call(port, "/api/cloud/makeGetRankData", {}, player)[0] == 200, "makeGetRankData")
-            status, body = call(port, "/api/cloud/makeGetRankComplete", {"score": score}, player)
+            status, body = call(port, "/api/cloud/makeGetRankComplete",
+                                {"score": 0, "replay": idle}, player)
             check(status == 200, f"makeGetRankComplete: {status} {body}")
+            scores.append(body["result"]["score"])
         boards = [call(port, "/api/cloud/makeGetPlayerLeaderboard", {}, ticket)[1]["result"]
                   for port in (first, second, balancer)]
         check(boards[0] == boards[1] == boards[2], f"the boards differ: {boards}")
-        check([row["StatValue"] for row in boards[0]["Leaderboard"]] == [2, 1, 0],
-              f"the board: {boards[0]}")
+        check([row["StatValue"] for row in boards[0]["Leaderboard"]] == sorted(scores, reverse=True),
+              f"the board: {boards[0]}, the scores: {scores}")
         print("multi-server: passed (ports %d, %d behind nginx on %d)" % (first, second, balancer))
     finally:
         processes.stop()

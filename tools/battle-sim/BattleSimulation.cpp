@@ -4,18 +4,20 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/FileText.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
-#include "model/level/LevelDocument.h"
-#include "game/scenes/BattleScene.h"
-#include "tools/battle-sim/GesturePlayer.h"
+#include "engine/Screen.h"
+#include "game/battle/BattleManager.h"
 #include "game/battle/units/ChessController.h"
+#include "game/scenes/BattleScene.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
+#include "model/level/LevelDocument.h"
+#include "tools/battle-sim/GesturePlayer.h"
 
 #ifndef GG_SOURCE_DIR
 #define GG_SOURCE_DIR "."
@@ -24,8 +26,31 @@
 namespace gg::sim {
 
 struct BattleSimulation::Player {
-    explicit Player(std::vector<Gesture> g) : gestures(std::move(g)) {}
+    explicit Player(std::vector<Gesture> g) : gestures(Timed(g)) {
+        for (const Gesture& r : g) {
+            if (!r.recorded()) continue;
+            if (r.kind == Gesture::Kind::Build) {
+                build = r.version;
+            } else if (r.kind == Gesture::Kind::Start) {
+                start = r;
+            } else {
+                recorded.push_back(r);  // already in frame order
+            }
+        }
+    }
+    static std::vector<Gesture> Timed(const std::vector<Gesture>& g) {
+        std::vector<Gesture> timed;
+        for (const Gesture& t : g) {
+            if (!t.recorded()) timed.push_back(t);
+        }
+        return timed;
+    }
+    bool done() const { return gestures.done() && next >= recorded.size(); }
     GesturePlayer gestures;
+    std::vector<Gesture> recorded;  // press, release, point, screen by frame
+    std::size_t next = 0;
+    std::optional<Gesture> start;
+    int build = -1;
 };
 
 bool LoadLevelFile(const std::string& path, CheckPointBase& level, std::string& error) {
@@ -69,7 +94,22 @@ BattleSimulation::~BattleSimulation() = default;
 bool BattleSimulation::Start(std::string& error) {
     eng::Debug::Clear();
     eng::Debug::SetCapacity(setup_.keepLog ? 0 : 1);
-    engine_ = std::make_unique<eng::Engine>(gg::BattleEngineConfig());
+    player_ = std::make_unique<Player>(setup_.gestures);
+    eng::EngineConfig config = gg::BattleEngineConfig();
+    if (setup_.screenWidth > 0 && setup_.screenHeight > 0) {
+        config.screenWidth = setup_.screenWidth;
+        config.screenHeight = setup_.screenHeight;
+    }
+    // A recorded battle plays on the window it was recorded on: the points of its
+    // input mean what they meant there.
+    for (const Gesture& g : player_->recorded) {
+        if (g.frame > 0) break;
+        if (g.kind == Gesture::Kind::Screen) {
+            config.screenWidth = g.w;
+            config.screenHeight = g.h;
+        }
+    }
+    engine_ = std::make_unique<eng::Engine>(config);
     const std::string dir = setup_.contentDir.empty()
                                 ? std::string(GG_SOURCE_DIR) + "/content/battle"
                                 : setup_.contentDir;
@@ -92,7 +132,10 @@ bool BattleSimulation::Start(std::string& error) {
         error = "cannot open the scene " + scene;
         return false;
     }
-    player_ = std::make_unique<Player>(setup_.gestures);
+    if (player_->start) {
+        engine_->input().RestorePointer({player_->start->x, player_->start->y},
+                                        player_->start->held);
+    }
     started_ = true;
     return true;
 }
@@ -109,7 +152,8 @@ bool BattleSimulation::finished() const {
     if (b->isWin || b->justLose) return true;  // a loss ends once it is handled
     if (static_cast<double>(b->timer) > setup_.seconds) return true;
     // Paused with nothing left to resume it: the clock would never move again.
-    if (engine_->time().timeScale <= 0.0f && player_->gestures.done()) return true;
+    if (engine_->time().timeScale <= 0.0f && player_->done()) return true;
+    if (setup_.maxFrames > 0 && frames_ >= setup_.maxFrames) return true;
     // A hard stop far beyond any battle length (the clock can stand still).
     const double limit = setup_.seconds * 60.0 * 4.0 + 60.0 * 600.0;
     return static_cast<double>(frames_) > limit;
@@ -118,9 +162,38 @@ bool BattleSimulation::finished() const {
 bool BattleSimulation::Step() {
     if (finished()) return false;
     player_->gestures.BeforeFrame(*engine_, *battle());
+    PlayRecorded();
     engine_->Step();
     ++frames_;
     return !finished();
+}
+
+// Injects the recorded input of the battle's next frame: the frame the battle
+// will count when it next reads the pointer.
+void BattleSimulation::PlayRecorded() {
+    Player& p = *player_;
+    const long long frame = battle()->recorder.frame();
+    eng::Input& input = engine_->input();
+    while (p.next < p.recorded.size() && p.recorded[p.next].frame <= frame) {
+        const Gesture& g = p.recorded[p.next++];
+        if (g.frame < frame) continue;  // a frame that has passed (several events on one)
+        switch (g.kind) {
+            case Gesture::Kind::Press:
+                input.PointerDown(g.x, g.y);
+                break;
+            case Gesture::Kind::Release:
+                input.PointerUp(g.x, g.y);
+                break;
+            case Gesture::Kind::Point:
+                input.PointerMove(g.x, g.y);
+                break;
+            case Gesture::Kind::Screen:
+                engine_->screen().SetSize(g.w, g.h);
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 SimResult BattleSimulation::Run() {
@@ -131,6 +204,8 @@ SimResult BattleSimulation::Run() {
 
 SimResult BattleSimulation::Result() const {
     SimResult r;
+    r.build = Utils::AppVersion;
+    r.scriptBuild = player_ ? player_->build : -1;
     const BattleManager* b = battle();
     if (!b) {
         r.result = "timeout";
@@ -182,6 +257,8 @@ std::string ResultToJson(const SimResult& r, bool withLog) {
     }
     j["pieces"] = pieces;
     if (withLog) j["log"] = r.log;
+    j["build"] = r.build;
+    j["scriptBuild"] = r.scriptBuild;
     return j.dump();
 }
 

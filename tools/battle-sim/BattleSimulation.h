@@ -25,6 +25,8 @@ struct SimSetup {
     std::uint64_t seed = 1;
     std::vector<Gesture> gestures;
     double seconds = 600.0;
+    long long maxFrames = 0;                // 0: no limit but the hard stop
+    int screenWidth = 0, screenHeight = 0;  // 0: the engine's default window
     bool keepLog = false;
     std::string contentDir;  // empty: the source tree's content/battle
 };
@@ -45,6 +47,8 @@ struct SimResult {
     int killed = 0;
     std::vector<PieceReport> pieces;
     std::vector<std::string> log;
+    int build = 0;         // the build of this simulator
+    int scriptBuild = -1;  // the build named by the script's "build" entry, -1 without one
 };
 
 // Reads and checks a level document file; false with a one-line reason.
@@ -74,6 +78,7 @@ public:
 
 private:
     struct Player;
+    void PlayRecorded();
     SimSetup setup_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<Player> player_;

@@ -99,6 +99,8 @@ void GesturePlayer::Begin(const Gesture& g) {
         case K::Resume:
             Press(element("ResumeButton"), 2);
             break;
+        default:  // recorded input is played by frame, not here
+            break;
     }
 }
 

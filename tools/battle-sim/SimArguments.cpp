@@ -45,7 +45,7 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimArguments& out,
             continue;
         }
         const bool takesValue = a == "--level" || a == "--id" || a == "--round" || a == "--seed" ||
-                                a == "--script" || a == "--seconds";
+                                a == "--script" || a == "--seconds" || a == "--frames";
         if (!takesValue) {
             error = "unknown argument: " + a;
             return false;
@@ -79,6 +79,12 @@ bool ParseSimArguments(const std::vector<std::string>& args, SimArguments& out,
             out.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--script") {
             out.scriptFile = v;
+        } else if (a == "--frames") {
+            if (!ToInt(v, 1, std::numeric_limits<long long>::max(), n)) {
+                error = "--frames needs a whole number from 1: " + v;
+                return false;
+            }
+            out.maxFrames = n;
         } else if (a == "--seconds") {
             if (!ToSeconds(v, out.seconds)) {
                 error = "--seconds needs a number of seconds from 0: " + v;

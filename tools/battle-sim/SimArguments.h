@@ -1,7 +1,7 @@
 #pragma once
 // Command line of battle-sim:
 //   battle-sim --level FILE [--id LEVELID] [--round N] [--seed N] [--script FILE]
-//              [--seconds T] [--log]
+//              [--seconds T] [--frames N] [--log]
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@ struct SimArguments {
     std::uint64_t seed = 1;
     std::string scriptFile;  // empty: no gestures
     double seconds = 600.0;
+    long long maxFrames = 0;  // 0: no frame limit but the hard stop
     bool log = false;
 };
 

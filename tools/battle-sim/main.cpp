@@ -1,6 +1,7 @@
 // battle-sim: runs one battle headless and prints its outcome as JSON.
 //   battle-sim --level FILE [--id LEVELID] [--round N] [--seed N] [--script FILE]
-//              [--seconds T] [--log]
+//              [--seconds T] [--frames N] [--log]
+// --frames stops the battle after that many frames (result "timeout").
 // Exit 0 when the battle ran; 2 with a one-line reason on stderr for bad
 // arguments, an unreadable script or an invalid level.
 #include <cstdio>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     setup.roundTime = a.roundTime;
     setup.seed = a.seed;
     setup.seconds = a.seconds;
+    setup.maxFrames = a.maxFrames;
     setup.keepLog = a.log;
     BattleSimulation sim(setup);
     if (!sim.Start(error)) {

@@ -727,6 +727,11 @@ std::string GestureScriptJson(const std::vector<sim::Gesture>& gestures) {
     for (const sim::Gesture& g : gestures) {
         nlohmann::ordered_json j;
         j["do"] = sim::GestureName(g.kind);
+        if (g.kind == K::Build) {
+            j["version"] = g.version;
+            script.push_back(j);
+            continue;
+        }
         j["t"] = g.t;
         switch (g.kind) {
             case K::Tap:
@@ -745,9 +750,7 @@ std::string GestureScriptJson(const std::vector<sim::Gesture>& gestures) {
                 j["card"] = g.card;
                 j["seconds"] = g.seconds;
                 break;
-            case K::Skill:
-            case K::Pause:
-            case K::Resume:
+            default:
                 break;
         }
         script.push_back(j);

@@ -7,9 +7,17 @@
 // the totals.
 //   campaign-check [--content DIR] [--seeds N] [--first-seed N] [--level ID]
 //                  [--team-level N] [--dump DIR] [--scripts DIR] [--trace]
+//   campaign-check --level-file FILE [--seed N] [--level ID] --scripts DIR [--recorded WxH]
+//                  [--seconds T]
 // (--dump writes each level document as served, --scripts the played gestures of each
 // seed: battle-sim --level DUMP/ID.json --seed N --script SCRIPTS/ID-seedN.json replays it;
 // --trace prints what is left on the board when each played battle ends)
+// With --level-file the scripted player plays that one level document (as the server served
+// it, with the seed given or else its battleSeed) and writes its gestures to
+// DIR/ID-seedN.json, with the build that played them: an honest replay for that fetch.
+// With --recorded WxH it writes instead what the battle itself recorded of the input, frame
+// by frame, on a window of that size (what the game sends). --seconds ends the battle at
+// that battle time at the latest (default: the level's length + 120 s).
 #include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
@@ -19,6 +27,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "game/battle/BattleManager.h"
@@ -58,8 +67,10 @@ struct Tally {
 // played, as a battle-sim script; `trace` prints the enemies and pieces left at the end.
 gg::sim::SimResult PlayOne(const gg::CheckPointBase& level, const std::string& id, int seed,
                            bool played, double length, std::string* script, bool trace,
-                           std::string& error) {
+                           std::string& error, int recordedWidth = 0, int recordedHeight = 0) {
     gg::sim::SimSetup setup;
+    setup.screenWidth = recordedWidth;
+    setup.screenHeight = recordedHeight;
     setup.level = level;
     setup.levelId = id;
     setup.seed = static_cast<uint64_t>(seed);
@@ -71,7 +82,16 @@ gg::sim::SimResult PlayOne(const gg::CheckPointBase& level, const std::string& i
         if (played && battle.battle()) player.BeforeFrame(battle.engine(), *battle.battle());
         if (!battle.Step()) break;
     }
-    if (script) *script = gg::campaign::GestureScriptJson(player.played());
+    if (script) {
+        std::vector<gg::sim::Gesture> gestures;
+        gg::sim::Gesture build;
+        build.kind = gg::sim::Gesture::Kind::Build;
+        build.version = gg::Utils::AppVersion;
+        gestures.push_back(build);
+        for (const auto& g : player.played()) gestures.push_back(g);
+        *script = gg::campaign::GestureScriptJson(gestures);
+        if (recordedWidth > 0 && battle.battle()) *script = battle.battle()->recorder.Text();
+    }
     if (trace) {
         const auto r = battle.Result();
         std::fprintf(stderr, "%s seed %d: %s at %.1f s\n", id.c_str(), seed, r.result.c_str(),
@@ -118,6 +138,45 @@ Tally Play(const gg::CheckPointBase& level, const std::string& id, int first, in
     return tally;
 }
 
+// Plays one served level document and writes the scripted player's gestures.
+int PlayLevelFile(const std::string& file, const std::string& id, long long seed,
+                  const std::string& scripts, int width, int height, double seconds) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const json doc = json::parse(text, nullptr, false);
+    const auto parsed = gg::ParseLevelDocument(text);
+    if (!in.good() && text.empty()) {
+        std::fprintf(stderr, "campaign-check: cannot read %s\n", file.c_str());
+        return 2;
+    }
+    if (!parsed.level || !doc.is_object()) {
+        std::fprintf(stderr, "campaign-check: %s: %s\n", file.c_str(),
+                     parsed.level ? "not a JSON object" : parsed.error.c_str());
+        return 2;
+    }
+    if (seed < 0) {
+        const auto it = doc.find("battleSeed");
+        seed = it != doc.end() && it->is_number_unsigned() ? it->get<long long>() : 1;
+    }
+    const auto& rows = parsed.level->checkPointRoot.checkPoint;
+    const double length = seconds > 0 ? seconds - 120
+                          : rows.empty() ? 60.0
+                                         : static_cast<double>(rows.back().second);
+    std::string error;
+    std::string script;
+    const auto result = PlayOne(*parsed.level, id, static_cast<int>(seed), true, length, &script,
+                                false, error, width, height);
+    if (!error.empty()) {
+        std::fprintf(stderr, "campaign-check: %s: %s\n", id.c_str(), error.c_str());
+        return 1;
+    }
+    const std::string out = scripts + "/" + id + "-seed" + std::to_string(seed) + ".json";
+    std::ofstream(out) << script << "\n";
+    std::printf("%s seed %lld: %s at %.2f s, gestures in %s\n", id.c_str(), seed,
+                result.result.c_str(), result.clock, out.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,6 +188,10 @@ int main(int argc, char** argv) {
     std::string dump;
     std::string scripts;
     bool trace = false;
+    std::string levelFile;
+    long long seed = -1;
+    int recordedWidth = 0, recordedHeight = 0;
+    double seconds = 0;
     for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--trace") {
@@ -151,6 +214,30 @@ int main(int argc, char** argv) {
             dump = argv[i + 1];
         else if (flag == "--scripts")
             scripts = argv[i + 1];
+        else if (flag == "--level-file")
+            levelFile = argv[i + 1];
+        else if (flag == "--seed")
+            seed = std::stoll(argv[i + 1]);
+        else if (flag == "--seconds")
+            seconds = std::stod(argv[i + 1]);
+        else if (flag == "--recorded" &&
+                 std::sscanf(argv[i + 1], "%dx%d", &recordedWidth, &recordedHeight) != 2) {
+            std::fprintf(stderr, "campaign-check: --recorded needs WIDTHxHEIGHT\n");
+            return 2;
+        }
+    }
+    if (!levelFile.empty()) {
+        if (scripts.empty()) {
+            std::fprintf(stderr, "campaign-check: --level-file needs --scripts DIR\n");
+            return 2;
+        }
+        try {
+            return PlayLevelFile(levelFile, only.empty() ? "1-1" : only, seed, scripts,
+                                 recordedWidth, recordedHeight, seconds);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "campaign-check: %s\n", e.what());
+            return 2;
+        }
     }
     try {
         const auto content = gg::server::LoadGameContent(contentDir);
@@ -189,6 +276,12 @@ int main(int argc, char** argv) {
                 split += idle.wins == 0 && played.wins == played.runs;
                 ++levels;
             }
+        }
+        if (!dump.empty() && only.empty()) {
+            // The ranked level as a new player is served it.
+            const json state = gg::server::NewPlayerState(content, 0);
+            std::ofstream(dump + "/Rank.json")
+                << gg::server::BuildLevelDocument(*content.Level("Rank"), state, content).dump();
         }
         std::printf(
             "idle lost %d/%d, played won %d/%d; levels lost idle and won played in every "

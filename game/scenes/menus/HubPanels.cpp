@@ -236,8 +236,11 @@ void BuildLeaderboardPanel(eng::Scene& scene, SelectController& hub, eng::Transf
     row->chessCharacterImg = card.character;
     row->chessTypeImg = card.type;
     row->chessStarImg = card.star;
-    row->displayName = ui::MakeText(e, "leaderName", c, "", {150, 30}, {440, 60}, kFont);
-    row->score = ui::MakeText(e, "leaderScore", c, "", {150, -35}, {440, 56}, kFont);
+    row->displayName = ui::MakeText(e, "leaderName", c, "", {100, 30}, {340, 60}, kFont);
+    row->score = ui::MakeText(e, "leaderScore", c, "", {100, -35}, {340, 56}, kFont);
+    // Watch the row's best ranked run (the copies are numbered: leaderWatchBtn0, ...).
+    row->watchButton = MakeButton(e, "leaderWatchBtn", c, "UI/Button", "leaderboard.watch",
+                                  {325, 0}, {120, 100}, nullptr, 36);
     cell->SetActive(false);
     hub.leaderCell = cell;
     hub.leaderboardPanel = panel;

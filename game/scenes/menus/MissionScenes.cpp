@@ -66,6 +66,14 @@ void BuildMissionScene(eng::Scene& scene, const MenuSceneOptions& options) {
                                       ->GetComponent<eng::Image>());
         screen->bars.emplace_back(
             FilledBar(e, "bar" + n, &chapter->transform(), {0, -180}, {260, 30}, "UI/Bar"));
+        // Shown once a stage of the chapter is cleared.
+        eng::GameObject* watch =
+            &MakeButton(e, "watchBtn" + n, root, "UI/Button", "mission.watch", {x, -172},
+                        {280, 76}, On(screen, [i](SelectMissionController& c) { c.WatchClear(i); }),
+                        36)
+                 ->gameObject();
+        watch->SetActive(false);
+        screen->watchButtons.emplace_back(watch);
     }
 
     // One row: stamina, its gauge and count, the countdown, the video for more,

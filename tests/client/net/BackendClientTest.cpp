@@ -346,12 +346,12 @@ TEST_F(BackendClientTest, InstalledServiceServesTheCatalogueCalls) {
     BackendService::PumpAll();
     std::string text;
     CallCloudFunction(
-        cloud::GetMissionComplete{"1-2", true, false},
+        cloud::GetMissionComplete{"1-2", true, false, "[]"},
         [&](const CloudFunctionResult& r) { text = r.ResultText(); }, nullptr);
     BackendService::PumpAll();
     EXPECT_EQ(text, R"({"coin":5})");
     EXPECT_EQ(installed.seen.back().body,
-              R"({"checkpoint":"1-2","doubleReward":true,"isPass":false})");
+              R"({"checkpoint":"1-2","doubleReward":true,"isPass":false,"replay":"[]"})");
     BackendService::Uninstall();
     EXPECT_EQ(BackendService::Instance(), nullptr);
     std::string code;
@@ -380,7 +380,7 @@ TEST(CloudFunctionCatalogue, ParameterObjectsHaveTheCatalogueKeysInOrder) {
         {CloudParameter(cloud::AddUserDimondVirtualCurrency{"100", "R"}).dump(),
          R"({"amount":"100","receipt":"R"})"},
         {CloudParameter(cloud::GetCheckpointData{"1-3"}).dump(), R"({"mission":"1-3"})"},
-        {CloudParameter(cloud::GetRankComplete{42}).dump(), R"({"score":42})"},
+        {CloudParameter(cloud::GetRankComplete{42, "[]"}).dump(), R"({"score":42,"replay":"[]"})"},
         {CloudParameter(cloud::LevelCharacterUp{"c7", 300}).dump(),
          R"({"characterId":"c7","cost":300})"},
         {CloudParameter(team).dump(), R"({"itemIdsArg":["a","b"]})"},
@@ -392,14 +392,14 @@ TEST(CloudFunctionCatalogue, ParameterObjectsHaveTheCatalogueKeysInOrder) {
     for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
 }
 
-TEST(CloudFunctionCatalogue, ListsThirtyDistinctFunctionsWithTheirKeys) {
+TEST(CloudFunctionCatalogue, ListsEveryDistinctFunctionWithItsKeys) {
     std::map<std::string, int> names;
     for (const CloudFunctionInfo& f : CloudFunctionCatalogue()) {
         ++names[std::string(f.name)];
         EXPECT_EQ(f.name.substr(0, 4), "make");
         EXPECT_EQ(FindCloudFunction(f.name), &f);
     }
-    EXPECT_EQ(names.size(), 30u);
+    EXPECT_EQ(names.size(), 31u);
     EXPECT_EQ(FindCloudFunction("makeNothing"), nullptr);
     EXPECT_EQ(FindCloudFunction("makeGetCheckpointData")->onError, CloudErrorReport::Log);
     EXPECT_EQ(FindCloudFunction("makeCompleteTutorial")->onError, CloudErrorReport::DialogAndLog);

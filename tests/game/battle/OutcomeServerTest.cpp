@@ -59,8 +59,8 @@ protected:
 
 TEST_F(OutcomeServerTest, WonLevelIsReportedOnceAndTheChestShowsTheServersReward) {
     ASSERT_NO_FATAL_FAILURE(FetchLevel("1-1"));
-    // The server accepts a win only after most of the level's length has passed.
-    server->clock().Advance(3600);
+    // A battle's result is taken within a few times the level's length.
+    server->clock().Advance(60);
     field = std::make_unique<Field>(Level(Pieces({}), 1, 1), "1-1");
     BattleManager& b = field->battle();
     field->Seconds(1.2);

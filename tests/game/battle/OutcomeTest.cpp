@@ -179,7 +179,10 @@ TEST_F(OutcomeTest, LossOffersTheLoadedVideoAfterFourSecondsAndRewardCounts) {
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
     f.Frames(2);
     ASSERT_EQ(backend.Count("makeGetMissionComplete"), 1);
-    const json& p = *backend.Last("makeGetMissionComplete");
+    json p = *backend.Last("makeGetMissionComplete");
+    ASSERT_TRUE(p["replay"].is_string());
+    EXPECT_EQ(p["replay"].get<std::string>().rfind("[\n{\"do\":\"build\"", 0), 0u);
+    p.erase("replay");
     EXPECT_EQ(p, json::parse(R"({"checkpoint":"2-3","doubleReward":true,"isPass":false})"));
 }
 

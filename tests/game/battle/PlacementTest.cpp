@@ -292,5 +292,28 @@ TEST(CardDropTest, KilledPieceCanBePlacedAgain) {
     EXPECT_EQ(f.battle().CardPiece(card), f.PieceAt(12));
 }
 
+// Fast-forward: the control beside pause asks the host for two steps a frame and shows
+// that it is on; a second press goes back to one.
+TEST(SpeedControlTest, FastForwardDoublesTheStepsAndShowsItIsOn) {
+    Field f(Level(Pieces({})));
+    eng::Image* icon = f.engine().Find("speedBtn")->GetComponent<eng::Image>();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(f.engine().stepsPerFrame(), 1);
+    EXPECT_EQ(icon->sprite, "Battle/UI/Speed");
+    const eng::Vector2 at = f.ElementPoint("speedBtn");
+    const eng::Vector2 pause = f.ElementPoint("PauseButton");
+    EXPECT_GT(at.x, pause.x) << "beside pause";
+    EXPECT_NEAR(at.y, pause.y, 1.0f);
+    f.Down(at);
+    f.Up(at);
+    EXPECT_EQ(f.engine().stepsPerFrame(), 2);
+    EXPECT_EQ(icon->sprite, "Battle/UI/SpeedOn");
+    EXPECT_TRUE(f.battle().fastForward);
+    f.Down(at);
+    f.Up(at);
+    EXPECT_EQ(f.engine().stepsPerFrame(), 1);
+    EXPECT_EQ(icon->sprite, "Battle/UI/Speed");
+}
+
 }  // namespace
 }  // namespace gg::ctl

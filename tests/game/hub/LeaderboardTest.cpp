@@ -84,6 +84,19 @@ TEST_F(LeaderboardTest, TheSecondStepWaitsAndItsAnswerFillsBothLists) {
     EXPECT_EQ(Hub()->leaderList.size(), 1u);
 }
 
+// Each row offers to watch that player's best ranked run, back to the hub after.
+TEST_F(LeaderboardTest, ARowsWatchButtonWatchesThatPlayersRankedRun) {
+    Enter();
+    backend.Answer("makeGetPlayerLeaderboard", Board(3));
+    backend.Answer("makeGetPlayerLeaderboardHead", Board(3));
+    Open();
+    Seconds(1.7f);
+    ASSERT_TRUE(Active("leaderWatchBtn1"));
+    Tap("leaderWatchBtn1");
+    ASSERT_EQ(Holder()->watched.size(), 1u);
+    EXPECT_EQ(Holder()->watched[0], "p1 rank SelectScene");
+}
+
 TEST_F(LeaderboardTest, EmptyListsAndRowsWithoutAProfileOpenThePanel) {
     Enter();
     backend.Answer("makeGetPlayerLeaderboard", nlohmann::json::object());

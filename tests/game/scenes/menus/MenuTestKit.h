@@ -35,6 +35,10 @@ public:
         requested.push_back("Rank");
         checkpoint = "Rank";
     }
+    void Watch(const std::string& playerId, const std::string& id,
+               const std::string& returnScene) override {
+        watched.push_back(playerId + " " + id + " " + returnScene);
+    }
     std::string GetCheckpoint() const override { return checkpoint; }
     const CheckPointBase& GetLevelDocument() const override { return level; }
     void SetRoundTime(int roundTime) override { RoundTime = roundTime; }
@@ -42,6 +46,7 @@ public:
     AdsData GetAdsData() const override { return adsData; }
 
     std::vector<std::string> requested;
+    std::vector<std::string> watched;  // player, checkpoint and return scene of each Watch
     std::string checkpoint;
     CheckPointBase level;
     int RoundTime = 0;

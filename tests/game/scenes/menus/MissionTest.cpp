@@ -72,6 +72,19 @@ TEST_F(MissionTest, ChaptersShowProgressAndStartTheNextStage) {
     EXPECT_FALSE(Active("missionDialog"));
 }
 
+// Under a chapter with a cleared stage: watch the player's own last clear of it.
+TEST_F(MissionTest, AChapterWithAClearedStageOffersToWatchTheLastClear) {
+    Enter(Checkpoint({4, 2, 0, 0, 0}, 5, 249, 1));
+    EXPECT_TRUE(Active("watchBtn1"));
+    EXPECT_TRUE(Active("watchBtn2"));
+    EXPECT_FALSE(Active("watchBtn3"));
+    Press("watchBtn2");
+    ASSERT_EQ(Holder()->watched.size(), 1u);
+    const std::string& w = Holder()->watched[0];
+    EXPECT_NE(w.find(" 2-2 MissionScene"), std::string::npos) << w;
+    EXPECT_TRUE(Holder()->requested.empty()) << "watching fetches no level";
+}
+
 TEST_F(MissionTest, NoStaminaBlocksEveryChapterInTheChosenLanguage) {
     struct Case {
         const char* language;
