@@ -63,6 +63,15 @@ Animator::Animator(const Animator& other)
 
 Animator::~Animator() = default;
 
+template <class F>
+void Animator::Guarded(const char* what, F&& fn) {
+    if (hasGameObject()) {
+        engine().Guard(what, fn);
+    } else {
+        fn();
+    }
+}
+
 void Animator::Awake() {
     if (!controller_ && !controllerPath_.empty()) {
         auto c = engine().assets().GetController(controllerPath_);
@@ -182,6 +191,36 @@ void Animator::ResetTrigger(std::string_view name) {
 }
 bool Animator::HasParameter(std::string_view name) const {
     return params_.find(name) != params_.end();
+}
+
+int Animator::ParameterId(std::string_view name) const {
+    if (!controller_) return -1;
+    const auto& list = controller_->parameters;
+    for (std::size_t i = 0; i < list.size() && i < byIndex_.size(); ++i) {
+        if (list[i].name == name && byIndex_[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Animator::ParamValue* Animator::ParamById(int id, AnimatorParameterType type) {
+    if (id < 0 || static_cast<std::size_t>(id) >= byIndex_.size() ||
+        !byIndex_[static_cast<std::size_t>(id)]) {
+        return nullptr;
+    }
+    ParamValue* p = byIndex_[static_cast<std::size_t>(id)];
+    if (p->type != type) {
+        Warn(std::string("parameter is not a ") + TypeName(type),
+             controller_->parameters[static_cast<std::size_t>(id)].name);
+        return nullptr;
+    }
+    return p;
+}
+
+void Animator::SetBool(int id, bool value) {
+    if (auto* p = ParamById(id, AnimatorParameterType::Bool)) p->value = value ? 1.0f : 0.0f;
+}
+void Animator::SetFloat(int id, float value) {
+    if (auto* p = ParamById(id, AnimatorParameterType::Float)) p->value = value;
 }
 
 const std::string& Animator::currentStateName() const {
@@ -401,14 +440,6 @@ void Animator::Advance(float dt) {
         if (behaviours_[i].state != name) continue;
         StateBehaviour* b = behaviours_[i].behaviour.get();
         Guarded("state update", [&] { b->OnStateUpdate(*this, info, dt); });
-    }
-}
-
-void Animator::Guarded(const char* what, const std::function<void()>& fn) {
-    if (hasGameObject()) {
-        engine().Guard(what, fn);
-    } else {
-        fn();
     }
 }
 

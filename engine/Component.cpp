@@ -35,6 +35,7 @@ bool Component::CompareTag(std::string_view t) const {
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (gameObject_) engine().NoteActivity();
     if (!gameObject_ || state_.destroying || !state_.awoken) return;
     if (!gameObject_->activeInHierarchy()) return;
     if (enabled && !state_.enabledCalled) {

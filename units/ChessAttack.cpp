@@ -65,7 +65,7 @@ void KeepSorted(const std::vector<eng::Collider*>& found, const eng::Vector3& or
         out.push_back({eng::Ref<eng::Collider>(c),
                        eng::Vector3::Distance(origin, c->gameObject().transform().position())});
     }
-    std::stable_sort(out.begin(), out.end(), ColliderDistance{});
+    SortByDistance(out);
 }
 
 bool Contains(const std::vector<int>& list, int n) {
@@ -79,7 +79,7 @@ eng::Vector3 PatternOffset(int n) {
 }  // namespace
 
 void ChessController::SetAttackFlag(bool on) {
-    if (chessAnimator) chessAnimator->SetBool("Attack", on);
+    if (chessAnimator) attackParam_.SetBool(*chessAnimator, on);
 }
 
 void ChessController::ToAttack() {
@@ -94,8 +94,10 @@ void ChessController::CheckEnemy() {
     engine().physics().OverlapBox(pos, {2.4f, 1.0f, 2.4f}, colliders, EnemyFilter());
     KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
     enemyTargets.clear();
+    bool anyCell = false;
     for (int n = 0; n < 25; ++n) {
         if (!Contains(attackIndex, n)) continue;
+        anyCell = true;
         indexVector = pos + PatternOffset(n);
         for (const ColliderCustom& entry : colliderCustoms) {
             eng::Collider* c = entry.colObject.get();
@@ -105,8 +107,9 @@ void ChessController::CheckEnemy() {
                 enemyTargets.push_back(entry.colObject);
             }
         }
-        SetAttackFlag(!enemyTargets.empty());
     }
+    // The flag follows the targets once the pattern has any cell.
+    if (anyCell) SetAttackFlag(!enemyTargets.empty());
 }
 
 void ChessController::CheckEnemyCar() {

@@ -157,6 +157,8 @@ public:
 
 private:
     void SetAttackFlag(bool on);
+    eng::AnimatorParam attackParam_{"Attack"};
+    eng::AnimatorParam speedParam_{"Speed"};
 };
 
 }  // namespace gg
