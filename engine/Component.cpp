@@ -13,6 +13,7 @@ Object* CloneMap::Find(const Object* original) const {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {
     state_.skipsUpdate = other.state_.skipsUpdate;
+    state_.graphic = other.state_.graphic;
 }
 Component::~Component() = default;
 

@@ -546,13 +546,13 @@ void Engine::UpdateComponents() {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
         const Component::State& st = c->engineState();
-        if (!st.started || !c->isActiveAndEnabled()) continue;
+        if (st.noUpdate || !st.started || !c->isActiveAndEnabled()) continue;
         Guard("Update", [&] { c->Update(dt); });
     }
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
         const Component::State& st = c->engineState();
-        if (!st.started || !c->isActiveAndEnabled()) continue;
+        if (st.noLateUpdate || !st.started || !c->isActiveAndEnabled()) continue;
         Guard("LateUpdate", [&] { c->LateUpdate(dt); });
     }
 }

@@ -100,6 +100,8 @@ struct Physics::Impl {
     static constexpr int kSlots = 33;
     static constexpr int kAnyLayerSlot = 32;
     std::vector<std::vector<Entry>> cells[kSlots];
+    // Entries per row of cells of each grid, so that a search skips empty rows.
+    std::vector<int> rowEntries[kSlots];
     unsigned long long usedSlots = 0;  // bit s: cells[s] is made
     std::vector<Collider*> large;      // outside the grid's area, or covering many cells
     std::vector<Collider*> all;        // creation order
@@ -151,6 +153,7 @@ struct Physics::Impl {
         }
         if (g.maxCx == g.minCx && g.maxCz == g.minCz && g.cellIndex >= 0) {
             EraseAt(At(g.slot, g.minCx, g.minCz), static_cast<std::size_t>(g.cellIndex));
+            --rowEntries[g.slot][static_cast<std::size_t>(g.minCz)];
         } else {
             for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
                 for (int cx = g.minCx; cx <= g.maxCx; ++cx) {
@@ -158,6 +161,7 @@ struct Physics::Impl {
                     for (std::size_t i = 0; i < v.size(); ++i) {
                         if (v[i].collider != &c) continue;
                         EraseAt(v, i);
+                        --rowEntries[g.slot][static_cast<std::size_t>(cz)];
                         break;
                     }
                 }
@@ -200,12 +204,14 @@ struct Physics::Impl {
             g.slot = SlotOf(c.gameObject().layer());
             if ((usedSlots & (1ull << g.slot)) == 0) {
                 cells[g.slot].resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
+                rowEntries[g.slot].assign(static_cast<std::size_t>(nz), 0);
                 usedSlots |= 1ull << g.slot;
             }
             Entry entry{g.cached, &c, x0 == x1 && z0 == z1};
             g.cellIndex = entry.single ? static_cast<int>(At(g.slot, x0, z0).size()) : -1;
             for (int cz = z0; cz <= z1; ++cz) {
                 for (int cx = x0; cx <= x1; ++cx) At(g.slot, cx, cz).push_back(entry);
+                rowEntries[g.slot][static_cast<std::size_t>(cz)] += x1 - x0 + 1;
             }
             g.large = false;
             return;
@@ -263,7 +269,9 @@ struct Physics::Impl {
             int x0 = CellX(lo.x), x1 = CellX(hi.x), z0 = CellZ(lo.z), z1 = CellZ(hi.z);
             for (unsigned long long slots = SlotsFor(layerMask); slots != 0; slots &= slots - 1) {
                 const int slot = std::countr_zero(slots);
+                const std::vector<int>& rows = rowEntries[slot];
                 for (int cz = z0; cz <= z1; ++cz) {
+                    if (rows[static_cast<std::size_t>(cz)] == 0) continue;
                     for (int cx = x0; cx <= x1; ++cx) {
                         for (const Entry& en : At(slot, cx, cz)) {
                             if (!box.Intersects(en.box)) continue;

@@ -1,5 +1,6 @@
 // The piece's searches for enemies, its blows and the General's charged push.
 #include <algorithm>
+#include <bit>
 
 #include "client/level/CheckpointManager.h"
 #include "engine/Engine.h"
@@ -68,10 +69,6 @@ void KeepSorted(const std::vector<eng::Collider*>& found, const eng::Vector3& or
     SortByDistance(out);
 }
 
-bool Contains(const std::vector<int>& list, int n) {
-    return std::find(list.begin(), list.end(), n) != list.end();
-}
-
 eng::Vector3 PatternOffset(int n) {
     return {static_cast<float>(n / 5 - 2), 0.0f, static_cast<float>(n % 5 - 2)};
 }
@@ -94,17 +91,27 @@ void ChessController::CheckEnemy() {
     engine().physics().OverlapBox(pos, {2.4f, 1.0f, 2.4f}, colliders, EnemyFilter());
     KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
     enemyTargets.clear();
-    bool anyCell = false;
-    for (int n = 0; n < 25; ++n) {
-        if (!Contains(attackIndex, n)) continue;
-        anyCell = true;
-        indexVector = pos + PatternOffset(n);
+    // The pattern's cells in ascending order (each once), and where the found
+    // enemies stand (they do not move while the cells are looked at).
+    unsigned cells = 0;
+    for (int n : attackIndex) {
+        if (n >= 0 && n < 25) cells |= 1u << static_cast<unsigned>(n);
+    }
+    const bool anyCell = cells != 0;
+    if (anyCell) {
+        enemyPositions_.clear();
         for (const ColliderCustom& entry : colliderCustoms) {
             eng::Collider* c = entry.colObject.get();
-            if (!c) continue;
-            if (eng::Vector3::Distance(c->gameObject().transform().position(), indexVector) <
-                0.6f) {
-                enemyTargets.push_back(entry.colObject);
+            enemyPositions_.push_back(c ? c->gameObject().transform().position() : eng::Vector3{});
+        }
+    }
+    for (; cells != 0; cells &= cells - 1) {
+        const int n = std::countr_zero(cells);
+        indexVector = pos + PatternOffset(n);
+        for (std::size_t k = 0; k < colliderCustoms.size(); ++k) {
+            if (!colliderCustoms[k].colObject.get()) continue;
+            if (eng::Vector3::Distance(enemyPositions_[k], indexVector) < 0.6f) {
+                enemyTargets.push_back(colliderCustoms[k].colObject);
             }
         }
     }

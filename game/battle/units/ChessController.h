@@ -158,6 +158,7 @@ public:
 private:
     void SetAttackFlag(bool on);
     eng::AnimatorParam attackParam_{"Attack"};
+    std::vector<eng::Vector3> enemyPositions_;  // CheckEnemy's scratch list
     eng::AnimatorParam speedParam_{"Speed"};
 };
 
