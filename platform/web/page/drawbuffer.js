@@ -19,15 +19,24 @@ export class DrawBufferReader {
     this.m = module;
     this.strings = [''];
     this.generation = 0;
+    this.views();
   }
 
-  // The string of a number, decoding the ones the buffer added since last time.
+  // The module's heap views; taken again when its memory has grown (a grown memory
+  // leaves the old views empty).
+  views() {
+    this.u32 = this.m.HEAPU32;
+    this.f32 = this.m.HEAPF32;
+    return this;
+  }
+
+  // Decodes the strings the buffer added since last time.
   syncStrings(count, table, generation) {
     if (generation !== this.generation) {
       this.generation = generation;
       this.strings = [''];
     }
-    const u32 = this.m.HEAPU32;
+    const u32 = this.u32;
     for (let id = this.strings.length; id < count; id++) {
       const at = (table >> 2) + id * 2;
       const len = u32[at + 1];
@@ -37,7 +46,8 @@ export class DrawBufferReader {
 
   read(ptr) {
     if (!ptr) return null;
-    const u32 = this.m.HEAPU32, f32 = this.m.HEAPF32;
+    this.views();
+    const u32 = this.u32, f32 = this.f32;
     const h = ptr >> 2;
     if (u32[h] !== MAGIC || u32[h + 1] !== VERSION) throw new Error('draw buffer: unknown layout');
     this.syncStrings(u32[h + 8], u32[h + 9], u32[h + 10]);
@@ -46,7 +56,7 @@ export class DrawBufferReader {
     const nWorld = u32[h + 5], nUi = u32[h + 6];
     const items = (first, n) => {
       const list = new Array(n);
-      for (let i = 0; i < n; i++) list[i] = new Item(this.m, strings, h + HEADER + (first + i) * words);
+      for (let i = 0; i < n; i++) list[i] = new Item(this, strings, h + HEADER + (first + i) * words);
       return list;
     };
     const focus = u32[h + 11] ? {
@@ -57,15 +67,15 @@ export class DrawBufferReader {
   }
 }
 
-// One item: a window on its words. The heap views are taken from the module at each
-// read, since a call into the game (a descriptor asked for while drawing) may grow
-// its memory and replace them.
+// One item: a window on its words. A call into the game while drawing (a
+// descriptor asked for) may grow the module's memory; the views are then taken again.
 class Item {
-  constructor(module, strings, at) {
-    this.mod = module; this.s = strings; this.at = at;
+  constructor(reader, strings, at) {
+    this.r = reader; this.s = strings; this.at = at;
   }
-  u(k) { return this.mod.HEAPU32[this.at + k]; }
-  v(k) { return this.mod.HEAPF32[this.at + k]; }
+  u(k) { const v = this.r.u32; return (v.length ? v : this.r.views().u32)[this.at + k]; }
+  v(k) { const v = this.r.f32; return (v.length ? v : this.r.views().f32)[this.at + k]; }
+  vs(k, n) { const v = this.r.f32; return (v.length ? v : this.r.views().f32).subarray(this.at + k, this.at + k + n); }
   get kind() { return KIND[this.u(0)]; }
   get k() { return this.u(0) === 3 ? 't' : 'i'; }
   get flat() { return this.u(0) === 0; }
@@ -73,13 +83,13 @@ class Item {
   get t() { return this.s[this.u(1)]; }
   get m() { return this.s[this.u(2)]; }
   get n() { return this.s[this.u(3)]; }
-  get c() { return this.mod.HEAPF32.subarray(this.at + 4, this.at + 8); }
+  get c() { return this.vs(4, 4); }
   get z() { return this.v(8); }
   get f() { return this.v(8); }
   get fs() { return this.v(8); }
   get fm() { return this.u(9); }
   get al() { return this.u(9); }
-  get p() { return this.mod.HEAPF32.subarray(this.at + 10, this.at + 18); }
+  get p() { return this.vs(10, 8); }
   get cx() { return this.v(10); }
   get cy() { return this.v(11); }
   get sw() { return this.v(12); }
