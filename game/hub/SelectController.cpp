@@ -234,7 +234,7 @@ void SelectController::ShowPage() {
 
 void SelectController::OpenPanel(const eng::Ref<eng::GameObject>& panel, bool open) {
     eng::GameObject* p = panel.get();
-    if (!p) return;
+    if (eng::Debug::Missing(p, "SelectController", "panel to open or close")) return;
     if (open) p->SetActive(true);
     if (auto* animator = p->GetComponent<eng::Animator>()) {
         animator->SetBool("Open", open);

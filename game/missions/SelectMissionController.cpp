@@ -224,7 +224,9 @@ void SelectMissionController::InitLevelSkill(const PlayerCheckpoint& record) {
         if (eng::GameObject* o = item.get()) engine().Destroy(o);
     }
     levelItems_.clear();
-    if (!levelUIContent) return;
+    if (eng::Debug::Missing(levelUIContent.get(), "SelectMissionController",
+                            "object \"levelUIContent\""))
+        return;
     const int n = static_cast<int>(record.levelData.size());
     if (eng::RectTransform* rect = levelUIContent->rectTransform()) {
         rect->sizeDelta = {static_cast<float>(n * 150), 400};

@@ -104,7 +104,9 @@ void BornEnemyController::SetRankEnemy(const std::string& name) {
 }
 
 void BornEnemyController::Spawn(const std::string& name, bool campaign) {
-    if (!checkpointManager) return;
+    if (eng::Debug::Missing(checkpointManager, "BornEnemyController",
+                            "level holder \"CheckpointManager\""))
+        return;
     const auto& kinds = checkpointManager->GetEnemyDataRoot();
     if (kinds.empty()) return;
     for (const EnemyData& data : kinds) {

@@ -18,39 +18,31 @@
 namespace gg {
 
 ChessController::ChessController(const ChessController& other)
-    : eng::Component(other),
-      chessType(other.chessType),
-      chessAttribute(other.chessAttribute),
-      speedSkillTime(other.speedSkillTime),
-      isSpeedUpHit(other.isSpeedUpHit),
-      hpMax(other.hpMax),
-      hp(other.hp),
-      attackMax(other.attackMax),
-      attack(other.attack),
-      attackSpeed(other.attackSpeed),
-      attackSpeedModify(other.attackSpeedModify),
-      canAccumulate(other.canAccumulate),
-      star(other.star),
-      dataIndex(other.dataIndex),
-      checkboardIndex(other.checkboardIndex),
-      bombInterval(other.bombInterval),
-      singleAttack(other.singleAttack),
-      openChess(other.openChess),
-      rock(other.rock),
-      broken(other.broken),
-      attackIndex(other.attackIndex),
-      attackDizzyTime(other.attackDizzyTime),
-      attackSpeedTime(other.attackSpeedTime),
-      attackSpeedPercentage(other.attackSpeedPercentage),
-      attackHurtTime(other.attackHurtTime),
-      attackHurtPercentage(other.attackHurtPercentage),
-      dizzyProbability(other.dizzyProbability),
-      speedProbability(other.speedProbability),
-      hurtProbability(other.hurtProbability),
-      starObjects(other.starObjects),
-      powerUp(other.powerUp),
-      invincible(other.invincible),
-      AddHp(other.AddHp) {}
+    : eng::Component(other), ChessSetup(other) {}
+
+void ChessController::Init(const ChessData& d, int cardIndex, int boardIndex) {
+    hpMax = hp = d.HpAtLevel();
+    attackMax = attack = d.AttackAtLevel();
+    chessType = d.chessType;
+    chessAttribute = d.chessAttribute;
+    attackSpeed = d.speedMax;
+    attackSpeedModify = 1.0f;
+    speedSkillTime = 4.0f;
+    star = d.star;
+    attackIndex = d.attackIndex;
+    dataIndex = cardIndex;
+    checkboardIndex = boardIndex;
+    singleAttack = d.singleAttack;
+    attackDizzyTime = d.attackDizzyTime;
+    attackSpeedTime = d.attackSpeedTime;
+    attackHurtTime = d.attackHurtTime;
+    attackSpeedPercentage = d.attackSpeedPercentage;
+    attackHurtPercentage = d.attackHurtPercentage;
+    dizzyProbability = d.dizzyProbability;
+    speedProbability = d.speedProbability;
+    hurtProbability = d.hurtProbability;
+    bombInterval = d.bombInterval;
+}
 
 void ChessController::OnCloned(const eng::CloneMap& map) {
     rock = map.Remap(rock);

@@ -1,6 +1,7 @@
 #include "game/battle/units/EnemyController.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "game/battle/units/BattleLayers.h"
 #include "game/battle/units/BattleView.h"
@@ -33,27 +34,7 @@ ChessController* PieceOf(const ColliderCustom& entry) {
 }  // namespace
 
 EnemyController::EnemyController(const EnemyController& other)
-    : eng::Component(other),
-      bomb(other.bomb),
-      originalTarget(other.originalTarget),
-      hpMax(other.hpMax),
-      attack(other.attack),
-      speedMax(other.speedMax),
-      resistance(other.resistance),
-      bombDamage(other.bombDamage),
-      headMeshRenderer(other.headMeshRenderer),
-      bodyMeshRenderer(other.bodyMeshRenderer),
-      normalHeadMaterials(other.normalHeadMaterials),
-      normalBodyMaterials(other.normalBodyMaterials),
-      waterHeadMaterials(other.waterHeadMaterials),
-      waterBodyMaterials(other.waterBodyMaterials),
-      fireHeadMaterials(other.fireHeadMaterials),
-      fireBodyMaterials(other.fireBodyMaterials),
-      bossAttackArea(other.bossAttackArea),
-      isBoss(other.isBoss),
-      enemyID(other.enemyID),
-      enemyBomb(other.enemyBomb),
-      audioDie(other.audioDie) {}
+    : eng::Component(other), EnemySetup(other) {}
 
 void EnemyController::OnCloned(const eng::CloneMap& map) {
     bomb = map.Remap(bomb);
@@ -126,7 +107,9 @@ void EnemyController::SetLook(const std::vector<std::string>& head,
                               const std::vector<std::string>& body) {
     eng::Renderer* h = headMeshRenderer.get();
     eng::Renderer* b = bodyMeshRenderer.get();
-    if (!h || !b) return;
+    if (eng::Debug::Missing(h, "EnemyController", "head mesh renderer") ||
+        eng::Debug::Missing(b, "EnemyController", "body mesh renderer"))
+        return;
     h->materials = head;
     b->materials = body;
 }
@@ -293,7 +276,7 @@ void EnemyController::BombEnemyAttack() {
 
 void EnemyController::BossAttack() {
     eng::GameObject* area = bossAttackArea.get();
-    if (!area) return;
+    if (eng::Debug::Missing(area, "EnemyController", "boss attack area")) return;
     if (audioSource) audioSource->Play();
     area->SetActive(true);
     if (bossColliderCustoms.empty()) return;

@@ -60,7 +60,7 @@ void ShowHitEffect(BattleView& battle, eng::Engine& engine, int element, const e
             pos.y = 0.6f;
             break;
     }
-    if (!effectTemplate) return;
+    if (eng::Debug::Missing(effectTemplate, "ApplyHit", "hit effect template")) return;
     eng::GameObject* copy = engine.Instantiate(*effectTemplate, pos, rot);
     if (copy) copy->SetActive(true);
 }

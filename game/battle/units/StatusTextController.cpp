@@ -2,6 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "game/battle/units/BattleView.h"
 #include "model/ChessUtils.h"
 
@@ -10,7 +11,7 @@ namespace gg {
 namespace {
 void PlaceOverTarget(eng::Transform& text, const eng::Vector3& world, float raise) {
     eng::Camera* camera = eng::Camera::main();
-    if (!camera) return;
+    if (eng::Debug::Missing(camera, "StatusTextController", "main camera")) return;
     const eng::Vector3 s = camera->WorldToScreenPoint({world.x, world.y + raise, world.z});
     text.SetPosition({s.x, s.y, 0});
 }
@@ -48,7 +49,7 @@ void ShowStatusText(BattleView* battle, eng::GameObject* target, int attackStatu
         default:
             return;
     }
-    if (!textTemplate) return;
+    if (eng::Debug::Missing(textTemplate, "ShowStatusText", "status text template")) return;
     eng::Engine& engine = target->engine();
     eng::GameObject* ui = engine.Find("BattleUI");
     eng::GameObject* copy = engine.Instantiate(*textTemplate, ui ? &ui->transform() : nullptr);
