@@ -135,6 +135,17 @@ private:
     long long cycles_ = 0;  // passes completed (looping clips)
     bool justEntered_ = false;
     long long epoch_ = 0;  // changes with every state entered
+    // Parameter values changed (Put); and when TryTransition last took nothing.
+    unsigned long long paramsVersion_ = 0;
+    long long untakenEpoch_ = -1;
+    unsigned long long untakenParams_ = 0;
+    const AnimatorState* untakenState_ = nullptr;
+    bool untakenTimed_ = true;
+    void Put(ParamValue& p, float value) {
+        if (p.value == value) return;
+        p.value = value;
+        ++paramsVersion_;
+    }
     mutable std::vector<std::string> warned_;
 };
 
