@@ -19,10 +19,11 @@ trap 'rm -rf "$tmp"' EXIT
   --benchmark_format=json >"$tmp/bench.json" 2>/dev/null
 
 # The browser ratio: native and browser runs taken in turns, so that both meet the
-# same load on the machine.
+# same load on the machine. Each process plays the battle twice and the second one
+# counts (Node compiles the program's hot code fully during the first).
 for k in 1 2 3; do
-  "$rel/bench/battle-speed" --runs 1 >"$tmp/native$k.txt"
-  node --no-experimental-fetch "$wasm/bench/battle-speed.js" --runs 1 >"$tmp/wasm$k.txt"
+  "$rel/bench/battle-speed" --runs 2 >"$tmp/native$k.txt"
+  node --no-experimental-fetch "$wasm/bench/battle-speed.js" --runs 2 >"$tmp/wasm$k.txt"
 done
 
 site="$wasm/platform/web/site"
@@ -51,7 +52,7 @@ def speeds(prefix):
     out, outcome = [], None
     for k in (1, 2, 3):
         text = open(os.path.join(tmp, f"{prefix}{k}.txt")).read()
-        out += [float(x) for x in re.findall(r"x_realtime (\S+)", text)]
+        out.append(float(re.findall(r"x_realtime (\S+)", text)[-1]))
         outcome = re.search(r"outcome: (.*)", text).group(1)
     return out, outcome
 
