@@ -15,8 +15,11 @@ if(GG_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 if(GG_WASM)
-  target_compile_options(gg_options INTERFACE -fexceptions)
-  target_link_options(gg_options INTERFACE -fexceptions)
+  # WebAssembly's own exceptions: a try costs nothing until something throws (the
+  # emulated ones cross into JavaScript around every call that may throw).
+  # Node 20 and Chromium run them as they are.
+  target_compile_options(gg_options INTERFACE -fwasm-exceptions)
+  target_link_options(gg_options INTERFACE -fwasm-exceptions)
 else()
   find_package(Threads REQUIRED)
 endif()

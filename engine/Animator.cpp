@@ -63,6 +63,15 @@ Animator::Animator(const Animator& other)
 
 Animator::~Animator() = default;
 
+template <class F>
+void Animator::Guarded(const char* what, F&& fn) {
+    if (hasGameObject()) {
+        engine().Guard(what, fn);
+    } else {
+        fn();
+    }
+}
+
 void Animator::Awake() {
     if (!controller_ && !controllerPath_.empty()) {
         auto c = engine().assets().GetController(controllerPath_);
@@ -154,34 +163,64 @@ const Animator::ParamValue* Animator::Param(std::string_view name,
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    if (auto* p = Param(name, AnimatorParameterType::Bool)) p->value = value ? 1.0f : 0.0f;
+    if (auto* p = Param(name, AnimatorParameterType::Bool)) Put(*p, value ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(std::string_view name) const {
     const auto* p = Param(name, AnimatorParameterType::Bool);
     return p && p->value != 0;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    if (auto* p = Param(name, AnimatorParameterType::Float)) p->value = value;
+    if (auto* p = Param(name, AnimatorParameterType::Float)) Put(*p, value);
 }
 float Animator::GetFloat(std::string_view name) const {
     const auto* p = Param(name, AnimatorParameterType::Float);
     return p ? p->value : 0.0f;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (auto* p = Param(name, AnimatorParameterType::Int)) p->value = static_cast<float>(value);
+    if (auto* p = Param(name, AnimatorParameterType::Int)) Put(*p, static_cast<float>(value));
 }
 int Animator::GetInteger(std::string_view name) const {
     const auto* p = Param(name, AnimatorParameterType::Int);
     return p ? static_cast<int>(p->value) : 0;
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (auto* p = Param(name, AnimatorParameterType::Trigger)) p->value = 1;
+    if (auto* p = Param(name, AnimatorParameterType::Trigger)) Put(*p, 1);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (auto* p = Param(name, AnimatorParameterType::Trigger)) p->value = 0;
+    if (auto* p = Param(name, AnimatorParameterType::Trigger)) Put(*p, 0);
 }
 bool Animator::HasParameter(std::string_view name) const {
     return params_.find(name) != params_.end();
+}
+
+int Animator::ParameterId(std::string_view name) const {
+    if (!controller_) return -1;
+    const auto& list = controller_->parameters;
+    for (std::size_t i = 0; i < list.size() && i < byIndex_.size(); ++i) {
+        if (list[i].name == name && byIndex_[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Animator::ParamValue* Animator::ParamById(int id, AnimatorParameterType type) {
+    if (id < 0 || static_cast<std::size_t>(id) >= byIndex_.size() ||
+        !byIndex_[static_cast<std::size_t>(id)]) {
+        return nullptr;
+    }
+    ParamValue* p = byIndex_[static_cast<std::size_t>(id)];
+    if (p->type != type) {
+        Warn(std::string("parameter is not a ") + TypeName(type),
+             controller_->parameters[static_cast<std::size_t>(id)].name);
+        return nullptr;
+    }
+    return p;
+}
+
+void Animator::SetBool(int id, bool value) {
+    if (auto* p = ParamById(id, AnimatorParameterType::Bool)) Put(*p, value ? 1.0f : 0.0f);
+}
+void Animator::SetFloat(int id, float value) {
+    if (auto* p = ParamById(id, AnimatorParameterType::Float)) Put(*p, value);
 }
 
 const std::string& Animator::currentStateName() const {
@@ -284,6 +323,12 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, bool& usesTrigger) {
 
 bool Animator::TryTransition() {
     if (!state_ || !controller_) return false;
+    // Nothing was taken last time, in this same pass of this state, and no parameter
+    // has changed since: with no exit time among the candidates, nothing is taken now.
+    if (untakenEpoch_ == epoch_ && untakenParams_ == paramsVersion_ && untakenState_ == state_ &&
+        !untakenTimed_) {
+        return false;
+    }
     float normalized = static_cast<float>(cycles_) + stateTime_ / state_->clip.length;
     auto take = [&](const AnimatorTransition& t, bool fromAny) -> bool {
         if (fromAny && t.to == state_->name) return false;
@@ -296,7 +341,7 @@ bool Animator::TryTransition() {
         for (const auto& c : t.conditions) {
             auto it = params_.find(c.parameter);
             if (it != params_.end() && it->second.type == AnimatorParameterType::Trigger) {
-                it->second.value = 0;
+                Put(it->second, 0);
             }
         }
         Exit();
@@ -309,6 +354,12 @@ bool Animator::TryTransition() {
     for (const auto& t : state_->transitions) {
         if (take(t, false)) return true;
     }
+    untakenEpoch_ = epoch_;
+    untakenParams_ = paramsVersion_;
+    untakenState_ = state_;
+    untakenTimed_ = false;
+    for (const auto& t : controller_->anyStateTransitions) untakenTimed_ |= t.exitTime.has_value();
+    for (const auto& t : state_->transitions) untakenTimed_ |= t.exitTime.has_value();
     return false;
 }
 
@@ -401,14 +452,6 @@ void Animator::Advance(float dt) {
         if (behaviours_[i].state != name) continue;
         StateBehaviour* b = behaviours_[i].behaviour.get();
         Guarded("state update", [&] { b->OnStateUpdate(*this, info, dt); });
-    }
-}
-
-void Animator::Guarded(const char* what, const std::function<void()>& fn) {
-    if (hasGameObject()) {
-        engine().Guard(what, fn);
-    } else {
-        fn();
     }
 }
 

@@ -66,6 +66,12 @@ public:
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     bool HasParameter(std::string_view name) const;
+    // A parameter's id (its place in the controller's list) for the calls below,
+    // which skip the lookup by name; -1 when the controller has no such parameter.
+    // An id belongs to the controller it was taken from (see controller()).
+    int ParameterId(std::string_view name) const;
+    void SetBool(int id, bool value);
+    void SetFloat(int id, float value);
 
     float speed = 1;
 
@@ -111,7 +117,9 @@ private:
     bool ConditionsHold(const AnimatorTransition& t, bool& usesTrigger);
     void RaiseEvents(float from, float to, bool includeFrom);
     void Warn(std::string_view what, std::string_view name) const;
-    void Guarded(const char* what, const std::function<void()>& fn);
+    template <class F>
+    void Guarded(const char* what, F&& fn);
+    ParamValue* ParamById(int id, AnimatorParameterType type);
     std::string gameObjectPtrName() const;
     ParamValue* Param(std::string_view name, AnimatorParameterType type);
     const ParamValue* Param(std::string_view name, AnimatorParameterType type) const;
@@ -127,7 +135,54 @@ private:
     long long cycles_ = 0;  // passes completed (looping clips)
     bool justEntered_ = false;
     long long epoch_ = 0;  // changes with every state entered
+    // Parameter values changed (Put); and when TryTransition last took nothing.
+    unsigned long long paramsVersion_ = 0;
+    long long untakenEpoch_ = -1;
+    unsigned long long untakenParams_ = 0;
+    const AnimatorState* untakenState_ = nullptr;
+    bool untakenTimed_ = true;
+    void Put(ParamValue& p, float value) {
+        if (p.value == value) return;
+        p.value = value;
+        ++paramsVersion_;
+    }
     mutable std::vector<std::string> warned_;
+};
+
+// A parameter named once and then set by id: the id is taken from the animator's
+// controller at the first call and again whenever the controller is another one.
+// A name the controller lacks goes the way of the by-name calls (a warning).
+class AnimatorParam {
+public:
+    explicit AnimatorParam(const char* name) : name_(name) {}
+    void SetBool(Animator& animator, bool value) {
+        const int id = Id(animator);
+        if (id >= 0) {
+            animator.SetBool(id, value);
+        } else {
+            animator.SetBool(name_, value);
+        }
+    }
+    void SetFloat(Animator& animator, float value) {
+        const int id = Id(animator);
+        if (id >= 0) {
+            animator.SetFloat(id, value);
+        } else {
+            animator.SetFloat(name_, value);
+        }
+    }
+
+private:
+    int Id(const Animator& animator) {
+        if (animator.controller() != controller_) {
+            controller_ = animator.controller();
+            id_ = animator.ParameterId(name_);
+        }
+        return id_;
+    }
+    const char* name_;
+    const AnimatorController* controller_ = nullptr;
+    int id_ = -1;
 };
 
 }  // namespace eng

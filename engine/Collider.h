@@ -25,9 +25,16 @@ public:
         bool registered = false;
         bool dirty = true;
         bool large = false;
-        int slot = 0;  // the layer grid it is filed in
+        int slot = 0;        // the layer grid it is filed in
+        int cellIndex = -1;  // position in its one cell's list (single-cell volumes)
         unsigned long long stamp = 0;
         Bounds cached{};
+        // What the contact pass saw last time: a volume whose box, activity or
+        // trigger flag changed since then has its contacts looked for again.
+        bool moved = true;
+        bool wasUsable = false;
+        bool wasTrigger = false;
+        bool changed = true;
     };
     GridState& grid() { return grid_; }
 

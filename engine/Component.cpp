@@ -13,6 +13,7 @@ Object* CloneMap::Find(const Object* original) const {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {
     state_.skipsUpdate = other.state_.skipsUpdate;
+    state_.graphic = other.state_.graphic;
 }
 Component::~Component() = default;
 
@@ -35,6 +36,7 @@ bool Component::CompareTag(std::string_view t) const {
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
+    if (gameObject_) engine().NoteActivity();
     if (!gameObject_ || state_.destroying || !state_.awoken) return;
     if (!gameObject_->activeInHierarchy()) return;
     if (enabled && !state_.enabledCalled) {

@@ -84,8 +84,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update(float /*dt*/) {}
-    virtual void LateUpdate(float /*dt*/) {}
+    // The empty ones note that the class has none, and the frame stops calling it
+    // (an override must not call these).
+    virtual void Update(float /*dt*/) { state_.noUpdate = true; }
+    virtual void LateUpdate(float /*dt*/) { state_.noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -102,8 +104,11 @@ public:
         bool destroying = false;
         bool enabledCalled = false;
         bool destroyCalled = false;
-        bool skipsUpdate = false;  // engine components with no per-frame work
-        long long order = 0;       // creation order of components
+        bool skipsUpdate = false;   // engine components with no per-frame work
+        bool noUpdate = false;      // its class has no Update of its own
+        bool noLateUpdate = false;  // its class has no LateUpdate of its own
+        bool graphic = false;       // a drawn interface element (Graphic: Image, Text)
+        long long order = 0;        // creation order of components
         Cloner cloner = nullptr;
     };
     State& engineState() { return state_; }
@@ -112,6 +117,7 @@ public:
 protected:
     // For components whose Update and LateUpdate do nothing: the frame skips them.
     void SkipUpdates() { state_.skipsUpdate = true; }
+    void MarkGraphic() { state_.graphic = true; }
 
 private:
     friend class GameObject;

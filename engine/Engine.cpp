@@ -446,6 +446,7 @@ bool IsIdleEngineType(const Component& c) {
 
 void Engine::OnComponentAttached(Component& c) {
     c.engineState().order = ++componentOrder_;
+    NoteActivity();
     if (c.engineState().skipsUpdate && !IsIdleEngineType(c)) c.engineState().skipsUpdate = false;
     if (!c.engineState().skipsUpdate) updating_.push_back(&c);
     unstarted_.push_back(&c);
@@ -465,6 +466,7 @@ void Engine::AwakeIfReady(Component& c) {
     Component::State& st = c.engineState();
     if (st.destroying || st.awoken || !c.gameObject().activeInHierarchy()) return;
     st.awoken = true;
+    NoteActivity();
     Guard("Awake", [&] { c.Awake(); });
     if (!st.destroying && c.enabled() && c.gameObject().activeInHierarchy() && !st.enabledCalled) {
         st.enabledCalled = true;
@@ -521,6 +523,9 @@ void Engine::OnTransformChanged(GameObject& object) {
 
 void Engine::StartPending() {
     if (unstarted_.empty()) return;
+    // Nothing that could let a waiting component start has changed since the last look.
+    if (startsLookedAt_ == activity_) return;
+    startsLookedAt_ = activity_;
     // Components added by a Start are looked at in the same pass.
     for (std::size_t i = 0; i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
@@ -541,13 +546,13 @@ void Engine::UpdateComponents() {
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
         const Component::State& st = c->engineState();
-        if (!st.started || !c->isActiveAndEnabled()) continue;
+        if (st.noUpdate || !st.started || !c->isActiveAndEnabled()) continue;
         Guard("Update", [&] { c->Update(dt); });
     }
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
         const Component::State& st = c->engineState();
-        if (!st.started || !c->isActiveAndEnabled()) continue;
+        if (st.noLateUpdate || !st.started || !c->isActiveAndEnabled()) continue;
         Guard("LateUpdate", [&] { c->LateUpdate(dt); });
     }
 }

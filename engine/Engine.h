@@ -168,6 +168,10 @@ public:
     void OnTransformChanged(GameObject& object);
     void OnTagChanged(GameObject& object, const std::string& oldTag);
     bool inBuild() const { return buildDepth_ > 0; }
+    // Something that decides whether a component can start changed (an object's
+    // activity in the hierarchy, a component's enabled flag, an Awake): the next
+    // frame looks at the components that have not started yet.
+    void NoteActivity() { ++activity_; }
 
     // Exceptions thrown by game callbacks are caught per call, written as a
     // warning (Debug::Warnings) and counted here; the frame goes on.
@@ -241,6 +245,8 @@ private:
     std::map<int, std::function<void()>> frameHooks_;
     int lastHookId_ = 0;
     long long componentOrder_ = 0;
+    unsigned long long activity_ = 1;        // see NoteActivity
+    unsigned long long startsLookedAt_ = 0;  // activity_ when StartPending last looked
     int buildDepth_ = 0;
     int callbackErrors_ = 0;
     bool drawListFresh_ = false;

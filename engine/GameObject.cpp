@@ -34,6 +34,7 @@ void GameObject::RefreshActive() {
     bool now = active_ && (!p || p->gameObject().inHierarchy_);
     if (now == inHierarchy_) return;  // the subtree below is consistent already
     inHierarchy_ = now;
+    engine_->NoteActivity();
     for (Transform* c : transform_->children()) c->gameObject().RefreshActive();
 }
 

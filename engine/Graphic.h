@@ -8,7 +8,10 @@ namespace eng {
 
 class Graphic : public Component {
 public:
-    Graphic() { SkipUpdates(); }
+    Graphic() {
+        SkipUpdates();
+        MarkGraphic();
+    }
     Color color{};
     bool raycastTarget = true;
 };

@@ -100,6 +100,8 @@ struct Physics::Impl {
     static constexpr int kSlots = 33;
     static constexpr int kAnyLayerSlot = 32;
     std::vector<std::vector<Entry>> cells[kSlots];
+    // Entries per row of cells of each grid, so that a search skips empty rows.
+    std::vector<int> rowEntries[kSlots];
     unsigned long long usedSlots = 0;  // bit s: cells[s] is made
     std::vector<Collider*> large;      // outside the grid's area, or covering many cells
     std::vector<Collider*> all;        // creation order
@@ -120,6 +122,7 @@ struct Physics::Impl {
     };
     std::vector<Event> events;
     unsigned ignoreMask[32] = {};  // bit b of ignoreMask[a]: layers a and b make no contacts
+    bool fullContactPass = true;   // every volume looks for its contacts at the next pass
 
     static int SlotOf(int layer) { return (layer >= 0 && layer < 32) ? layer : kAnyLayerSlot; }
     // The made grids a layer mask takes.
@@ -148,19 +151,32 @@ struct Physics::Impl {
             g.large = false;
             return;
         }
-        for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
-            for (int cx = g.minCx; cx <= g.maxCx; ++cx) {
-                auto& v = At(g.slot, cx, cz);
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (v[i].collider != &c) continue;
-                    v[i] = v.back();
-                    v.pop_back();
-                    break;
+        if (g.maxCx == g.minCx && g.maxCz == g.minCz && g.cellIndex >= 0) {
+            EraseAt(At(g.slot, g.minCx, g.minCz), static_cast<std::size_t>(g.cellIndex));
+            --rowEntries[g.slot][static_cast<std::size_t>(g.minCz)];
+        } else {
+            for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
+                for (int cx = g.minCx; cx <= g.maxCx; ++cx) {
+                    auto& v = At(g.slot, cx, cz);
+                    for (std::size_t i = 0; i < v.size(); ++i) {
+                        if (v[i].collider != &c) continue;
+                        EraseAt(v, i);
+                        --rowEntries[g.slot][static_cast<std::size_t>(cz)];
+                        break;
+                    }
                 }
             }
         }
+        g.cellIndex = -1;
         g.maxCx = g.minCx - 1;
         g.maxCz = g.minCz - 1;
+    }
+
+    // Removes entry i of a cell by moving the last one into its place.
+    static void EraseAt(std::vector<Entry>& v, std::size_t i) {
+        v[i] = v.back();
+        v.pop_back();
+        if (i < v.size() && v[i].single) v[i].collider->grid().cellIndex = static_cast<int>(i);
     }
 
     // Whether a box lies in the grid's area; if so its cell range.
@@ -188,11 +204,14 @@ struct Physics::Impl {
             g.slot = SlotOf(c.gameObject().layer());
             if ((usedSlots & (1ull << g.slot)) == 0) {
                 cells[g.slot].resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
+                rowEntries[g.slot].assign(static_cast<std::size_t>(nz), 0);
                 usedSlots |= 1ull << g.slot;
             }
             Entry entry{g.cached, &c, x0 == x1 && z0 == z1};
+            g.cellIndex = entry.single ? static_cast<int>(At(g.slot, x0, z0).size()) : -1;
             for (int cz = z0; cz <= z1; ++cz) {
                 for (int cx = x0; cx <= x1; ++cx) At(g.slot, cx, cz).push_back(entry);
+                rowEntries[g.slot][static_cast<std::size_t>(cz)] += x1 - x0 + 1;
             }
             g.large = false;
             return;
@@ -208,6 +227,7 @@ struct Physics::Impl {
             Collider::GridState& g = c->grid();
             if (!g.registered) continue;
             g.dirty = false;
+            g.moved = true;
             const Bounds box = c->bounds();
             // Most moves stay within the same cells: the entries take the new box
             // where they are.
@@ -216,6 +236,10 @@ struct Physics::Impl {
                 x1 == g.maxCx && z0 == g.minCz && z1 == g.maxCz &&
                 g.slot == SlotOf(c->gameObject().layer())) {
                 g.cached = box;
+                if (g.cellIndex >= 0) {
+                    At(g.slot, x0, z0)[static_cast<std::size_t>(g.cellIndex)].box = box;
+                    continue;
+                }
                 for (int cz = z0; cz <= z1; ++cz) {
                     for (int cx = x0; cx <= x1; ++cx) {
                         for (Entry& en : At(g.slot, cx, cz)) {
@@ -245,7 +269,9 @@ struct Physics::Impl {
             int x0 = CellX(lo.x), x1 = CellX(hi.x), z0 = CellZ(lo.z), z1 = CellZ(hi.z);
             for (unsigned long long slots = SlotsFor(layerMask); slots != 0; slots &= slots - 1) {
                 const int slot = std::countr_zero(slots);
+                const std::vector<int>& rows = rowEntries[slot];
                 for (int cz = z0; cz <= z1; ++cz) {
+                    if (rows[static_cast<std::size_t>(cz)] == 0) continue;
                     for (int cx = x0; cx <= x1; ++cx) {
                         for (const Entry& en : At(slot, cx, cz)) {
                             if (!box.Intersects(en.box)) continue;
@@ -293,6 +319,8 @@ void Physics::Register(Collider& c) {
     if (g.registered) return;
     g.registered = true;
     g.dirty = true;
+    g.moved = true;
+    g.cellIndex = -1;
     g.large = false;
     g.maxCx = g.minCx - 1;
     g.maxCz = g.minCz - 1;
@@ -467,6 +495,7 @@ void Deliver(int kind, Collider* self, Collider* other, Engine& engine) {
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
     Impl& m = *impl_;
+    m.fullContactPass = true;
     if (ignore) {
         m.ignoreMask[a] |= LayerBit(b);
         m.ignoreMask[b] |= LayerBit(a);
@@ -486,25 +515,54 @@ void Physics::StepContacts(Engine& engine) {
     m.Refresh();
     auto& current = m.current;
     current.clear();
+    // Whether two volumes touch depends only on their boxes, their activity, their
+    // trigger flags and their layers (the layer is part of the box's filing: a new
+    // layer marks the volume moved). A pair of volumes where neither changed since
+    // the last pass keeps its state; only the changed volumes look around them.
+    const bool full = m.fullContactPass;
+    m.fullContactPass = false;
     for (Collider* a : m.all) {
-        if (!Usable(a)) continue;
+        Collider::GridState& g = a->grid();
+        const bool usable = Usable(a);
+        g.changed = full || g.moved || usable != g.wasUsable || a->isTrigger != g.wasTrigger;
+        g.moved = false;
+        g.wasUsable = usable;
+        g.wasTrigger = a->isTrigger;
+    }
+    for (const auto& pair : m.contacts) {
+        if (!pair.second.a->grid().changed && !pair.second.b->grid().changed) {
+            current.push_back(pair);
+        }
+    }
+    const std::size_t kept = current.size();
+    for (Collider* a : m.all) {
+        if (!a->grid().changed || !a->grid().wasUsable) continue;
         const Bounds& ab = a->grid().cached;
         const long long ao = Order(a);
         const GameObject* aObj = &a->gameObject();
         const int al = aObj->layer();
         const unsigned ignored = (al >= 0 && al < 32) ? m.ignoreMask[al] : 0u;
         m.Overlapping(ab, ~ignored, [&](Collider* b) {
-            if (Order(b) <= ao) return;
+            const long long bo = Order(b);
+            // Two changed volumes find each other: the one made first keeps the pair.
+            if (bo == ao || (b->grid().changed && bo < ao)) return;
             const GameObject* bObj = &b->gameObject();
             if (ignored & LayerBit(bObj->layer())) return;
             if (!a->isTrigger && !b->isTrigger) return;
             if (aObj == bObj) return;
             if (!Usable(b)) return;
-            current.push_back({{ao, Order(b)}, {a, b}});
+            if (ao < bo) {
+                current.push_back({{ao, bo}, {a, b}});
+            } else {
+                current.push_back({{bo, ao}, {b, a}});
+            }
         });
     }
-    std::sort(current.begin(), current.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
+    if (kept < current.size()) {
+        // The kept pairs are in key order already; keys are unique.
+        std::sort(current.begin(), current.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+    }
 
     // One pass over old and new pairs in key order: 0 exit, 1 enter, 2 stay.
     auto& events = m.events;

@@ -201,7 +201,15 @@ void BattleManager::Update(float dt) {
     if (!justLose) timer += dt;
     // 2. ranked clock text
     if (battleType == static_cast<int>(BattleType::Rank)) {
-        if (eng::Text* t = timeText.get()) t->text = RankClockText(timer);
+        if (eng::Text* t = timeText.get()) {
+            // The text changes once a second; it is written only then.
+            const int second = Utils::Round(static_cast<double>(timer));
+            if (second != clockSecond_ || clockText_.empty()) {
+                clockSecond_ = second;
+                clockText_ = RankClockText(timer);
+            }
+            t->text = clockText_;
+        }
     }
     // 3. zoom
     if (eng::GameObject* cam = mainCamera.get()) {

@@ -230,6 +230,8 @@ private:
     void CheckWin();
     eng::GameObject* MakeTemplate(const char* path);
     eng::Ref<eng::GameObject> nameObject_;
+    int clockSecond_ = 0;  // the ranked clock's text is for this whole second
+    std::string clockText_;
 };
 
 }  // namespace gg

@@ -3,16 +3,19 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
 
 namespace gg {
 
 namespace {
 
 void ShowTree(eng::Transform& t, bool visible) {
-    for (eng::Component* c : t.gameObject().components()) {
-        if (dynamic_cast<eng::Image*>(c) || dynamic_cast<eng::Text*>(c)) {
+    const eng::GameObject& o = t.gameObject();
+    const std::size_t n = o.componentCount();
+    for (std::size_t i = 0; i < n && i < o.componentCount(); ++i) {
+        eng::Component* c = o.componentAt(i);
+        if (c->engineState().destroying) continue;
+        // Images and texts (the drawn interface elements).
+        if (c->engineState().graphic) {
             if (c->enabled() != visible) c->SetEnabled(visible);
         }
     }

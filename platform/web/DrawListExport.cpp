@@ -30,17 +30,6 @@ void AppendColor(std::string& out, const eng::Color& c) {
     out += ']';
 }
 
-struct Projected {
-    const eng::DrawItem* item;
-    float depth;
-};
-
-// A footprint is "flat" when the item is much lower than it is wide: a board,
-// a cell, a disc, an effect laid on the board.
-bool IsFlat(const eng::Vector3& size) {
-    return size.y <= 0.5f * std::min(size.x, size.z) || size.y <= 0.05f;
-}
-
 void WriteWorldItem(std::string& out, const eng::DrawItem& item, const eng::Camera& cam,
                     float screenH, bool withNames) {
     out += "{\"d\":";
@@ -59,34 +48,24 @@ void WriteWorldItem(std::string& out, const eng::DrawItem& item, const eng::Came
     const bool flat = IsFlat(item.size);
     if (flat) {
         out += ",\"flat\":true,\"p\":[";
-        const float hx = item.size.x * 0.5f;
-        const float hz = item.size.z * 0.5f;
-        const eng::Vector3 corners[4] = {{-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz}};
-        for (int i = 0; i < 4; ++i) {
-            const eng::Vector3 w = item.position + item.rotation * corners[i];
-            const eng::Vector3 s = cam.WorldToScreenPoint(w);
+        float p[8];
+        ProjectFlat(item, cam, screenH, p);
+        for (int i = 0; i < 8; ++i) {
             if (i) out += ',';
-            AppendJsonNumber(out, s.x, 1);
-            out += ',';
-            AppendJsonNumber(out, screenH - s.y, 1);
+            AppendJsonNumber(out, p[i], 1);
         }
         out += ']';
     } else {
-        // An upright box facing the camera: its base on the item's position.
-        const eng::Vector3 top =
-            cam.WorldToScreenPoint(item.position + eng::Vector3{0, item.size.y, 0});
-        const eng::Vector3 side =
-            cam.WorldToScreenPoint(item.position + cam.transform().right() * (item.size.x * 0.5f));
-        const float halfW = std::hypot(side.x - c.x, side.y - c.y);
-        const float height = std::hypot(top.x - c.x, top.y - c.y);
+        float b[4];
+        ProjectStanding(item, cam, screenH, b);
         out += ",\"flat\":false,\"cx\":";
-        AppendJsonNumber(out, c.x, 1);
+        AppendJsonNumber(out, b[0], 1);
         out += ",\"cy\":";
-        AppendJsonNumber(out, screenH - (c.y + top.y) * 0.5f, 1);
+        AppendJsonNumber(out, b[1], 1);
         out += ",\"sw\":";
-        AppendJsonNumber(out, halfW * 2, 1);
+        AppendJsonNumber(out, b[2], 1);
         out += ",\"sh\":";
-        AppendJsonNumber(out, height, 1);
+        AppendJsonNumber(out, b[3], 1);
     }
     out += '}';
 }
@@ -152,22 +131,44 @@ void WriteFocus(eng::Engine& engine, std::string& out, float screenH) {
 
 }  // namespace
 
-void WriteDrawList(eng::Engine& engine, std::string& out, bool withNames) {
-    out.clear();
-    const eng::DrawList& list = engine.drawList();
-    const float w = static_cast<float>(engine.screen().width());
-    const float h = static_cast<float>(engine.screen().height());
-    out += "{\"frame\":";
-    AppendJsonNumber(out, static_cast<double>(list.frame()), 0);
-    out += ",\"w\":";
-    AppendJsonNumber(out, w, 0);
-    out += ",\"h\":";
-    AppendJsonNumber(out, h, 0);
+// A footprint is "flat" when the item is much lower than it is wide: a board,
+// a cell, a disc, an effect laid on the board.
+bool IsFlat(const eng::Vector3& size) {
+    return size.y <= 0.5f * std::min(size.x, size.z) || size.y <= 0.05f;
+}
 
-    // World: by sorting order, then lower items first, then far to near, so the
-    // board lies under the pieces and nearer pieces cover farther ones.
-    std::vector<const eng::DrawItem*> world;
-    std::vector<const eng::DrawItem*> ui;
+void ProjectFlat(const eng::DrawItem& item, const eng::Camera& cam, float screenH, float out[8]) {
+    const float hx = item.size.x * 0.5f;
+    const float hz = item.size.z * 0.5f;
+    const eng::Vector3 corners[4] = {{-hx, 0, -hz}, {hx, 0, -hz}, {hx, 0, hz}, {-hx, 0, hz}};
+    for (int i = 0; i < 4; ++i) {
+        const eng::Vector3 w = item.position + item.rotation * corners[i];
+        const eng::Vector3 s = cam.WorldToScreenPoint(w);
+        out[2 * i] = s.x;
+        out[2 * i + 1] = screenH - s.y;
+    }
+}
+
+void ProjectStanding(const eng::DrawItem& item, const eng::Camera& cam, float screenH,
+                     float out[4]) {
+    // An upright box facing the camera: its base on the item's position.
+    const eng::Vector3 c = cam.WorldToScreenPoint(item.position);
+    const eng::Vector3 top =
+        cam.WorldToScreenPoint(item.position + eng::Vector3{0, item.size.y, 0});
+    const eng::Vector3 side =
+        cam.WorldToScreenPoint(item.position + cam.transform().right() * (item.size.x * 0.5f));
+    const float halfW = std::hypot(side.x - c.x, side.y - c.y);
+    const float height = std::hypot(top.x - c.x, top.y - c.y);
+    out[0] = c.x;
+    out[1] = screenH - (c.y + top.y) * 0.5f;
+    out[2] = halfW * 2;
+    out[3] = height;
+}
+
+void OrderDrawItems(const eng::DrawList& list, std::vector<const eng::DrawItem*>& world,
+                    std::vector<const eng::DrawItem*>& ui) {
+    world.clear();
+    ui.clear();
     for (const eng::DrawItem& item : list.items()) {
         if (item.kind == eng::DrawItem::Kind::WorldSprite) {
             if (item.depth > 0) world.push_back(&item);
@@ -188,6 +189,23 @@ void WriteDrawList(eng::Engine& engine, std::string& out, bool withNames) {
                          }
                          return a->depth > b->depth;
                      });
+}
+
+void WriteDrawList(eng::Engine& engine, std::string& out, bool withNames) {
+    out.clear();
+    const eng::DrawList& list = engine.drawList();
+    const float w = static_cast<float>(engine.screen().width());
+    const float h = static_cast<float>(engine.screen().height());
+    out += "{\"frame\":";
+    AppendJsonNumber(out, static_cast<double>(list.frame()), 0);
+    out += ",\"w\":";
+    AppendJsonNumber(out, w, 0);
+    out += ",\"h\":";
+    AppendJsonNumber(out, h, 0);
+
+    std::vector<const eng::DrawItem*> world;
+    std::vector<const eng::DrawItem*> ui;
+    OrderDrawItems(list, world, ui);
 
     out += ",\"world\":[";
     eng::Camera* cam = eng::Camera::main();

@@ -5,6 +5,7 @@
 // 60 Hz steps are due, runs them with gg_step and draws gg_draw's list. The
 // simulation itself never reads a clock.
 #include <emscripten.h>
+#include <cstdint>
 
 #include <exception>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "engine/Storage.h"
 #include "platform/web/Automation.h"
 #include "platform/web/DemoScene.h"
+#include "platform/web/DrawBuffer.h"
 #include "platform/web/DrawListExport.h"
 #include "platform/web/JsonText.h"
 #include "platform/web/LocalStorageStore.h"
@@ -43,7 +45,8 @@ struct Host {
     gg::web::WebCredentialStore credentials;
     gg::web::WebAudioHost audio;
     std::unique_ptr<eng::Engine> engine;
-    std::string text;  // the last answer handed to the page
+    std::string text;                // the last answer handed to the page
+    gg::web::DrawBuffer drawBuffer;  // the frame's draw list the page reads in place
     eng::ScreenOrientation appliedOrientation = eng::ScreenOrientation::AutoRotation;
 };
 
@@ -160,6 +163,20 @@ EMSCRIPTEN_KEEPALIVE const char* gg_draw(int withNames) {
     } catch (const std::exception& e) {
         eng::Debug::LogWarning(std::string("draw list failed: ") + e.what());
         return Answer("null");
+    }
+}
+
+// The frame's draw list as the binary buffer of DrawBuffer.h: its address in the
+// module's memory (0 before the game started or when writing it failed).
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* gg_draw_buffer(int withNames) {
+    Host& h = TheHost();
+    if (!h.engine) return nullptr;
+    try {
+        h.drawBuffer.Write(*h.engine, withNames != 0);
+        return h.drawBuffer.data();
+    } catch (const std::exception& e) {
+        eng::Debug::LogWarning(std::string("draw buffer failed: ") + e.what());
+        return nullptr;
     }
 }
 

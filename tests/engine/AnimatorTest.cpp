@@ -179,6 +179,32 @@ TEST_F(Anim, UnknownParametersAreIgnoredWithAWarning) {
                 eng::Debug::Lines().back().find("Nope") == std::string::npos);
 }
 
+TEST_F(Anim, ParametersByIdActLikeByNameAndFollowANewController) {
+    const int attack = animator->ParameterId("Attack");
+    ASSERT_GE(attack, 0);
+    EXPECT_EQ(animator->ParameterId("Nope"), -1);
+    animator->SetBool(attack, true);
+    EXPECT_TRUE(animator->GetBool("Attack"));
+    e.Step();
+    EXPECT_EQ(animator->currentStateName(), "Attack");
+
+    // AnimatorParam takes the id again for another controller, and a name the
+    // controller lacks warns as the by-name call does.
+    eng::AnimatorParam speed("Speed"), missing("Nope");
+    speed.SetFloat(*animator, 2.5f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 2.5f);
+    auto copy = std::make_shared<eng::AnimatorController>(*animator->controller());
+    std::swap(copy->parameters.front(), copy->parameters.back());
+    copy->ResolveParameters();
+    animator->SetController(copy);
+    speed.SetFloat(*animator, 0.5f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.5f);
+    eng::Debug::ClearWarnings();
+    missing.SetBool(*animator, true);
+    animator->SetFloat(animator->ParameterId("Attack"), 1.0f);  // a bool, not a float
+    EXPECT_EQ(eng::Debug::Warnings().size(), 2u);
+}
+
 TEST_F(Anim, EventsReachOnlyComponentsOnTheAnimatorsObject) {
     GameObject* parent = e.CreateGameObject("Holder");
     auto* parentLog = parent->AddComponent<EventLog>();

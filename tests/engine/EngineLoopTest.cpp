@@ -160,6 +160,47 @@ TEST_F(Loop, InactiveObjectsSleepUntilActivated) {
     EXPECT_EQ(p->updates, 1);
 }
 
+// Components that cannot start yet wait without being looked at every frame; each
+// way of letting one start (its object switched on, itself enabled, its parent
+// switched on, a move under an active parent) starts it before its first Update.
+TEST_F(Loop, WaitingComponentsStartOnceAnythingLetsThem) {
+    Engine e;
+    GameObject* off = e.CreateGameObject("Off");
+    off->SetActive(false);
+    GameObject* parked = e.CreateGameObject("Parked", &off->transform());
+    auto* kid = e.CreateGameObject("Kid", &off->transform())->AddComponent<Probe>();
+    auto* self = e.CreateGameObject("Self")->AddComponent<Probe>();
+    self->gameObject().SetActive(false);
+    auto* disabled = e.CreateGameObject("Disabled")->AddComponent<Probe>();
+    disabled->SetEnabled(false);
+    auto* moved = e.CreateGameObject("Moved", &parked->transform())->AddComponent<Probe>();
+    e.Run(5);
+    calls.clear();
+    self->gameObject().SetActive(true);
+    e.Step();
+    disabled->SetEnabled(true);
+    e.Step();
+    off->SetActive(true);
+    parked->SetActive(false);
+    e.Step();
+    parked->transform().SetParent(nullptr);
+    parked->SetActive(true);
+    e.Step();
+    const std::vector<std::string> starts = [&] {
+        std::vector<std::string> v;
+        for (const std::string& c : calls) {
+            if (c.find(".Start") != std::string::npos) v.push_back(c);
+        }
+        return v;
+    }();
+    EXPECT_EQ(starts, (std::vector<std::string>{"Self.Start", "Disabled.Start", "Kid.Start",
+                                                "Moved.Start"}));
+    EXPECT_EQ(self->updates, 4);
+    EXPECT_EQ(disabled->updates, 3);
+    EXPECT_EQ(kid->updates, 2);
+    EXPECT_EQ(moved->updates, 1);
+}
+
 TEST_F(Loop, ReparentingFollowsTheNewParentsActiveState) {
     Engine e;
     GameObject* off = e.CreateGameObject("Off");

@@ -147,6 +147,83 @@ TEST_F(Contacts, DestroyedDuringContactsLeavesAtTheEndOfTheFrame) {
     EXPECT_EQ(e.Find("Enemy"), nullptr);
 }
 
+// Most volumes stand still while a few move, and any of them may be switched off
+// and on, lose or gain its trigger flag or change layer, and layer pairs may be
+// ignored or heard again: each frame's contacts (enter or stay) must be exactly the
+// pairs a check of every pair finds, although only changed volumes look around.
+TEST_F(Contacts, AgreeWithEveryPairAsSomeVolumesMoveAndOthersChangeInPlace) {
+    eng::EngineConfig cfg;
+    cfg.physicsMinX = -8;
+    cfg.physicsMaxX = 8;
+    cfg.physicsMinZ = -8;
+    cfg.physicsMaxZ = 8;
+    Engine e(cfg);
+    eng::Random rnd(7);
+    auto coord = [&](int range) {
+        return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
+    };
+    std::vector<GameObject*> objs;
+    for (int i = 0; i < 60; ++i) {
+        const float s = 0.5f + static_cast<float>(rnd.Range(0, 25)) / 10.0f;
+        GameObject* o = Box(e, "b" + std::to_string(i), {coord(6), 0, coord(6)}, {s, 1, s},
+                            rnd.Range(0, 4) != 0);
+        o->SetLayer(rnd.Range(8, 11));
+        objs.push_back(o);
+    }
+    for (int frame = 0; frame < 300; ++frame) {
+        for (std::size_t i = 0; i < objs.size(); ++i) {
+            GameObject* o = objs[i];
+            auto* c = o->GetComponent<BoxCollider>();
+            if (i % 6 == 0) o->transform().SetPosition({coord(6), 0, coord(6)});
+            switch (rnd.Range(0, 60)) {
+                case 0:
+                    o->SetActive(!o->activeSelf());
+                    break;
+                case 1:
+                    c->SetEnabled(!c->enabled());
+                    break;
+                case 2:
+                    c->isTrigger = !c->isTrigger;
+                    break;
+                case 3:
+                    o->SetLayer(rnd.Range(8, 11));
+                    break;
+                default:
+                    break;
+            }
+        }
+        if (frame % 40 == 10) e.physics().IgnoreLayerCollision(8, 9, true);
+        if (frame % 40 == 30) e.physics().IgnoreLayerCollision(8, 9, false);
+        log.clear();
+        e.Step();
+        std::vector<std::string> seen, expected;
+        const std::string prefix = std::to_string(e.time().frameCount) + " ";
+        for (const std::string& line : log) {
+            if (line.find(" exit ") != std::string::npos) continue;
+            const std::size_t at = line.find(' ', prefix.size());
+            const std::size_t kindEnd = line.find(' ', at + 1);
+            seen.push_back(line.substr(prefix.size(), at - prefix.size()) + "-" +
+                           line.substr(kindEnd + 1));
+        }
+        for (GameObject* a : objs) {
+            for (GameObject* b : objs) {
+                if (a == b) continue;
+                auto* ca = a->GetComponent<BoxCollider>();
+                auto* cb = b->GetComponent<BoxCollider>();
+                if (!ca->isActiveAndEnabled() || !cb->isActiveAndEnabled()) continue;
+                if (!ca->isTrigger && !cb->isTrigger) continue;
+                if (e.physics().GetIgnoreLayerCollision(a->layer(), b->layer())) continue;
+                if (ca->bounds().Intersects(cb->bounds())) {
+                    expected.push_back(a->name() + "-" + b->name());
+                }
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(seen, expected) << "frame " << frame;
+    }
+}
+
 TEST(Overlap, ResultsInCreationOrderWithFilters) {
     Engine e;
     Box(e, "c1", {2, 0, 0}, {1, 1, 1}, true, "Chess");

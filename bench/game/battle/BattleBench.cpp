@@ -5,27 +5,19 @@
 #include <chrono>
 #include <string>
 
-#include "game/battle/BattleManager.h"
-#include "model/Utils.h"
+#include "bench/game/battle/RankedBattle.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "tools/battle-sim/BattleSimulation.h"
+#include "game/battle/BattleManager.h"
 #include "game/battle/units/EnemyController.h"
+#include "model/Utils.h"
+#include "tools/battle-sim/BattleSimulation.h"
 
 namespace {
 
+using gg::bench::LoadLevel;
 using gg::sim::BattleSimulation;
 using gg::sim::SimSetup;
-
-SimSetup Load(const std::string& file, double seconds) {
-    SimSetup s;
-    std::string error;
-    if (!gg::sim::LoadLevelFile(std::string(GG_SOURCE_DIR) + "/" + file, s.level, error)) {
-        throw std::runtime_error(error);
-    }
-    s.seconds = seconds;
-    return s;
-}
 
 // Runs whole battles; reports simulated battle seconds per wall-clock second.
 void RunBattles(benchmark::State& state, const SimSetup& setup) {
@@ -53,18 +45,12 @@ void RunBattles(benchmark::State& state, const SimSetup& setup) {
 }
 
 void BM_CampaignLevel(benchmark::State& state) {
-    RunBattles(state, Load("content/levels/sample-level.json", 600));
+    RunBattles(state, LoadLevel("content/levels/sample-level.json", 600));
 }
 BENCHMARK(BM_CampaignLevel)->Unit(benchmark::kMillisecond);
 
 void BM_RankedTenMinutes(benchmark::State& state) {
-    // Pieces that hold out for the whole ten minutes.
-    SimSetup s = Load("tests/game/battle/data/rank.json", 600);
-    for (auto& piece : s.level.chessDataRoot) {
-        piece.hpMax = {1000000};
-        piece.attackMax = {200};
-    }
-    RunBattles(state, s);
+    RunBattles(state, gg::bench::RankedTenMinutes());
 }
 BENCHMARK(BM_RankedTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -72,7 +58,7 @@ BENCHMARK(BM_RankedTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(2);
 // half, in front of the nine pieces (which search and strike every frame).
 void BM_FrameWithEnemies(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    SimSetup s = Load("tests/game/battle/data/campaign.json", 1e6);
+    SimSetup s = LoadLevel("tests/game/battle/data/campaign.json", 1e6);
     s.level.checkPointRoot.checkPoint = {gg::CheckPointData{0, "", "", ""},
                                          gg::CheckPointData{600, "", "", ""}};
     // Plain pieces, so that no burn thins the field while it is measured.

@@ -1,10 +1,11 @@
 // The piece's searches for enemies, its blows and the General's charged push.
 
 #include <algorithm>
-#include "engine/Log.h"
+#include <bit>
 
 #include "client/level/CheckpointManager.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "game/battle/units/Arrow.h"
 #include "game/battle/units/BattleLayers.h"
@@ -67,11 +68,7 @@ void KeepSorted(const std::vector<eng::Collider*>& found, const eng::Vector3& or
         out.push_back({eng::Ref<eng::Collider>(c),
                        eng::Vector3::Distance(origin, c->gameObject().transform().position())});
     }
-    std::stable_sort(out.begin(), out.end(), ColliderDistance{});
-}
-
-bool Contains(const std::vector<int>& list, int n) {
-    return std::find(list.begin(), list.end(), n) != list.end();
+    SortByDistance(out);
 }
 
 eng::Vector3 PatternOffset(int n) {
@@ -81,7 +78,7 @@ eng::Vector3 PatternOffset(int n) {
 }  // namespace
 
 void ChessController::SetAttackFlag(bool on) {
-    if (chessAnimator) chessAnimator->SetBool("Attack", on);
+    if (chessAnimator) attackParam_.SetBool(*chessAnimator, on);
 }
 
 void ChessController::ToAttack() {
@@ -96,19 +93,32 @@ void ChessController::CheckEnemy() {
     engine().physics().OverlapBox(pos, {2.4f, 1.0f, 2.4f}, colliders, EnemyFilter());
     KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
     enemyTargets.clear();
-    for (int n = 0; n < 25; ++n) {
-        if (!Contains(attackIndex, n)) continue;
-        indexVector = pos + PatternOffset(n);
+    // The pattern's cells in ascending order (each once), and where the found
+    // enemies stand (they do not move while the cells are looked at).
+    unsigned cells = 0;
+    for (int n : attackIndex) {
+        if (n >= 0 && n < 25) cells |= 1u << static_cast<unsigned>(n);
+    }
+    const bool anyCell = cells != 0;
+    if (anyCell) {
+        enemyPositions_.clear();
         for (const ColliderCustom& entry : colliderCustoms) {
             eng::Collider* c = entry.colObject.get();
-            if (!c) continue;
-            if (eng::Vector3::Distance(c->gameObject().transform().position(), indexVector) <
-                0.6f) {
-                enemyTargets.push_back(entry.colObject);
+            enemyPositions_.push_back(c ? c->gameObject().transform().position() : eng::Vector3{});
+        }
+    }
+    for (; cells != 0; cells &= cells - 1) {
+        const int n = std::countr_zero(cells);
+        indexVector = pos + PatternOffset(n);
+        for (std::size_t k = 0; k < colliderCustoms.size(); ++k) {
+            if (!colliderCustoms[k].colObject.get()) continue;
+            if (eng::Vector3::Distance(enemyPositions_[k], indexVector) < 0.6f) {
+                enemyTargets.push_back(colliderCustoms[k].colObject);
             }
         }
-        SetAttackFlag(!enemyTargets.empty());
     }
+    // The flag follows the targets once the pattern has any cell.
+    if (anyCell) SetAttackFlag(!enemyTargets.empty());
 }
 
 void ChessController::CheckEnemyCar() {

@@ -115,7 +115,7 @@ void ChessController::Update(float dt) {
     // 2. formation
     CheckReachBattleFormat();
     // 3.
-    if (isAccumulate && chessAnimator) chessAnimator->SetBool("Attack", false);
+    if (isAccumulate && chessAnimator) attackParam_.SetBool(*chessAnimator, false);
     // 4. formation heal tick
     timer += dt;
     if (timer > 1.0f) {
@@ -159,7 +159,7 @@ void ChessController::Update(float dt) {
         float s = attackSpeed;
         if (isSpeedUp) s += attackSpeed * attackSpeedModify;
         if (isSpeedUp_skill) s += attackSpeed * attackSpeedSkill;
-        chessAnimator->SetFloat("Speed", s);
+        speedParam_.SetFloat(*chessAnimator, s);
     }
     // 7. attack up
     if (eng::GameObject* o = powerUp.get()) o->SetActive(isAttackUp);

@@ -147,6 +147,9 @@ public:
 
 private:
     void SetAttackFlag(bool on);
+    eng::AnimatorParam attackParam_{"Attack"};
+    std::vector<eng::Vector3> enemyPositions_;  // CheckEnemy's scratch list
+    eng::AnimatorParam speedParam_{"Speed"};
 };
 
 }  // namespace gg

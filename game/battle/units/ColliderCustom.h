@@ -22,6 +22,25 @@ struct ColliderDistance {
     }
 };
 
+// Sorts a hit list nearest first, keeping the order of equal distances. Short lists
+// (the usual case) are sorted in place without the buffer std::stable_sort takes.
+inline void SortByDistance(std::vector<ColliderCustom>& list) {
+    if (list.size() > 48) {
+        std::stable_sort(list.begin(), list.end(), ColliderDistance{});
+        return;
+    }
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (!(list[i].distance < list[i - 1].distance)) continue;
+        ColliderCustom moving = std::move(list[i]);
+        std::size_t j = i;
+        while (j > 0 && moving.distance < list[j - 1].distance) {
+            list[j] = std::move(list[j - 1]);
+            --j;
+        }
+        list[j] = std::move(moving);
+    }
+}
+
 // Rebuilds list from the volumes of a query, measured from origin, nearest first.
 inline void FillColliderCustoms(const std::vector<eng::Collider*>& found,
                                 const eng::Vector3& origin, std::vector<ColliderCustom>& list) {
@@ -30,7 +49,7 @@ inline void FillColliderCustoms(const std::vector<eng::Collider*>& found,
         list.push_back({eng::Ref<eng::Collider>(c),
                         eng::Vector3::Distance(origin, c->gameObject().transform().position())});
     }
-    std::stable_sort(list.begin(), list.end(), ColliderDistance{});
+    SortByDistance(list);
 }
 
 }  // namespace gg

@@ -91,17 +91,16 @@ void EnemyController::AttackHurt(float time, float percentage) {
 }
 
 void EnemyController::SetParam(Flag flag, bool value) {
-    static const char* const names[3] = {"Attack", "Dizzy", "Dead"};
     const auto k = static_cast<std::size_t>(flag);
     if (!animator || flags_[k] == static_cast<signed char>(value)) return;
     flags_[k] = static_cast<signed char>(value);
-    animator->SetBool(names[k], value);
+    flagParams_[k].SetBool(*animator, value);
 }
 
 void EnemyController::SetSpeedParam(float value) {
     if (!animator || value == speedParam_) return;
     speedParam_ = value;
-    animator->SetFloat("Speed", value);
+    speedParamId_.SetFloat(*animator, value);
 }
 
 void EnemyController::SetLook(const std::vector<std::string>& head,

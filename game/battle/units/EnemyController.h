@@ -111,6 +111,9 @@ private:
     // The parameter values last written, so that unchanged ones are not written
     // again every frame (-1: not written yet).
     signed char flags_[3] = {-1, -1, -1};
+    eng::AnimatorParam flagParams_[3] = {eng::AnimatorParam("Attack"), eng::AnimatorParam("Dizzy"),
+                                         eng::AnimatorParam("Dead")};
+    eng::AnimatorParam speedParamId_{"Speed"};
     float speedParam_ = -1.0f;
 };
 

@@ -2,6 +2,7 @@
 // fixed-step loop on animation frames, and connects the canvas, pointer input,
 // sound, storage, the backend and the automation interface to it.
 import { Renderer } from './renderer.js';
+import { DrawBufferReader } from './drawbuffer.js';
 import { AudioOut } from './audio.js';
 import { CredentialVault } from './credentials.js';
 import { installAutomation } from './automation.js';
@@ -165,6 +166,7 @@ async function boot() {
   }
 
   const renderer = new Renderer(canvas, bridge, media, (w) => warnings.push(w));
+  const drawBuffer = new DrawBufferReader(M);
   let cssW = 0, cssH = 0, dirty = true;
   function resize() {
     const w = Math.max(1, Math.round(window.innerWidth));
@@ -266,7 +268,8 @@ async function boot() {
     const t0 = performance.now();
     if (n > 0) M._gg_step(n);
     const t1 = performance.now();
-    const list = bridge.json(M._gg_draw(0));
+    // The draw list is read where the game wrote it (drawbuffer.js).
+    const list = drawBuffer.read(M._gg_draw_buffer(0));
     const tList = performance.now();
     track(stats.listMs, tList - t1);
     if (list) {
