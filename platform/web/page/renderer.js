@@ -1,13 +1,20 @@
 // Draws the engine's per-frame draw list on a 2D canvas, crisp at the device
 // pixel ratio. Sprites are drawn from their content descriptors (a shape, a
 // colour, an optional picture and label); world items come already projected by
-// the game's camera.
+// the game's camera. The art's pictures (content/art) are vector files; art.js
+// rasterises them per size and moves what stands on the board with its clip.
+import { PictureCache, motion } from './art.js';
 
 const FONT_STACK = '"WenQuanYi Micro Hei", "Noto Sans CJK TC", "PingFang TC", "Microsoft JhengHei", ' +
   '"Heiti TC", sans-serif, "Noto Color Emoji", "Apple Color Emoji"';
 const BACKGROUND = '#1b1410';
 const KNOWN_SHAPES = new Set(['rect', 'circle', 'ring', 'disc', 'diamond', 'gem', 'triangle', 'star', 'blob',
-  'roundrect', 'panel', 'titled', 'button']);
+  'roundrect', 'panel', 'titled', 'button', 'crown', 'none']);
+// Hit sparks: where one shows, the enemy under it flashes and is knocked back.
+const HIT_SPARKS = new Set(['Effect/Look/None', 'Effect/Look/Fire', 'Effect/Look/Water', 'Effect/Look/Thunder']);
+// Status tints of an enemy's picture by its material: slowed (water), burning (fire).
+const STATUS_TINT = { water: [0.35, 0.62, 1, 0.42], fire: [1, 0.42, 0.12, 0.34] };
+const FLASH_TINT = [1, 1, 1, 0.65];
 
 function rgba(c, mul) {
   const r = c[0] * (mul ? mul[0] : 1), g = c[1] * (mul ? mul[1] : 1);
@@ -40,6 +47,9 @@ export class Renderer {
     this.materials = new Map();
     this.images = new Map();
     this.cache = new Map();
+    this.pictures = new PictureCache();
+    this.frame = 0;
+    this.hits = [];
   }
 
   // A shape (with its label) drawn once into a canvas of its own at its size in
@@ -118,7 +128,23 @@ export class Renderer {
     // The engine lays out in its own screen size; scale when the page has moved on.
     const sx = (this.w / (list.w || this.w)) * dpr;
     const sy = (this.h / (list.h || this.h)) * dpr;
-    for (const it of list.world) this.drawWorld(it, sx, sy);
+    this.frame = list.frame || 0;
+    // Standing things (and pieces, which stand up from their discs) are drawn
+    // after everything flat, from the far side to the near one; effects and
+    // projectiles over the characters.
+    const standing = [];
+    this.hits = [];
+    let skill = false;
+    for (const it of list.world) {
+      if (HIT_SPARKS.has(it.d) && !it.flat) this.hits.push({ x: it.cx, y: it.cy + it.sh / 2, r: it.sw });
+      if (it.d === 'Effect/Look/Skill') skill = true;
+    }
+    for (const it of list.world) this.drawWorld(it, sx, sy, standing);
+    standing.sort((a, b) => a.layer - b.layer || a.y - b.y);
+    for (const s of standing) s.draw();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    if (skill) this.skillFlash();
     for (const it of list.ui) {
       ctx.setTransform(sx, 0, 0, sy, 0, 0);
       if (it.k === 't') this.drawText(it); else this.drawImage(it);
@@ -147,9 +173,25 @@ export class Renderer {
       image: (m && m.image) || (d ? d.image : ''), edge };
   }
 
-  drawWorld(it, sx, sy) {
+  drawWorld(it, sx, sy, standing) {
     const ctx = this.ctx;
     const look = this.look(it.d, it.c, it.m);
+    if (look.shape === 'none') return;
+    if (it.flat && look.shape === 'disc' && this.picture(look.image) && standing) {
+      // A piece: its animal stands on the disc's footprint.
+      const p = it.p;
+      const xs = [p[0], p[2], p[4], p[6]], ys = [p[1], p[3], p[5], p[7]];
+      const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
+      const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
+      const base = cy + bh * 0.28;
+      standing.push({ layer: 0, y: base, draw: () => this.drawPiece(it, look, cx, base, bw, sx, sy) });
+      return;
+    }
+    if (!it.flat && standing) {
+      const effect = /^(Effect|Chess\/(Arrow|Shell))|Enemy\/Bomb/.test(it.d);
+      standing.push({ layer: effect ? 1 : 0, y: it.cy + it.sh / 2, draw: () => this.drawStanding(it, look, sx, sy) });
+      return;
+    }
     if (it.flat) {
       const p = it.p;
       const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
@@ -157,7 +199,24 @@ export class Renderer {
       const ax = ((p[2] + p[4]) / 2 - cx) / 100, ay = ((p[3] + p[5]) / 2 - cy) / 100;
       const bx = ((p[4] + p[6]) / 2 - cx) / 100, by = ((p[5] + p[7]) / 2 - cy) / 100;
       const img = this.picture(look.image);
-      if (!img && (look.shape === 'rect' || !KNOWN_SHAPES.has(look.shape))) {
+      if (img) {
+        // A picture laid on the board, mapped onto its footprint; glows pulse
+        // and the dizzy stars turn.
+        const side = Math.max(Math.hypot(ax * sx, ay * sy), Math.hypot(bx * sx, by * sy)) * 200;
+        const pic = this.pictures.get(look.image, img, side, side, null);
+        const f = this.frame;
+        let k = 1, turn = 0;
+        if (/effects\/(heal|power|shield|formation)/.test(look.image)) k = 1 + 0.06 * Math.sin(f * 0.12);
+        if (/effects\/dizzy/.test(look.image)) turn = f * 0.08;
+        if (/effects\/skill/.test(look.image)) { k = 1 + (f % 40) / 40; turn = f * 0.02; }
+        ctx.setTransform(ax * sx, ay * sy, bx * sx, by * sy, cx * sx, cy * sy);
+        if (turn) ctx.rotate(turn);
+        ctx.globalAlpha = look.color[3];
+        if (pic) ctx.drawImage(pic, -100 * k, -100 * k, 200 * k, 200 * k);
+        ctx.globalAlpha = 1;
+        return;
+      }
+      if (look.shape === 'rect' || !KNOWN_SHAPES.has(look.shape)) {
         // Rectangles keep their exact perspective outline.
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         ctx.beginPath();
@@ -191,6 +250,142 @@ export class Renderer {
         this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
       }
     }
+  }
+
+  // A standing item: its picture on its feet, moved by its clip, tinted by its
+  // status, flashing when hit; without a picture, its shape.
+  drawStanding(it, look, sx, sy) {
+    const ctx = this.ctx;
+    const img = this.picture(look.image);
+    if (!img) {
+      const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false);
+      if (cached) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.drawImage(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
+      } else {
+        ctx.setTransform(sx, 0, 0, sy, 0, 0);
+        this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
+      }
+      return;
+    }
+    const enemy = /^(Enemy|Boss)\/Model\//.test(it.d);
+    // Characters keep their picture's proportions: as tall as wide (a crown
+    // two thirds of that), whatever height the projection gives the box.
+    const w = it.sw * sx;
+    const h = enemy ? w * (look.shape === 'crown' ? 0.68 : 1.05) * (sy / sx) : it.sh * sy;
+    const bx = it.cx * sx, by = (it.cy + it.sh / 2) * sy;
+    const m = motion(it, enemy ? -1 : 1);
+    let tint = null;
+    if (enemy && /Water/.test(it.m)) tint = STATUS_TINT.water;
+    if (enemy && /Fire/.test(it.m)) tint = STATUS_TINT.fire;
+    const hit = enemy && this.hits.some((p) => Math.abs(p.x - it.cx) < it.sw * 0.5 &&
+      Math.abs(p.y - (it.cy + it.sh / 2)) < it.sh * 0.9);
+    if (hit) { tint = FLASH_TINT; m.dx += 0.07; m.rot += 0.08; }
+    let k = 1, turn = 0;
+    if (HIT_SPARKS.has(it.d) || /blast/.test(look.image)) { k = 1 + 0.25 * Math.sin((this.frame % 12) / 12 * Math.PI); turn = this.frame * 0.15; }
+    const pic = this.pictures.get(look.image, img, w * k, h * k, tint);
+    if (!pic) return;
+    ctx.setTransform(1, 0, 0, 1, bx + m.dx * w, by + m.dy * h);
+    ctx.globalAlpha = m.alpha * look.color[3];
+    if (turn) {
+      ctx.translate(0, -h / 2);
+      ctx.rotate(turn);
+      ctx.drawImage(pic, (-w * k) / 2, (-h * k) / 2, w * k, h * k);
+    } else {
+      ctx.rotate(m.rot);
+      ctx.scale(m.kx, m.ky);
+      ctx.drawImage(pic, -w / 2, -h, w, h);
+    }
+    ctx.globalAlpha = 1;
+    if (enemy && m.alpha > 0.5) this.statusMarks(it, bx + m.dx * w, by + m.dy * h, w, h);
+  }
+
+  // Marks over an enemy: turning stars when stunned, flames when burning,
+  // falling drops when slowed.
+  statusMarks(it, x, y, w, h) {
+    const f = this.frame;
+    const mark = (file, px, py, size, rot) => {
+      const img = this.picture(file);
+      const pic = img && this.pictures.get(file, img, size, size, null);
+      if (!pic) return;
+      this.ctx.setTransform(1, 0, 0, 1, px, py);
+      if (rot) this.ctx.rotate(rot);
+      this.ctx.drawImage(pic, -size / 2, -size / 2, size, size);
+    };
+    if (it.a === 'EnemyDizzy' && /Body$/.test(it.d)) {
+      const ctx = this.ctx;
+      const img = this.picture('art/effects/dizzy.svg');
+      const pic = img && this.pictures.get('art/effects/dizzy.svg', img, w * 0.8, w * 0.8, null);
+      if (pic) {
+        ctx.setTransform(1, 0, 0, 0.4, x, y - h * 1.02);
+        ctx.rotate(f * 0.1);
+        ctx.drawImage(pic, -w * 0.4, -w * 0.4, w * 0.8, w * 0.8);
+      }
+    }
+    if (/Fire/.test(it.m)) {
+      for (const [ox, ph] of [[-0.22, 0], [0.2, 2.1]]) {
+        const s = w * (0.26 + 0.05 * Math.sin(f * 0.5 + ph));
+        mark('art/elements/fire.svg', x + ox * w, y - h * (0.55 + 0.05 * Math.sin(f * 0.3 + ph)), s, 0);
+      }
+    }
+    if (/Water/.test(it.m)) {
+      const drop = (f % 30) / 30;
+      mark('art/elements/water.svg', x + w * 0.3, y - h * (0.8 - drop * 0.4), w * 0.2, 0);
+    }
+    this.ctx.setTransform(1, 0, 0, 1, 0, 0);
+  }
+
+  // A piece's animal standing on its disc, moved by its clip, with its chess
+  // character as a small token at its foot.
+  drawPiece(it, look, cx, base, bw, sx, sy) {
+    const ctx = this.ctx;
+    const img = this.picture(look.image);
+    const w = bw * 1.0 * sx, h = bw * 1.06 * sy;
+    const m = motion(it, 1);
+    const pic = img && this.pictures.get(look.image, img, w, h, null);
+    if (!pic) return;
+    ctx.setTransform(1, 0, 0, 1, cx * sx + m.dx * w, base * sy + m.dy * h);
+    ctx.globalAlpha = look.color[3];
+    ctx.rotate(m.rot);
+    ctx.scale(m.kx, m.ky);
+    ctx.drawImage(pic, -w / 2, -h, w, h);
+    ctx.globalAlpha = 1;
+    if (look.label) {
+      const r = bw * 0.17;
+      const token = this.cachedShape({ shape: 'disc', color: [0.69, 0.16, 0.12, look.color[3]], label: look.label, edge: null },
+        r * 2 * sx, r * 2 * sy, false);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (token) ctx.drawImage(token, (cx + bw * 0.3 - r) * sx, (base - r * 1.3) * sy, r * 2 * sx, r * 2 * sy);
+    }
+  }
+
+  // The team skill's flash over the whole field: a burst of light from the
+  // middle with turning rays.
+  skillFlash() {
+    const ctx = this.ctx;
+    const W = this.canvas.width, H = this.canvas.height;
+    const f = this.frame;
+    const g = ctx.createRadialGradient(W / 2, H / 2, 0, W / 2, H / 2, Math.hypot(W, H) / 2);
+    g.addColorStop(0, 'rgba(255,246,200,0.55)');
+    g.addColorStop(0.5, 'rgba(180,140,255,0.25)');
+    g.addColorStop(1, 'rgba(60,20,120,0.35)');
+    ctx.fillStyle = g;
+    ctx.fillRect(0, 0, W, H);
+    ctx.save();
+    ctx.translate(W / 2, H / 2);
+    ctx.rotate(f * 0.01);
+    ctx.fillStyle = 'rgba(255,240,160,0.18)';
+    const R = Math.hypot(W, H);
+    for (let i = 0; i < 12; i++) {
+      ctx.rotate(Math.PI / 6);
+      ctx.beginPath();
+      ctx.moveTo(0, 0);
+      ctx.lineTo(R, -R * 0.08);
+      ctx.lineTo(R, R * 0.08);
+      ctx.closePath();
+      ctx.fill();
+    }
+    ctx.restore();
   }
 
   drawImage(it) {
@@ -228,7 +423,9 @@ export class Renderer {
     if (c[3] <= 0) return;
     const img = this.picture(look.image);
     if (img) {
-      ctx.drawImage(img, x, y, w, h);
+      const m = ctx.getTransform();
+      const pic = this.pictures.get(look.image, img, Math.abs(w) * Math.hypot(m.a, m.b), Math.abs(h) * Math.hypot(m.c, m.d), null);
+      if (pic) ctx.drawImage(pic, x, y, w, h);
       return;
     }
     const cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
