@@ -2,10 +2,10 @@
 //   gemguard-server [--db sqlite:PATH | --db postgresql://...] [--port N] [--host ADDR]
 //                   [--content DIR] [--web DIR] [--config FILE] [--threads N]
 //                   [--connections N]   (database connections of the pool)
-#include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Content.h"
-#include "core/Identity.h"
+#include "base/Clock.h"
+#include "base/Config.h"
+#include "base/Content.h"
+#include "base/Identity.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
 #include "functions/LevelDocument.h"

@@ -3,11 +3,11 @@
 // percentiles for a read call (makeGrantPlayerData) and a write call (a level fetch with
 // makeGetCheckpointData followed by its makeGetMissionComplete), on SQLite and, when
 // GG_TEST_PG_URL is set, on PostgreSQL.
-#include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Content.h"
-#include "core/Crypto.h"
-#include "core/Identity.h"
+#include "base/Clock.h"
+#include "base/Config.h"
+#include "base/Content.h"
+#include "base/Crypto.h"
+#include "base/Identity.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
 #include "http/HttpServer.h"

@@ -23,10 +23,8 @@
 #include "engine/Text.h"
 #include "platform/web/RotationDetector.h"
 
-#include "backend/SaveManager.h"
-#if GG_WEB_BACKEND
-#include "backend/BackendService.h"
-#endif
+#include "client/settings/SaveManager.h"
+#include "client/net/BackendService.h"
 
 namespace gg::web {
 namespace {
@@ -105,7 +103,6 @@ public:
         Show();
     }
     void SignIn() {
-#if GG_WEB_BACKEND
         gg::SaveManager* save = gg::SaveManager::Instance;
         gg::BackendService* backend = gg::BackendService::Instance();
         if (!save || !backend) return;
@@ -143,7 +140,6 @@ public:
                 if (self && self->status)
                     self->status->text = self->T("signInFailed") + e.errorMessage;
             });
-#endif
     }
 };
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "backend/Transport.h"
+#include "client/net/Transport.h"
 
 namespace gg::web {
 

@@ -30,14 +30,10 @@
 #include "platform/web/WebCredentialStore.h"
 #include "platform/web/WebFetch.h"
 #include "platform/web/WebScenes.h"
-#if GG_WEB_SIM
 #include "platform/web/WebSimulation.h"
-#endif
 
-#if GG_WEB_BACKEND
-#include "backend/BackendService.h"
+#include "client/net/BackendService.h"
 #include "platform/web/FetchTransport.h"
-#endif
 
 namespace {
 
@@ -116,10 +112,8 @@ EMSCRIPTEN_KEEPALIVE const char* gg_start(int width, int height, const char* sce
         h.engine = std::make_unique<eng::Engine>(config);
         h.engine->audio().SetHost(&h.audio);
 
-#if GG_WEB_BACKEND
         gg::BackendService::Install(std::make_unique<gg::web::FetchTransport>());
         gg::BackendService::PumpEachFrame(*h.engine);
-#endif
         gg::web::RegisterGameScenes(*h.engine);
 
         std::string first = scene ? scene : "";
@@ -281,7 +275,6 @@ EMSCRIPTEN_KEEPALIVE const char* gg_log(int from, int warnings) {
     return Answer(gg::web::LogJson(from > 0 ? static_cast<std::size_t>(from) : 0, warnings != 0));
 }
 
-#if GG_WEB_SIM
 // A whole battle without a screen in this page's WebAssembly (see
 // WebSimulation.h); a tool call: singletons of the running scene may be reset
 // by it, so tools reload the page afterwards.
@@ -290,7 +283,6 @@ EMSCRIPTEN_KEEPALIVE const char* gg_simulate(const char* level, double seed, dou
     const auto s = seed >= 0 ? static_cast<unsigned long long>(seed) : 0ULL;
     return Answer(gg::web::SimulateBattle(level ? level : "", s, seconds, script ? script : ""));
 }
-#endif
 
 // {"frame","time","timeScale"}: the game clock (scaled seconds) and its scale.
 EMSCRIPTEN_KEEPALIVE const char* gg_time() {

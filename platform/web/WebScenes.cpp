@@ -6,23 +6,13 @@
 #include "engine/Log.h"
 #include "platform/web/DemoScene.h"
 
-#if GG_WEB_MENUS
-#include "level/holder/CheckpointManager.h"
-#include "scenes/menus/MenuGame.h"
-#elif GG_WEB_BATTLE
-#include "battle/CheckpointManager.h"
-#endif
-#if GG_WEB_ADS
-#include "ads/AdControllers.h"
-#endif
-#if GG_WEB_TUTORIAL
-#include "scenes/tutorial/TutorialScenes.h"
-#endif
-#if GG_WEB_BATTLE
-#include "core/ChessUtils.h"
-#include "level/LevelDocument.h"
-#include "scenes/BattleScene.h"
-#endif
+#include "client/level/CheckpointManager.h"
+#include "game/scenes/menus/MenuGame.h"
+#include "game/ads/AdControllers.h"
+#include "game/scenes/tutorial/TutorialScenes.h"
+#include "model/ChessUtils.h"
+#include "model/level/LevelDocument.h"
+#include "game/scenes/BattleScene.h"
 
 namespace gg::web {
 namespace {
@@ -37,19 +27,11 @@ void LoadAssets(eng::Engine& engine, const std::string& path, bool directory) {
 
 void RegisterGameScenes(eng::Engine& engine) {
     LoadAssets(engine, "/demo", true);
-#if GG_WEB_BATTLE
     LoadAssets(engine, "/content/battle", true);
     gg::RegisterBattleScenes(engine);
-#endif
-#if GG_WEB_ADS
     gg::SetUpAds("/content");
-#endif
-#if GG_WEB_MENUS
     gg::InstallMenuGame(engine, "/content");
-#endif
-#if GG_WEB_TUTORIAL
     gg::RegisterTutorialScenes(engine, "/content");
-#endif
     RegisterDemoScene(engine);
 }
 
@@ -63,7 +45,6 @@ std::string DefaultFirstScene(eng::Engine& engine) {
 std::string PrepareScene([[maybe_unused]] eng::Engine& engine,
                          [[maybe_unused]] const std::string& scene,
                          [[maybe_unused]] unsigned long long seed) {
-#if GG_WEB_BATTLE
     if (scene != "BattleScene" && scene != "RankScene") return {};
     // Until the menus hand a fetched level over, the battle opens the sample level.
     const std::string path = "/content/levels/sample-level.json";
@@ -81,7 +62,6 @@ std::string PrepareScene([[maybe_unused]] eng::Engine& engine,
     holder->checkpoint = scene == "RankScene" ? "Rank" : "1-1";
     holder->RoundTime = 1;
     holder->battleSeed = seed;
-#endif
     return {};
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/FileText.h"
 #include "engine/Log.h"
-#include "level/LevelDocument.h"
+#include "model/level/LevelDocument.h"
 #include "platform/web/JsonText.h"
 #include "tools/battle-sim/BattleSimulation.h"
 #include "tools/battle-sim/GestureScript.h"

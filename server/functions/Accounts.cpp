@@ -1,8 +1,8 @@
 #include "Accounts.h"
 
 #include "PlayerState.h"
-#include "core/ApiError.h"
-#include "core/Crypto.h"
+#include "base/ApiError.h"
+#include "base/Crypto.h"
 #include "storage/SqlConnection.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ApiHandler.h"
 
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 
 namespace gg::server {
 

@@ -1,6 +1,6 @@
 #include "FunctionLayer.h"
 
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 #include "storage/SqlConnection.h"
 
 namespace gg::server {

@@ -3,8 +3,8 @@
 #include "FunctionLayer.h"
 #include "Params.h"
 #include "PlayerState.h"
-#include "core/ApiError.h"
-#include "core/Crypto.h"
+#include "base/ApiError.h"
+#include "base/Crypto.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "LevelDocument.h"
 
 #include "PlayerState.h"
-#include "level/LevelDocument.h"
+#include "model/level/LevelDocument.h"
 
 namespace gg::server {
 

@@ -1,6 +1,6 @@
 #include "Params.h"
 
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 
 #include <limits>
 

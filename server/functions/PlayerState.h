@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Content.h"
+#include "base/Content.h"
 
 #include <nlohmann/json.hpp>
 

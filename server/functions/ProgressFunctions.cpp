@@ -4,7 +4,7 @@
 #include "LevelDocument.h"
 #include "Params.h"
 #include "PlayerState.h"
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "FunctionLayer.h"
 #include "Params.h"
 #include "PlayerState.h"
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 
 #include <set>
 

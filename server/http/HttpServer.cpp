@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/ApiError.h"
+#include "base/ApiError.h"
 #include "http/StaticFiles.h"
 
 #include <httplib.h>

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "backend/Helper.h"
-#include "backend/SaveManager.h"
+#include "client/settings/Helper.h"
+#include "client/settings/SaveManager.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
 

@@ -1,7 +1,7 @@
 // Sign-in, sessions, account links and the separation of players, over HTTP.
 #include "ServerTestSupport.h"
 
-#include "core/Identity.h"
+#include "base/Identity.h"
 
 namespace gg::server::test {
 namespace {

@@ -1,7 +1,7 @@
 // The transport-free API handler that the HTTP layer and the in-process transport share.
 #include "ServerTestSupport.h"
 
-#include "core/Crypto.h"
+#include "base/Crypto.h"
 #include "functions/ApiHandler.h"
 
 namespace gg::server::test {

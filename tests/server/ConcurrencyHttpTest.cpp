@@ -2,7 +2,7 @@
 // balance never goes below zero.
 #include "ServerTestSupport.h"
 
-#include "core/Identity.h"
+#include "base/Identity.h"
 
 #include <atomic>
 #include <thread>

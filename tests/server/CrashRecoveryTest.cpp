@@ -2,7 +2,7 @@
 // loses no change it had acknowledged; SIGTERM stops it cleanly.
 #include "ServerTestSupport.h"
 
-#include "core/Crypto.h"
+#include "base/Crypto.h"
 #include "storage/PostgresConnection.h"
 
 #include <httplib.h>

@@ -1,7 +1,7 @@
 // Free coins, lottery, mailbox, news, leaderboard, purchases and the small checks, over HTTP.
 #include "ServerTestSupport.h"
 
-#include "core/Identity.h"
+#include "base/Identity.h"
 
 namespace gg::server::test {
 namespace {

@@ -3,7 +3,7 @@
 // and the stored state stays whole.
 #include "ServerTestSupport.h"
 
-#include "core/Identity.h"
+#include "base/Identity.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 #include "ServerTestSupport.h"
 
-#include "core/Crypto.h"
+#include "base/Crypto.h"
 #include "storage/PostgresConnection.h"
 
 #include <httplib.h>

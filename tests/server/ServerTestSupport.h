@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Clock.h"
-#include "core/Config.h"
-#include "core/Content.h"
-#include "core/Identity.h"
+#include "base/Clock.h"
+#include "base/Config.h"
+#include "base/Content.h"
+#include "base/Identity.h"
 #include "functions/Accounts.h"
 #include "functions/FunctionLayer.h"
 #include "http/HttpServer.h"

@@ -4,18 +4,18 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "battle/BattleManager.h"
-#include "battle/CheckpointManager.h"
-#include "core/ChessUtils.h"
-#include "core/Utils.h"
+#include "game/battle/BattleManager.h"
+#include "client/level/CheckpointManager.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/FileText.h"
 #include "engine/Log.h"
-#include "level/LevelDocument.h"
-#include "scenes/BattleScene.h"
+#include "model/level/LevelDocument.h"
+#include "game/scenes/BattleScene.h"
 #include "tools/battle-sim/GesturePlayer.h"
-#include "units/ChessController.h"
+#include "game/battle/units/ChessController.h"
 
 #ifndef GG_SOURCE_DIR
 #define GG_SOURCE_DIR "."

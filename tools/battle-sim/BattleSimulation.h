@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "level/LevelRecords.h"
+#include "model/level/LevelRecords.h"
 #include "tools/battle-sim/GestureScript.h"
 
 #include "engine/Engine.h"

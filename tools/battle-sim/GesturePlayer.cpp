@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "battle/BattleManager.h"
-#include "core/Utils.h"
+#include "game/battle/BattleManager.h"
+#include "model/Utils.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"

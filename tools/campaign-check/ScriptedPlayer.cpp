@@ -6,14 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "battle/BattleManager.h"
-#include "battle/CheckpointManager.h"
-#include "battle/ChessUI.h"
-#include "core/ChessUtils.h"
-#include "core/Utils.h"
+#include "game/battle/BattleManager.h"
+#include "client/level/CheckpointManager.h"
+#include "game/battle/ChessUI.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 #include "engine/Engine.h"
-#include "units/ChessController.h"
-#include "units/EnemyController.h"
+#include "game/battle/units/ChessController.h"
+#include "game/battle/units/EnemyController.h"
 
 namespace gg::campaign {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleManager.h"
-#include "core/Content.h"
+#include "game/battle/BattleManager.h"
+#include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
-#include "level/LevelDocument.h"
+#include "model/level/LevelDocument.h"
 #include "tools/battle-sim/BattleSimulation.h"
 #include "tools/battle-sim/GestureScript.h"
 #include "tools/campaign-check/ScriptedPlayer.h"
-#include "units/ChessController.h"
+#include "game/battle/units/ChessController.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 // (--dump writes each level document as served, --scripts the played gestures of each
 // seed: battle-sim --level DUMP/ID.json --seed N --script SCRIPTS/ID-seedN.json replays it;
 // --trace prints what is left on the board when each played battle ends)
-#include "core/Content.h"
+#include "base/Content.h"
 #include "functions/LevelDocument.h"
 #include "functions/PlayerState.h"
-#include "level/LevelDocument.h"
+#include "model/level/LevelDocument.h"
 #include "tools/battle-sim/BattleSimulation.h"
 #include "tools/campaign-check/ScriptedPlayer.h"
 
@@ -21,9 +21,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "battle/BattleManager.h"
-#include "units/ChessController.h"
-#include "units/EnemyController.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/units/ChessController.h"
+#include "game/battle/units/EnemyController.h"
 
 namespace {
 

@@ -1,0 +1,39 @@
+#pragma once
+// Reading a cloud function's result into a record: the result is either the
+// JSON value itself or a text holding it.
+#include <exception>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "model/JsonRecord.h"
+
+namespace gg {
+
+// false (error set, out unchanged) when the result is not the record's JSON.
+template <typename Record>
+bool ReadResult(const nlohmann::json& result, Record& out, std::string& error) {
+    nlohmann::json value = result;
+    if (result.is_string()) {
+        value = nlohmann::json::parse(result.get<std::string>(), nullptr, false);
+        if (value.is_discarded()) {
+            error = "the result is not a JSON document";
+            return false;
+        }
+    }
+    if (!value.is_object()) {
+        error = "the result is not a JSON object";
+        return false;
+    }
+    Record record;
+    try {
+        ReadJsonRecord(value, record);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    out = std::move(record);
+    return true;
+}
+
+}  // namespace gg

@@ -1,0 +1,267 @@
+// The piece's searches for enemies, its blows and the General's charged push.
+#include <algorithm>
+
+#include "game/battle/BattleManager.h"
+#include "client/level/CheckpointManager.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
+#include "engine/Engine.h"
+#include "engine/Physics.h"
+#include "game/battle/units/Arrow.h"
+#include "game/battle/units/BattleLayers.h"
+#include "game/battle/units/Bullet.h"
+#include "game/battle/units/ChessController.h"
+#include "game/battle/units/EnemyController.h"
+#include "game/battle/units/HitProcedure.h"
+
+namespace gg {
+
+namespace {
+
+const eng::QueryFilter& EnemyFilter() {
+    static const eng::QueryFilter filter = [] {
+        eng::QueryFilter f;
+        f.tag = "Enemy";
+        f.layerMask = BattleLayers::Only(BattleLayers::Bit(BattleLayers::Enemy));
+        return f;
+    }();
+    return filter;
+}
+
+const eng::QueryFilter& UnitFilter() {
+    static const eng::QueryFilter filter = [] {
+        eng::QueryFilter f;
+        f.layerMask = BattleLayers::Only(BattleLayers::Bit(BattleLayers::Enemy) |
+                                         BattleLayers::Bit(BattleLayers::Piece));
+        return f;
+    }();
+    return filter;
+}
+
+const eng::QueryFilter& PieceFilter() {
+    static const eng::QueryFilter filter = [] {
+        eng::QueryFilter f;
+        f.tag = "Chess";
+        f.layerMask = BattleLayers::Only(BattleLayers::Bit(BattleLayers::Piece));
+        return f;
+    }();
+    return filter;
+}
+
+bool IsLiveEnemy(eng::Collider& c) {
+    eng::GameObject& o = c.gameObject();
+    if (!o.CompareTag("Enemy")) return false;
+    const EnemyController* e = o.GetComponent<EnemyController>();
+    return e && !e->isDead;
+}
+
+// Keeps the entries of found that pass keep, nearest to origin first.
+template <class Keep>
+void KeepSorted(const std::vector<eng::Collider*>& found, const eng::Vector3& origin, Keep keep,
+                std::vector<ColliderCustom>& out) {
+    out.clear();
+    for (eng::Collider* c : found) {
+        if (!keep(*c)) continue;
+        out.push_back({eng::Ref<eng::Collider>(c),
+                       eng::Vector3::Distance(origin, c->gameObject().transform().position())});
+    }
+    std::stable_sort(out.begin(), out.end(), ColliderDistance{});
+}
+
+bool Contains(const std::vector<int>& list, int n) {
+    return std::find(list.begin(), list.end(), n) != list.end();
+}
+
+eng::Vector3 PatternOffset(int n) {
+    return {static_cast<float>(n / 5 - 2), 0.0f, static_cast<float>(n % 5 - 2)};
+}
+
+}  // namespace
+
+void ChessController::SetAttackFlag(bool on) {
+    if (chessAnimator) chessAnimator->SetBool("Attack", on);
+}
+
+void ChessController::ToAttack() {
+    SetAttackFlag(true);
+}
+void ChessController::ToIdle() {
+    SetAttackFlag(false);
+}
+
+void ChessController::CheckEnemy() {
+    const eng::Vector3 pos = transform().position();
+    engine().physics().OverlapBox(pos, {2.4f, 1.0f, 2.4f}, colliders, EnemyFilter());
+    KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
+    enemyTargets.clear();
+    for (int n = 0; n < 25; ++n) {
+        if (!Contains(attackIndex, n)) continue;
+        indexVector = pos + PatternOffset(n);
+        for (const ColliderCustom& entry : colliderCustoms) {
+            eng::Collider* c = entry.colObject.get();
+            if (!c) continue;
+            if (eng::Vector3::Distance(c->gameObject().transform().position(), indexVector) <
+                0.6f) {
+                enemyTargets.push_back(entry.colObject);
+            }
+        }
+        SetAttackFlag(!enemyTargets.empty());
+    }
+}
+
+void ChessController::CheckEnemyCar() {
+    const eng::Vector3 pos = transform().position();
+    const eng::Vector3 centre = pos + transform().forward() * 5.5f;
+    engine().physics().OverlapBox(centre, {0.4f, 1.0f, 5.0f}, colliders, EnemyFilter());
+    KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
+    if (colliderCustoms.empty()) {
+        enemyTarget.reset();
+    } else {
+        enemyTarget = &colliderCustoms.front().colObject->gameObject();
+    }
+    SetAttackFlag(static_cast<bool>(enemyTarget));
+}
+
+void ChessController::CheckEnemyArtillery() {
+    const eng::Vector3 pos = transform().position();
+    const eng::Vector3 centre = pos + transform().forward() * 5.5f;
+    engine().physics().OverlapBox(centre, {0.4f, 1.0f, 5.0f}, colliders, UnitFilter());
+    KeepSorted(
+        colliders, pos,
+        [](eng::Collider& c) { return c.gameObject().CompareTag("Chess") || IsLiveEnemy(c); },
+        colliderCustoms);
+    artilleryCheckArray.clear();
+    for (const ColliderCustom& entry : colliderCustoms) {
+        artilleryCheckArray.push_back(&entry.colObject->gameObject());
+    }
+    if (artilleryCheckArray.size() <= 2) {
+        enemyTarget.reset();
+    } else {
+        int screens = 0;
+        for (eng::GameObject* o : artilleryCheckArray) {
+            if (o->CompareTag("Chess")) {
+                ++screens;
+            } else if (screens >= 2 && screens <= bombInterval + 1) {
+                enemyTarget = o;
+                break;
+            }
+        }
+    }
+    SetAttackFlag(static_cast<bool>(enemyTarget));
+}
+
+void ChessController::AttackReceiver(int stage) {
+    if (stage != 2) return;
+    if (audioSource) {
+        audioSource->Stop();
+        audioSource->Play();
+    }
+    if (chessType == static_cast<int>(ChessType::Artillery) ||
+        chessType == static_cast<int>(ChessType::Car)) {
+        const bool isCar = chessType == static_cast<int>(ChessType::Car);
+        eng::GameObject* weapon = isCar ? arrow.get() : bullet.get();
+        if (!weapon) return;
+        eng::GameObject* copy = engine().Instantiate(*weapon, weapon->transform().position(),
+                                                     eng::Quaternion::identity());
+        if (!copy) return;
+        if (isCar) {
+            if (Arrow* a = copy->GetComponent<Arrow>()) {
+                a->SetTarget(enemyTarget.get());
+                a->SetIsCopied(true);
+            }
+        } else if (Bullet* b = copy->GetComponent<Bullet>()) {
+            b->SetTarget(enemyTarget.get());
+            b->SetIsCopied(true);
+        }
+        copy->SetActive(true);
+        return;
+    }
+    for (const eng::Ref<eng::Collider>& target : enemyTargets) {
+        eng::Collider* c = target.get();
+        EnemyController* e = c ? c->gameObject().GetComponent<EnemyController>() : nullptr;
+        if (e) ApplyHit(*this, *e);
+        if (singleAttack) break;
+    }
+}
+
+void ChessController::AccumulateReceiver(int stage) {
+    eng::AudioSource* baseSound = GetComponent<eng::AudioSource>();
+    switch (stage) {
+        case 1:
+            if (baseSound) baseSound->Play();
+            break;
+        case 2:
+            if (chessAnimator) chessAnimator->SetFloat("AccumulateSpeed", 3.0f);
+            break;
+        case 3:
+            Accumulate(&gameObject());
+            break;
+        case 4:
+            if (chessAnimator) {
+                chessAnimator->SetFloat("Accumulate", 0.0f);
+                chessAnimator->SetFloat("AccumulateSpeed", 0.1f);
+            }
+            isAccumulate = false;
+            if (baseSound) baseSound->Stop();
+            break;
+        default:
+            break;
+    }
+}
+
+void ChessController::Accumulate(eng::GameObject* piece) {
+    eng::GameObject* effectTemplate = accumulate.get();
+    if (!effectTemplate || !piece) return;
+    const eng::Vector3 p = piece->transform().position();
+    eng::GameObject* copy = engine().Instantiate(*effectTemplate, {p.x, 0.01f, p.z + 1.0f},
+                                                 eng::Quaternion::identity());
+    if (!copy) return;
+    copy->SetActive(true);
+    AccumulateCancel(copy);
+}
+
+void ChessController::AccumulateCancel(eng::GameObject* effect) {
+    eng::Ref<eng::GameObject> ref(effect);
+    StartSequence().Wait(0.15f).Then([ref] {
+        if (eng::GameObject* e = ref.get()) eng::Destroy(e);
+    });
+}
+
+eng::Vector3 ChessController::GetAroundVector3(int p) const {
+    const eng::Vector3 pos = transform().position();
+    // Numbers past the pattern keep the anchor's row.
+    const int dx = (p >= 0 && p <= 24) ? p / 5 - 2 : 0;
+    return {pos.x + static_cast<float>(dx), pos.y, pos.z + static_cast<float>(p % 5 - 2)};
+}
+
+void ChessController::CheckReachBattleFormat() {
+    if (!checkpointManager || !battleManager) return;
+    const FormationData& f = checkpointManager->GetFormationlData();
+    if (f.formationType == static_cast<int>(FormationType::None)) return;
+    if (f.primary.chessType != chessType) return;
+    engine().physics().OverlapBox(transform().position(), {2.4f, 1.0f, 2.4f}, formationColliders,
+                                  PieceFilter());
+    bool all = true;
+    for (const IndexData& member : f.secondary) {
+        const eng::Vector3 target = GetAroundVector3(member.chessIndex);
+        bool found = false;
+        for (eng::Collider* c : formationColliders) {
+            eng::GameObject& o = c->gameObject();
+            if (!o.CompareTag("Chess")) continue;
+            const ChessController* other = o.GetComponent<ChessController>();
+            if (!other || other->chessType != member.chessType) continue;
+            const eng::Vector3 at = o.transform().position();
+            if (Utils::SamePosition({at.x, at.y, at.z}, {target.x, target.y, target.z})) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            all = false;
+            break;
+        }
+    }
+    battleManager->SetReachBattleFormat(all);
+}
+
+}  // namespace gg
