@@ -12,7 +12,9 @@
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
+#include "engine/Audio.h"
 #include "game/battle/units/ChessController.h"
+#include "game/battle/units/SoundVolume.h"
 
 namespace gg {
 
@@ -258,6 +260,7 @@ void BattleManager::CheckLose(float dt) {
     if (!justLose) {
         if (eng::GameObject* o = maskBlack.get()) o->SetActive(true);
         justLose = true;
+        if (eng::AudioSource* a = skillAudio.get()) a->PlayOneShot("Sound/Lose", SoundVolume());
         if (campaign) {
             if (eng::GameObject* o = loseGroup.get()) o->SetActive(true);
         } else if (battleType == static_cast<int>(BattleType::Rank)) {
@@ -274,6 +277,7 @@ void BattleManager::CheckWin() {
     if (!justWin) {
         if (eng::GameObject* o = maskBlack.get()) o->SetActive(true);
         if (eng::GameObject* o = winGroup.get()) o->SetActive(true);
+        if (eng::AudioSource* a = skillAudio.get()) a->PlayOneShot("Sound/Win", SoundVolume());
         justWin = true;
     }
 }

@@ -37,7 +37,12 @@ function shade(hex, k) {
     Math.max(0, Math.min(255, Math.round(k >= 0 ? c + (255 - c) * k : c * (1 + k)))));
   return `#${ch.map((c) => c.toString(16).padStart(2, '0')).join('')}`;
 }
-const svg = (body, vb = '0 0 100 100') => `<svg xmlns="http://www.w3.org/2000/svg" viewBox="${vb}">${body}</svg>\n`;
+// The size is given as well as the box, so that browsers take the picture's
+// proportions from it.
+const svg = (body, vb = '0 0 100 100') => {
+  const [, , w, h] = vb.split(' ');
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${h}" viewBox="${vb}">${body}</svg>\n`;
+};
 
 // Eyes: white, a pupil looking a little to the right (the way the pieces face).
 function eyes(x1, x2, y, r, look = 1.5) {
