@@ -3,24 +3,25 @@
 // stands on the board. Nothing here decides play; it reads the clip and its
 // progress from the draw list and the frame number for flicker.
 
-// Sizes in steps of about 9%, so things that move in depth reuse a few pictures.
-export function stepSize(v) {
-  return Math.max(2, Math.ceil(2 ** (Math.ceil(Math.log2(Math.max(1, v)) * 8) / 8)));
-}
+// Pictures are rasterised at the exact device-pixel size they are drawn at
+// and copied without scaling or turning where the motion allows: a browser
+// without a GPU copies such a picture many times faster than it resamples one.
+const px = (v) => Math.max(2, Math.round(v));
 
 export class PictureCache {
-  constructor() { this.map = new Map(); }
+  constructor() { this.map = new Map(); this.made = 0; }
 
   // The picture drawn to cover a w x h box (cropped to the box's aspect, never
   // stretched), tinted by [r, g, b, a] when given (a = strength).
   get(file, img, wPx, hPx, tint) {
-    const w = stepSize(wPx), h = stepSize(hPx);
+    const w = px(wPx), h = px(hPx);
     if (w * h > 2048 * 2048) return null;
     const key = `${file}|${w}x${h}|${tint ? tint.join(',') : ''}`;
     let c = this.map.get(key);
     if (c) return c;
-    if (this.map.size >= 700) this.map.clear();
+    if (this.map.size >= 900) this.map.clear();
     c = document.createElement('canvas');
+    this.made++;
     c.width = w; c.height = h;
     const ctx = c.getContext('2d');
     const iw = img.naturalWidth || img.width || w, ih = img.naturalHeight || img.height || h;
@@ -34,6 +35,58 @@ export class PictureCache {
     }
     this.map.set(key, c);
     return c;
+  }
+
+  // A standing picture in a pose (turned by rot about its feet, squashed by
+  // kx, ky), drawn once into a canvas with room around it; the feet's place
+  // in that canvas comes with it.
+  posed(file, img, wPx, hPx, tint, rot, kx, ky) {
+    const key = `${file}|pose|${px(wPx)}x${px(hPx)}|${tint ? tint.join(',') : ''}|${rot.toFixed(2)},${kx.toFixed(2)},${ky.toFixed(2)}`;
+    let e = this.map.get(key);
+    if (e) return e;
+    const pic = this.get(file, img, wPx, hPx, tint);
+    if (!pic) return null;
+    const R = Math.hypot(pic.width * kx, pic.height * ky) + 2;
+    const canvas = document.createElement('canvas');
+    this.made++;
+    canvas.width = px(R * 2); canvas.height = px(R * 2);
+    const g = canvas.getContext('2d');
+    const fx = Math.round(R), fy = Math.round(R);
+    g.setTransform(1, 0, 0, 1, fx, fy);
+    g.rotate(rot);
+    g.scale(kx, ky);
+    g.drawImage(pic, -pic.width / 2, -pic.height);
+    e = { canvas, fx, fy };
+    this.map.set(key, e);
+    return e;
+  }
+
+  // A picture laid on the board: the square [-100, 100]^2 mapped by the
+  // device-pixel affine map (a, b, c, d), turned by `turn` and scaled by k in
+  // its own plane, drawn once into a screen-aligned canvas. Returns the canvas
+  // and the offset of the map's origin within it.
+  flat(file, img, a, b, c, d, turn = 0, k = 1) {
+    const r = (v) => Math.round(v * 100);
+    const key = `${file}|flat|${r(a)},${r(b)},${r(c)},${r(d)}|${turn.toFixed(2)}|${k.toFixed(2)}`;
+    let e = this.map.get(key);
+    if (e) return e;
+    if (this.map.size >= 700) this.map.clear();
+    const ex = (Math.abs(a) + Math.abs(c)) * 100 * k * 1.42, ey = (Math.abs(b) + Math.abs(d)) * 100 * k * 1.42;
+    const w = px(ex * 2 + 2), h = px(ey * 2 + 2);
+    if (w * h > 2048 * 2048) return null;
+    const canvas = document.createElement('canvas');
+    this.made++;
+    canvas.width = w; canvas.height = h;
+    const g = canvas.getContext('2d');
+    const ox = Math.round(w / 2), oy = Math.round(h / 2);
+    g.setTransform(a, b, c, d, ox, oy);
+    if (turn) g.rotate(turn);
+    const side = Math.max(Math.hypot(a, b), Math.hypot(c, d)) * 200 * k;
+    const pic = this.get(file, img, side, side, null);
+    if (pic) g.drawImage(pic, -100 * k, -100 * k, 200 * k, 200 * k);
+    e = { canvas, ox, oy };
+    this.map.set(key, e);
+    return e;
   }
 }
 
@@ -91,28 +144,30 @@ export function motion(it, facing) {
     }
     case 'EnemyWalk':
     case 'BossWalk': {
+      // A hopping waddle: up on each step, a little sideways sway.
       const s = Math.sin(t * TAU * 2);
-      m.dy = -Math.abs(s) * 0.07;
-      m.rot = 0.08 * Math.sin(t * TAU * 2);
-      m.ky = 1 + 0.03 * Math.abs(s);
+      m.dy = -Math.abs(s) * 0.08;
+      m.dx = 0.025 * Math.sin(t * TAU);
       break;
     }
     case 'EnemyAttack':
     case 'BombEnemyAttack':
     case 'BossAttack': {
+      // Rears back, then lunges at the piece on the clip's event.
       const b = blow(t, it.ae ? it.ae.slice(0, 1) : [], 0.25, 0.2);
-      m.dx = 0.18 * b * facing;
-      m.rot = 0.2 * b * facing;
-      m.ky = 1 + 0.08 * b;
+      m.dx = 0.2 * b * facing;
+      m.dy = b < 0 ? 0.05 * b : -0.04 * b;
       break;
     }
     case 'EnemyDizzy':
-      m.rot = 0.18 * Math.sin(t * TAU * 2);
-      m.dx = 0.04 * Math.sin(t * TAU * 2);
+      // Reeling from side to side under its stars.
+      m.dx = 0.07 * Math.sin(t * TAU * 2);
+      m.dy = -0.02 * Math.abs(Math.cos(t * TAU * 2));
       break;
     case 'EnemyDead':
     case 'BossDead': {
-      const p = clamp01(t / 0.9);
+      // Falls over and fades, in a few held poses.
+      const p = Math.ceil(clamp01(t / 0.9) * 5) / 5;
       m.rot = -1.4 * facing * p * p;
       m.dy = 0.25 * p * p;
       m.kx = 1 + 0.2 * p;

@@ -14,7 +14,12 @@ const KNOWN_SHAPES = new Set(['rect', 'circle', 'ring', 'disc', 'diamond', 'gem'
 const HIT_SPARKS = new Set(['Effect/Look/None', 'Effect/Look/Fire', 'Effect/Look/Water', 'Effect/Look/Thunder']);
 // Status tints of an enemy's picture by its material: slowed (water), burning (fire).
 const STATUS_TINT = { water: [0.35, 0.62, 1, 0.42], fire: [1, 0.42, 0.12, 0.34] };
-const FLASH_TINT = [1, 1, 1, 0.65];
+const FLASH_TINT = [1, 1, 1, 0.5];
+const FORMATION_GLOW = {
+  AttackDownFormation: 'art/effects/formation-attack-down.svg', AddHpFormation: 'art/effects/formation-add-hp.svg',
+  AddAttackFormation: 'art/effects/formation-add-attack.svg', CriticalFormation: 'art/effects/formation-critical.svg',
+  FireFormation: 'art/effects/formation-fire.svg', ThunderFormation: 'art/effects/formation-thunder.svg',
+};
 
 function rgba(c, mul) {
   const r = c[0] * (mul ? mul[0] : 1), g = c[1] * (mul ? mul[1] : 1);
@@ -50,6 +55,10 @@ export class Renderer {
     this.pictures = new PictureCache();
     this.frame = 0;
     this.hits = [];
+    this.held = null;          // a list the page paints instead of the game's (automation)
+    this.formation = null;     // the glow under the pieces while a formation holds
+    this.chestOpenedAt = -1;   // frame the open chest was first drawn
+    this.skillSeenAt = -1;     // frame a team skill's banner was first drawn
   }
 
   // A shape (with its label) drawn once into a canvas of its own at its size in
@@ -135,6 +144,10 @@ export class Renderer {
     const standing = [];
     this.hits = [];
     let skill = false;
+    const formation = list.ui.find((it) => /^Battle\/UI\/\w+Formation$/.test(it.d || '') && it.c[3] > 0);
+    this.formation = formation ? FORMATION_GLOW[formation.d.slice(10)] || null : null;
+    if (!list.ui.some((it) => it.d === 'Battle/UI/CaseOpen')) this.chestOpenedAt = -1;
+    else if (this.chestOpenedAt < 0) this.chestOpenedAt = this.frame;
     for (const it of list.world) {
       if (HIT_SPARKS.has(it.d) && !it.flat) this.hits.push({ x: it.cx, y: it.cy + it.sh / 2, r: it.sw });
       if (it.d === 'Effect/Look/Skill') skill = true;
@@ -144,7 +157,14 @@ export class Renderer {
     for (const s of standing) s.draw();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    if (skill) this.skillFlash();
+    // A team skill: its banner (or its effect on the board) sets off the
+    // full-screen flash, strongest as it starts.
+    if (list.ui.some((it) => /^Battle\/UI\/SkillName\d$/.test(it.d || '') && it.c[3] > 0)) skill = true;
+    if (!skill) this.skillSeenAt = -1;
+    else {
+      if (this.skillSeenAt < 0) this.skillSeenAt = this.frame;
+      this.skillFlash(Math.max(0.25, 1 - (this.frame - this.skillSeenAt) / 45));
+    }
     for (const it of list.ui) {
       ctx.setTransform(sx, 0, 0, sy, 0, 0);
       if (it.k === 't') this.drawText(it); else this.drawImage(it);
@@ -202,17 +222,17 @@ export class Renderer {
       if (img) {
         // A picture laid on the board, mapped onto its footprint; glows pulse
         // and the dizzy stars turn.
-        const side = Math.max(Math.hypot(ax * sx, ay * sy), Math.hypot(bx * sx, by * sy)) * 200;
-        const pic = this.pictures.get(look.image, img, side, side, null);
+        // Pulses and turns come in a few steps, each drawn once and then copied.
         const f = this.frame;
         let k = 1, turn = 0;
-        if (/effects\/(heal|power|shield|formation)/.test(look.image)) k = 1 + 0.06 * Math.sin(f * 0.12);
-        if (/effects\/dizzy/.test(look.image)) turn = f * 0.08;
-        if (/effects\/skill/.test(look.image)) { k = 1 + (f % 40) / 40; turn = f * 0.02; }
-        ctx.setTransform(ax * sx, ay * sy, bx * sx, by * sy, cx * sx, cy * sy);
-        if (turn) ctx.rotate(turn);
+        if (/effects\/(heal|power|shield|formation)/.test(look.image)) k = [1, 1.04, 1.08, 1.04][Math.floor(f / 8) % 4];
+        if (/effects\/dizzy/.test(look.image)) turn = (Math.floor(f / 4) % 8) * (Math.PI / 20);
+        if (/effects\/skill/.test(look.image)) { k = 1 + (Math.floor(f / 4) % 10) / 10; turn = (Math.floor(f / 4) % 8) * 0.1; }
+        const e = this.pictures.flat(look.image, img, ax * sx, ay * sy, bx * sx, by * sy, turn, k);
+        if (!e) return;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = look.color[3];
-        if (pic) ctx.drawImage(pic, -100 * k, -100 * k, 200 * k, 200 * k);
+        ctx.drawImage(e.canvas, Math.round(cx * sx - e.ox), Math.round(cy * sy - e.oy));
         ctx.globalAlpha = 1;
         return;
       }
@@ -280,21 +300,21 @@ export class Renderer {
     if (enemy && /Fire/.test(it.m)) tint = STATUS_TINT.fire;
     const hit = enemy && this.hits.some((p) => Math.abs(p.x - it.cx) < it.sw * 0.5 &&
       Math.abs(p.y - (it.cy + it.sh / 2)) < it.sh * 0.9);
-    if (hit) { tint = FLASH_TINT; m.dx += 0.07; m.rot += 0.08; }
-    let k = 1, turn = 0;
-    if (HIT_SPARKS.has(it.d) || /blast/.test(look.image)) { k = 1 + 0.25 * Math.sin((this.frame % 12) / 12 * Math.PI); turn = this.frame * 0.15; }
+    if (hit) { tint = FLASH_TINT; m.dx += 0.08; m.dy -= 0.03; }
+    // Sparks and blasts swell in three steps.
+    const k = HIT_SPARKS.has(it.d) ? [0.7, 0.8, 0.9][Math.floor(this.frame / 3) % 3]
+      : /blast/.test(look.image) ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
     const pic = this.pictures.get(look.image, img, w * k, h * k, tint);
     if (!pic) return;
-    ctx.setTransform(1, 0, 0, 1, bx + m.dx * w, by + m.dy * h);
     ctx.globalAlpha = m.alpha * look.color[3];
-    if (turn) {
-      ctx.translate(0, -h / 2);
-      ctx.rotate(turn);
-      ctx.drawImage(pic, (-w * k) / 2, (-h * k) / 2, w * k, h * k);
+    if (!m.rot && m.kx === 1 && m.ky === 1) {
+      // Moved by whole pixels only: a plain copy.
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.drawImage(pic, Math.round(bx + m.dx * w - pic.width / 2), Math.round(by + m.dy * h - (pic.height + h) / 2));
     } else {
-      ctx.rotate(m.rot);
-      ctx.scale(m.kx, m.ky);
-      ctx.drawImage(pic, -w / 2, -h, w, h);
+      const e = this.pictures.posed(look.image, img, w, h, tint, m.rot, m.kx, m.ky);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (e) ctx.drawImage(e.canvas, Math.round(bx + m.dx * w - e.fx), Math.round(by + m.dy * h - e.fy));
     }
     ctx.globalAlpha = 1;
     if (enemy && m.alpha > 0.5) this.statusMarks(it, bx + m.dx * w, by + m.dy * h, w, h);
@@ -304,35 +324,30 @@ export class Renderer {
   // falling drops when slowed.
   statusMarks(it, x, y, w, h) {
     const f = this.frame;
-    const mark = (file, px, py, size, rot) => {
+    const ctx = this.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const mark = (file, mx, my, size) => {
       const img = this.picture(file);
       const pic = img && this.pictures.get(file, img, size, size, null);
-      if (!pic) return;
-      this.ctx.setTransform(1, 0, 0, 1, px, py);
-      if (rot) this.ctx.rotate(rot);
-      this.ctx.drawImage(pic, -size / 2, -size / 2, size, size);
+      if (pic) ctx.drawImage(pic, Math.round(mx - pic.width / 2), Math.round(my - pic.height / 2));
     };
     if (it.a === 'EnemyDizzy' && /Body$/.test(it.d)) {
-      const ctx = this.ctx;
+      // Stars circling over the head: a flattened ring turned in eight steps.
       const img = this.picture('art/effects/dizzy.svg');
-      const pic = img && this.pictures.get('art/effects/dizzy.svg', img, w * 0.8, w * 0.8, null);
-      if (pic) {
-        ctx.setTransform(1, 0, 0, 0.4, x, y - h * 1.02);
-        ctx.rotate(f * 0.1);
-        ctx.drawImage(pic, -w * 0.4, -w * 0.4, w * 0.8, w * 0.8);
-      }
+      const r = w * 0.004;
+      const e = img && this.pictures.flat('art/effects/dizzy.svg', img, r, 0, 0, r * 0.4, (Math.floor(f / 5) % 8) * (Math.PI / 20));
+      if (e) ctx.drawImage(e.canvas, Math.round(x - e.ox), Math.round(y - h * 1.02 - e.oy));
     }
     if (/Fire/.test(it.m)) {
-      for (const [ox, ph] of [[-0.22, 0], [0.2, 2.1]]) {
-        const s = w * (0.26 + 0.05 * Math.sin(f * 0.5 + ph));
-        mark('art/elements/fire.svg', x + ox * w, y - h * (0.55 + 0.05 * Math.sin(f * 0.3 + ph)), s, 0);
+      for (const [ox, ph] of [[-0.22, 0], [0.2, 1]]) {
+        const step = (Math.floor(f / 5) + ph) % 3;
+        mark('art/elements/fire.svg', x + ox * w, y - h * (0.55 + 0.04 * step), w * [0.24, 0.28, 0.32][step]);
       }
     }
     if (/Water/.test(it.m)) {
       const drop = (f % 30) / 30;
-      mark('art/elements/water.svg', x + w * 0.3, y - h * (0.8 - drop * 0.4), w * 0.2, 0);
+      mark('art/elements/water.svg', x + w * 0.3, y - h * (0.8 - drop * 0.4), w * 0.2);
     }
-    this.ctx.setTransform(1, 0, 0, 1, 0, 0);
   }
 
   // A piece's animal standing on its disc, moved by its clip, with its chess
@@ -344,6 +359,17 @@ export class Renderer {
     const m = motion(it, 1);
     const pic = img && this.pictures.get(look.image, img, w, h, null);
     if (!pic) return;
+    const glowFile = this.formation;
+    const glowImg = glowFile && this.picture(glowFile);
+    if (glowImg) {
+      // The formation's ring on the board around the piece's feet, pulsing.
+      const k = 1 + 0.08 * Math.sin(this.frame * 0.15);
+      const gw = w * 1.15 * k, gh = gw * 0.45;
+      const glow = this.pictures.get(glowFile, glowImg, gw, gw, null);
+      ctx.setTransform(1, 0, 0, gh / gw, cx * sx, base * sy - h * 0.08);
+      ctx.globalAlpha = 0.9;
+      if (glow) ctx.drawImage(glow, -gw / 2, -gw / 2, gw, gw);
+    }
     ctx.setTransform(1, 0, 0, 1, cx * sx + m.dx * w, base * sy + m.dy * h);
     ctx.globalAlpha = look.color[3];
     ctx.rotate(m.rot);
@@ -359,10 +385,74 @@ export class Renderer {
     }
   }
 
+  // Turning rays of light behind the open chest.
+  chestRays(it) {
+    const ctx = this.ctx;
+    const cx = it.x + it.w / 2, cy = it.y + it.h * 0.45, R = Math.max(it.w, it.h) * 0.95;
+    ctx.save();
+    ctx.translate(cx, cy);
+    ctx.rotate(this.frame * 0.02);
+    ctx.fillStyle = 'rgba(255,232,120,0.35)';
+    for (let i = 0; i < 12; i++) {
+      ctx.rotate(Math.PI / 6);
+      ctx.beginPath();
+      ctx.moveTo(0, 0);
+      ctx.lineTo(R, -R * 0.12);
+      ctx.lineTo(R, R * 0.12);
+      ctx.closePath();
+      ctx.fill();
+    }
+    ctx.restore();
+  }
+
+  // Coins and diamonds leaping out of the open chest and flying up to the
+  // counters at the top of the screen.
+  flyingCoins(it) {
+    if (this.chestOpenedAt < 0) return;
+    const ctx = this.ctx;
+    const t = (this.frame - this.chestOpenedAt) / 60;
+    const sx0 = it.x + it.w / 2, sy0 = it.y + it.h * 0.4;
+    for (let i = 0; i < 10; i++) {
+      const p = Math.min(1, Math.max(0, (t - i * 0.06) / 0.8));
+      if (p <= 0 || p >= 1) continue;
+      const diamond = i % 3 === 2;
+      const file = diamond ? 'art/icons/diamond.svg' : 'art/icons/coin.svg';
+      const img = this.picture(file);
+      if (!img) continue;
+      const tx = diamond ? this.w * 0.62 : this.w * 0.45, ty = this.h * 0.06;
+      const spread = (i - 4.5) * it.w * 0.12;
+      const x = sx0 + (tx - sx0) * p + spread * Math.sin(p * Math.PI);
+      const y = sy0 + (ty - sy0) * p - Math.sin(p * Math.PI) * it.h * 0.5;
+      const size = it.w * 0.16 * (1 - 0.4 * p);
+      const m = ctx.getTransform();
+      const pic = this.pictures.get(file, img, size * m.a, size * m.d, null);
+      if (pic) ctx.drawImage(pic, x - size / 2, y - size / 2, size, size);
+    }
+  }
+
+  // A star burst behind a hit text (critical hits read larger).
+  burst(it, color, scale) {
+    const ctx = this.ctx;
+    const cx = it.x + it.w / 2, cy = it.y + it.h / 2;
+    const rx = (it.w / 2) * scale, ry = (it.h / 2) * scale * 1.6;
+    ctx.beginPath();
+    for (let i = 0; i < 24; i++) {
+      const a = (i * Math.PI) / 12 + this.frame * 0.05, k = i % 2 ? 0.72 : 1;
+      ctx.lineTo(cx + Math.cos(a) * rx * k, cy + Math.sin(a) * ry * k);
+    }
+    ctx.closePath();
+    ctx.fillStyle = rgba(color);
+    ctx.fill();
+    ctx.lineWidth = Math.max(2, it.h * 0.06);
+    ctx.strokeStyle = 'rgba(120,30,10,0.9)';
+    ctx.stroke();
+  }
+
   // The team skill's flash over the whole field: a burst of light from the
   // middle with turning rays.
-  skillFlash() {
+  skillFlash(strength) {
     const ctx = this.ctx;
+    ctx.globalAlpha = strength;
     const W = this.canvas.width, H = this.canvas.height;
     const f = this.frame;
     const g = ctx.createRadialGradient(W / 2, H / 2, 0, W / 2, H / 2, Math.hypot(W, H) / 2);
@@ -386,6 +476,7 @@ export class Renderer {
       ctx.fill();
     }
     ctx.restore();
+    ctx.globalAlpha = 1;
   }
 
   drawImage(it) {
@@ -410,9 +501,21 @@ export class Renderer {
       ctx.clip();
     }
     const m = ctx.getTransform();
+    if (it.d === 'Battle/UI/CaseOpen') this.chestRays(it);
+    if (it.d === 'Battle/UI/CriticalText') this.burst(it, [1, 0.85, 0.2, 0.95], 1.45);
+    let box = [it.x, it.y, it.w, it.h];
+    if (it.d === 'Battle/UI/Case') {
+      // The closed chest shakes, harder as its opening nears.
+      const a = Math.sin(this.frame * 0.9) * 0.04;
+      ctx.translate(it.x + it.w / 2, it.y + it.h);
+      ctx.rotate(a);
+      ctx.translate(-(it.x + it.w / 2), -(it.y + it.h));
+    }
     const cached = this.worthCaching(look) && this.cachedShape(look, it.w * m.a, it.h * m.d, false);
-    if (cached) ctx.drawImage(cached, it.x, it.y, it.w, it.h);
-    else this.shape(look, it.x, it.y, it.w, it.h, false);
+    if (cached) ctx.drawImage(cached, ...box);
+    else this.shape(look, ...box, false);
+    if (it.d === 'Battle/UI/Case') ctx.setTransform(m);
+    if (it.d === 'Battle/UI/CaseOpen') this.flyingCoins(it);
     if (clipped) ctx.restore();
   }
 
