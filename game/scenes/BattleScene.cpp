@@ -171,7 +171,8 @@ void BuildBattleScene(eng::Scene& s) {
     eng::GameObject* music = s.CreateGameObject("BattleMusic", &cam->transform());
     // The ranked battle has its own loop when the content names one.
     const bool ranked = s.name() == Utils::rankScene && s.engine().assets().GetSound("Music/Rank");
-    auto* musicSource = music->AddComponent<eng::AudioSource>(ranked ? "Music/Rank" : "Music/Battle");
+    auto* musicSource =
+        music->AddComponent<eng::AudioSource>(ranked ? "Music/Rank" : "Music/Battle");
     musicSource->loop = true;
     musicSource->playOnAwake = true;
     auto* musicHolder = cam->AddComponent<BattleMusicController>();
