@@ -1,5 +1,6 @@
 #include "engine/Log.h"
 
+#include <set>
 #include <utility>
 
 namespace eng {
@@ -9,6 +10,7 @@ struct LogState {
     Debug::Listener listener;
     std::size_t capacity = 0;
     std::vector<std::string> warnings;
+    std::set<std::string, std::less<>> missingWarned;
 };
 LogState& State() {
     static LogState state;
@@ -52,6 +54,14 @@ const std::vector<std::string>& Debug::Warnings() {
 }
 void Debug::ClearWarnings() {
     State().warnings.clear();
+    State().missingWarned.clear();
+}
+
+bool Debug::Missing(const void* part, std::string_view owner, std::string_view what) {
+    if (part) return false;
+    std::string line = std::string(owner) + ": no " + std::string(what);
+    if (State().missingWarned.insert(line).second) LogWarning(line);
+    return true;
 }
 
 }  // namespace eng

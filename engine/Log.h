@@ -29,6 +29,13 @@ public:
     static void LogWarning(std::string_view line);
     static const std::vector<std::string>& Warnings();
     static void ClearWarnings();
+
+    // A part a component needs is missing from the scene (a template, the level
+    // holder, a named object): a wiring fault of the scene, not of play. When
+    // part is null, warns "<owner>: no <what>" (once per text until
+    // ClearWarnings, since a frame loop would repeat it) and returns true:
+    //   if (Debug::Missing(holder, "BattleManager", "level holder")) return;
+    static bool Missing(const void* part, std::string_view owner, std::string_view what);
 };
 
 }  // namespace eng

@@ -13,4 +13,11 @@ std::string BackendError::GenerateErrorReport() const {
     return line;
 }
 
+BackendError MakeBackendError(std::string errorMessage, std::string report) {
+    BackendError e;
+    e.errorMessage = std::move(errorMessage);
+    e.report = std::move(report);
+    return e;
+}
+
 }  // namespace gg

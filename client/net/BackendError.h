@@ -27,4 +27,8 @@ struct BackendError {
     std::string GenerateErrorReport() const;
 };
 
+// A failure of the caller's own making (not from the service): the player's
+// message and the report for the log.
+BackendError MakeBackendError(std::string errorMessage, std::string report);
+
 }  // namespace gg

@@ -4,13 +4,13 @@
 // its component still exists.
 #include <utility>
 
-#include "client/net/BackendCalls.h"
+#include "client/net/BackendService.h"
 #include "engine/Object.h"
 
 namespace gg {
 
 template <class C>
-BackendCalls::Done WhileAlive(C* self, void (C::*handler)()) {
+DoneCallback WhileAlive(C* self, void (C::*handler)()) {
     eng::Ref<C> ref(self);
     return [ref, handler] {
         if (C* c = ref.get(); c && !c->gameObject().isDestroying()) (c->*handler)();

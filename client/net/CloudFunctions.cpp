@@ -55,21 +55,26 @@ const CloudFunctionInfo* FindCloudFunction(std::string_view name) {
     return nullptr;
 }
 
+BackendService* BackendOrRefuse(const std::string& path, const ErrorCallback& onError,
+                                const std::string& what) {
+    if (BackendService* service = BackendService::Instance()) return service;
+    eng::Debug::LogWarning("no backend for " + what);
+    if (onError) {
+        BackendError error;
+        error.path = path;
+        error.error = "NoBackend";
+        error.errorMessage = BackendClientText(clienttext::kNoConnection);
+        error.errorDetails = "no backend service is installed";
+        onError(error);
+    }
+    return nullptr;
+}
+
 void CallCloudFunction(const std::string& functionName, nlohmann::ordered_json parameter,
                        CloudFunctionCallback onSuccess, ErrorCallback onError) {
-    BackendService* service = BackendService::Instance();
-    if (!service) {
-        eng::Debug::LogWarning("no backend for the cloud function " + functionName);
-        if (onError) {
-            BackendError error;
-            error.path = "/api/cloud/" + functionName;
-            error.error = "NoBackend";
-            error.errorMessage = BackendClientText(clienttext::kNoConnection);
-            error.errorDetails = "no backend service is installed";
-            onError(error);
-        }
-        return;
-    }
+    BackendService* service = BackendOrRefuse("/api/cloud/" + functionName, onError,
+                                              "the cloud function " + functionName);
+    if (!service) return;
     service->ExecuteCloudFunction(functionName, std::move(parameter), true, std::move(onSuccess),
                                   std::move(onError));
 }

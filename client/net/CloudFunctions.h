@@ -280,6 +280,11 @@ nlohmann::ordered_json CloudParameter(const Params& params) {
     return object;
 }
 
+// The installed backend; without one, nullptr after onError got the "NoBackend"
+// error of the request's path (and an engine warning "no backend for " + what).
+BackendService* BackendOrRefuse(const std::string& path, const ErrorCallback& onError,
+                                const std::string& what = "the log-in");
+
 // Runs the record's function on the installed backend (generate event = true).
 // Without an installed backend the error callback gets "NoBackend" at once.
 void CallCloudFunction(const std::string& functionName, nlohmann::ordered_json parameter,

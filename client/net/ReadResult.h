@@ -6,20 +6,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/net/BackendService.h"
 #include "model/JsonRecord.h"
 
 namespace gg {
 
 // false (error set, out unchanged) when the result is not the record's JSON.
 template <typename Record>
-bool ReadResult(const nlohmann::json& result, Record& out, std::string& error) {
-    nlohmann::json value = result;
-    if (result.is_string()) {
-        value = nlohmann::json::parse(result.get<std::string>(), nullptr, false);
+bool ReadResult(const CloudFunctionResult& result, Record& out, std::string& error) {
+    nlohmann::json value;
+    if (result.value.is_string()) {
+        value = nlohmann::json::parse(result.value.get<std::string>(), nullptr, false);
         if (value.is_discarded()) {
             error = "the result is not a JSON document";
             return false;
         }
+    } else {
+        value = nlohmann::json(result.value);
     }
     if (!value.is_object()) {
         error = "the result is not a JSON object";

@@ -1,12 +1,13 @@
 #include "game/battle/AccumulateController.h"
 
-#include "model/ChessUtils.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "game/battle/units/AnimationEvent.h"
 #include "game/battle/units/ChessController.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
@@ -19,7 +20,7 @@ void AccumulateController::Start() {
 
 void AccumulateController::Update(float dt) {
     eng::Animator* animator = chessAnimator.get();
-    if (!animator) return;
+    if (eng::Debug::Missing(animator, "AccumulateController", "piece animator")) return;
     if (eng::Input::GetMouseButtonUp(0)) {
         time = 0.0f;
         return;

@@ -1,6 +1,7 @@
 #include "game/battle/BattleControls.h"
 
 #include <string>
+#include "engine/Log.h"
 
 #include "game/battle/BattleManager.h"
 #include "game/battle/ChessUI.h"
@@ -45,7 +46,7 @@ eng::Button* Control(eng::Scene& s, const std::string& name, eng::GameObject& pa
 
 void BuildChessUICard(eng::Scene& s, eng::GameObject& card) {
     auto* ui = card.GetComponent<ChessUI>();
-    if (!ui) return;
+    if (eng::Debug::Missing(ui, "BuildChessUICard", "ChessUI on " + card.name())) return;
     const eng::Vector2 size =
         card.rectTransform() ? card.rectTransform()->rectSize() : eng::Vector2{140, 150};
     const float w = size.x, h = size.y;

@@ -2,19 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "engine/Log.h"
 
-#include "client/settings/SaveManager.h"
-#include "game/battle/BattleMusicController.h"
 #include "client/level/CheckpointManager.h"
-#include "game/battle/ChessUI.h"
-#include "game/battle/IndexController.h"
-#include "model/ChessUtils.h"
+#include "client/settings/SaveManager.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Audio.h"
+#include "game/battle/BattleMusicController.h"
+#include "game/battle/ChessUI.h"
 #include "game/battle/units/ChessController.h"
+#include "game/battle/units/IndexController.h"
 #include "game/battle/units/SoundVolume.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
@@ -46,7 +47,9 @@ void BattleManager::Awake() {
     checkpointManager = CheckpointManager::Find();
     // 3.
     Utils::SetCheckBoardIndex(checkBoardIndex);
-    if (!checkpointManager) return;
+    if (eng::Debug::Missing(checkpointManager, "BattleManager",
+                            "level holder \"CheckpointManager\""))
+        return;
     // One seed per battle: the layout, every chance roll and the ranked draws follow it.
     eng::GameRandom().Seed(checkpointManager->battleSeed);
     const CheckPointRoot& root = checkpointManager->GetCheckPointRoot();
@@ -119,7 +122,9 @@ std::vector<int> BattleManager::GetRandomSequence(int total, int n) {
 }
 
 void BattleManager::InitChessArray() {
-    if (!checkpointManager) return;
+    if (eng::Debug::Missing(checkpointManager, "BattleManager",
+                            "level holder \"CheckpointManager\""))
+        return;
     static constexpr int kStartCells[9] = {0, 1, 2, 10, 11, 12, 20, 21, 22};
     const int pieces = static_cast<int>(checkpointManager->GetChessDataRoot().size());
     const std::vector<int> seq = GetRandomSequence(9, 9);
@@ -137,7 +142,7 @@ void BattleManager::InitChessArray() {
 
 void BattleManager::InitIndexObject() {
     eng::GameObject* detector = indexDetect.get();
-    if (!detector) return;
+    if (eng::Debug::Missing(detector, "BattleManager", "template indexDetect")) return;
     for (int h = 0; h < 25; ++h) {
         const eng::Vector3 c = checkBoardIndex[static_cast<std::size_t>(Utils::NormalizeIndex(h))];
         eng::GameObject* copy =
@@ -156,7 +161,7 @@ eng::GameObject* BattleManager::SetChess(int index, int dataIndex) {
     const auto& pieces = checkpointManager->GetChessDataRoot();
     if (dataIndex < 0 || dataIndex >= static_cast<int>(pieces.size())) return nullptr;
     eng::GameObject* basic = chessBasic.get();
-    if (!basic) return nullptr;
+    if (eng::Debug::Missing(basic, "BattleManager", "template chessBasic")) return nullptr;
     const ChessData& d = pieces[static_cast<std::size_t>(dataIndex)];
     const eng::Vector3 cell = checkBoardIndex[static_cast<std::size_t>(index)];
     // 1. the holder
@@ -184,28 +189,7 @@ eng::GameObject* BattleManager::SetChess(int index, int dataIndex) {
     }
     // 3. the stats of the piece's level
     ChessController* piece = holder->GetComponent<ChessController>();
-    if (piece) {
-        const std::size_t level = d.level >= 1 ? static_cast<std::size_t>(d.level - 1) : 0;
-        piece->InitHp(level < d.hpMax.size() ? d.hpMax[level] : 0);
-        piece->InitAttack(level < d.attackMax.size() ? d.attackMax[level] : 0);
-        piece->InitChessType(d.chessType);
-        piece->InitChessAttribute(d.chessAttribute);
-        piece->InitSpeed(d.speedMax, 1.0f, 4.0f);
-        piece->SetStar(d.star);
-        piece->SetAttackIndex(d.attackIndex);
-        piece->SetDataIndex(dataIndex);
-        piece->SetCheckboardIndex(index);
-        piece->SetSingleAttack(d.singleAttack);
-        piece->SetAttackDizzyTime(d.attackDizzyTime);
-        piece->SetAttackSpeedTime(d.attackSpeedTime);
-        piece->SetAttackHurtTime(d.attackHurtTime);
-        piece->SetAttackSpeedPercentage(d.attackSpeedPercentage);
-        piece->SetAttackHurtPercentage(d.attackHurtPercentage);
-        piece->SetDizzyProbability(d.dizzyProbability);
-        piece->SetSpeedProbability(d.speedProbability);
-        piece->SetHurtProbability(d.hurtProbability);
-        piece->SetBombInterval(d.bombInterval);
-    }
+    if (piece) piece->Init(d, dataIndex, index);
     return holder;
 }
 
@@ -301,7 +285,7 @@ void BattleManager::SetIndexExist(int halfIndex, bool taken) {
 
 void BattleManager::Dizzy(eng::GameObject* piece) {
     eng::GameObject* field = dizzy.get();
-    if (!field || !piece) return;
+    if (!piece || eng::Debug::Missing(field, "BattleManager", "template dizzy")) return;
     const eng::Vector3 p = piece->transform().position();
     eng::GameObject* copy =
         engine().Instantiate(*field, {p.x, 0.01f, p.z + 1.0f}, eng::Quaternion::identity());

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "game/battle/BattleResult.h"
-#include "game/battle/RewardedVideoAds.h"
-#include "model/Utils.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
+#include "game/battle/BattleResult.h"
+#include "game/battle/RewardedVideoAds.h"
+#include "game/battle/units/BattleView.h"
+#include "model/Utils.h"
 #include "model/level/LevelRecords.h"
 
 namespace gg {
@@ -28,7 +29,7 @@ class ChessController;
 class ChessUI;
 class SaveManager;
 
-class BattleManager : public eng::Component {
+class BattleManager : public eng::Component, public BattleView {
 public:
     // --- battle state ---
     Utils::CellTable checkBoardIndex{};
@@ -60,7 +61,6 @@ public:
     SkillData skillData;
     std::array<eng::Ref<eng::GameObject>, 9> chessUiArray;
     std::vector<eng::Ref<eng::GameObject>> battleMap;
-    bool reachBattleFormat = false;
     BattleMusicController* battleMusic = nullptr;
 
     // --- templates (copies of assets, kept inactive; clones are activated) ---
@@ -83,10 +83,10 @@ public:
     eng::Ref<eng::GameObject> weakUI, resistUI, criticalUI;
 
     // --- figures of the running battle (read by tools and tests) ---
-    int enemiesSpawned = 0;
-    int enemiesKilled = 0;
-    void CountEnemySpawned() { ++enemiesSpawned; }
-    void CountEnemyKilled() { ++enemiesKilled; }
+    int EnemiesSpawned() const { return enemiesSpawned; }
+    int EnemiesKilled() const { return enemiesKilled; }
+    void CountEnemySpawned() override { ++enemiesSpawned; }
+    void CountEnemyKilled() override { ++enemiesKilled; }
 
     // --- engine hooks ---
     void Awake() override;
@@ -94,14 +94,17 @@ public:
     void Update(float dt) override;
 
     // --- services for units and controls ---
-    void SetLose();
-    void ChessDie(eng::GameObject* piece);
-    void SetIndexExist(int halfIndex, bool taken);
-    float GetCriticalValue() const { return criticalValue; }
-    eng::GameObject* GetAttackNone() const { return attackNone.get(); }
-    eng::GameObject* GetAttackFire() const { return attackFire.get(); }
-    eng::GameObject* GetAttackWater() const { return attackWater.get(); }
-    eng::GameObject* GetAttackThunder() const { return attackThunder.get(); }
+    void SetLose() override;
+    void ChessDie(eng::GameObject* piece) override;
+    void SetIndexExist(int halfIndex, bool taken) override;
+    float GetCriticalValue() const override { return criticalValue; }
+    eng::GameObject* GetAttackNone() const override { return attackNone.get(); }
+    eng::GameObject* GetAttackFire() const override { return attackFire.get(); }
+    eng::GameObject* GetAttackWater() const override { return attackWater.get(); }
+    eng::GameObject* GetAttackThunder() const override { return attackThunder.get(); }
+    eng::GameObject* GetCriticalText() const override { return criticalUI.get(); }
+    eng::GameObject* GetResistText() const override { return resistUI.get(); }
+    eng::GameObject* GetWeakText() const override { return weakUI.get(); }
     void Dizzy(eng::GameObject* piece);
     void DizzyCancel(eng::GameObject* field, float time);
     void SetZoom() { zoomIn = !zoomIn; }
@@ -109,8 +112,8 @@ public:
     void ResumeGame();
     eng::GameObject* SetChess(int index, int dataIndex);
     static std::vector<int> GetRandomSequence(int total, int n);
-    void SetReachBattleFormat(bool isReach) { reachBattleFormat = isReach; }
-    bool GetReachBattleFormat() const { return reachBattleFormat; }
+    void SetReachBattleFormat(bool isReach) override { reachBattleFormat = isReach; }
+    bool GetReachBattleFormat() const override { return reachBattleFormat; }
 
     // The ranked clock text of a battle time: "7", "60", "1 : 05".
     static std::string RankClockText(float seconds);
@@ -194,6 +197,11 @@ public:
     void OnDestroy() override;  // stops listening to the second network
 
 private:
+    // Changed only through the units' reports (BattleView).
+    bool reachBattleFormat = false;
+    int enemiesSpawned = 0;
+    int enemiesKilled = 0;
+
     void ResetIndex();
     void InitChessArray();
     void InitIndexObject();

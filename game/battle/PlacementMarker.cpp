@@ -1,15 +1,16 @@
 #include "game/battle/PlacementMarker.h"
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "game/battle/RebornEffectController.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/RebornEffectController.h"
 
 namespace gg {
 
 eng::GameObject* NewPlacementMarker(BattleManager& battle, int dataIndex) {
     eng::GameObject* marker = battle.rebornEffect.get();
-    if (!marker) return nullptr;
+    if (eng::Debug::Missing(marker, "NewPlacementMarker", "template rebornEffect")) return nullptr;
     eng::GameObject* copy = battle.engine().Instantiate(*marker);
     if (!copy) return nullptr;
     copy->SetActive(true);

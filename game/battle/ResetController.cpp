@@ -1,7 +1,8 @@
 #include "game/battle/ResetController.h"
 
-#include "game/battle/BattleManager.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "game/battle/BattleManager.h"
 
 namespace gg {
 
@@ -34,7 +35,7 @@ void ResetController::DragBomb() {
     BattleManager& bm = *battleManager;
     if (!bm.isDragBomb) {
         eng::GameObject* marker = bm.bombEffect.get();
-        if (!marker) return;
+        if (eng::Debug::Missing(marker, "ResetController", "template bombEffect")) return;
         eng::GameObject* copy = engine().Instantiate(*marker);
         if (!copy) return;
         copy->SetActive(true);

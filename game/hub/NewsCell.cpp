@@ -1,5 +1,6 @@
 #include "game/hub/NewsCell.h"
 
+#include "engine/Log.h"
 #include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiParts.h"
@@ -16,7 +17,7 @@ void NewsCell::SetNews(const TitleNewsData& data, SelectController* owner) {
 }
 
 void NewsCell::Update(float /*dt*/) {
-    if (!titleText) return;
+    if (eng::Debug::Missing(titleText.get(), "NewsCell", "title text")) return;
     const bool en = SettingsWantEnglish(FindSettingsStore());
     titleText->text = en ? item.Body.titleEN : item.Body.titleTW;
 }

@@ -2,25 +2,26 @@
 
 #include <cstdio>
 
+#include "client/level/LevelLoader.h"
 #include "client/net/BackendCall.h"
-#include "client/settings/SaveManager.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
+#include "client/net/ReadResult.h"
+#include "client/settings/SaveManager.h"
+#include "client/settings/Settings.h"
 #include "client/ui/ClickEffect.h"
 #include "client/ui/Countdown.h"
 #include "client/ui/DialogController.h"
-#include "client/level/LevelLoader.h"
-#include "client/net/ReadResult.h"
-#include "game/ads/RewardedAds.h"
-#include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiTexts.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "game/ads/RewardedAds.h"
 #include "game/hub/NewsCell.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -91,15 +92,14 @@ void SelectController::Update(float dt) {
 
 void SelectController::GetPlayerData() {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeGrantPlayerData", nlohmann::json::object(),
-        WhileAlive(this, &SelectController::OnGetPlayerDataSuccess),
-        WhileAlive(this, &SelectController::OnGetPlayerDataError));
+    CallCloudFunction(cloud::GrantPlayerData{},
+                      WhileAlive(this, &SelectController::OnGetPlayerDataSuccess),
+                      WhileAlive(this, &SelectController::OnGetPlayerDataError));
 }
 
-void SelectController::OnGetPlayerDataSuccess(const nlohmann::json& result) {
+void SelectController::OnGetPlayerDataSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetPlayerDataSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerDataSuccess", result.ResultText());
     std::string why;
     if (!ReadResult(result, playerData, why)) {
         eng::Debug::Log("OnGetPlayerDataError : PlayerData: " + why);
@@ -183,15 +183,13 @@ void SelectController::RebuildNews() {
 
 void SelectController::GetAdsData() {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeGetAdsData", nlohmann::json::object(),
-        WhileAlive(this, &SelectController::OnGetAdsDataSuccess),
-        WhileAlive(this, &SelectController::OnGetAdsDataError));
+    CallCloudFunction(cloud::GetAdsData{}, WhileAlive(this, &SelectController::OnGetAdsDataSuccess),
+                      WhileAlive(this, &SelectController::OnGetAdsDataError));
 }
 
-void SelectController::OnGetAdsDataSuccess(const nlohmann::json& result) {
+void SelectController::OnGetAdsDataSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetAdsDataSuccess", ResultText(result));
+    LogBackendSuccess("OnGetAdsDataSuccess", result.ResultText());
     AdsData ads;
     std::string why;
     if (!ReadResult(result, ads, why)) {
@@ -236,7 +234,7 @@ void SelectController::ShowPage() {
 
 void SelectController::OpenPanel(const eng::Ref<eng::GameObject>& panel, bool open) {
     eng::GameObject* p = panel.get();
-    if (!p) return;
+    if (eng::Debug::Missing(p, "SelectController", "panel to open or close")) return;
     if (open) p->SetActive(true);
     if (auto* animator = p->GetComponent<eng::Animator>()) {
         animator->SetBool("Open", open);
@@ -321,15 +319,14 @@ eng::GameObject* SelectController::ChosenAdsObject() const {
 
 void SelectController::CheckCanAddCoin() {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeCheckCanLottery", nlohmann::json::object(),
-        WhileAlive(this, &SelectController::OnCheckCanAddCoinSuccess),
-        WhileAlive(this, &SelectController::OnCheckCanAddCoinError));
+    CallCloudFunction(cloud::CheckCanLottery{},
+                      WhileAlive(this, &SelectController::OnCheckCanAddCoinSuccess),
+                      WhileAlive(this, &SelectController::OnCheckCanAddCoinError));
 }
 
-void SelectController::OnCheckCanAddCoinSuccess(const nlohmann::json& result) {
+void SelectController::OnCheckCanAddCoinSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    const std::string text = ResultText(result);
+    const std::string text = result.ResultText();
     LogBackendSuccess("OnCheckCanAddCoinSuccess", text);
     if (text == "0") {
         ClickSound();
@@ -356,15 +353,14 @@ void SelectController::OnCheckCanAddCoinError(const BackendError& error) {
 
 void SelectController::AddPlayerCoin() {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeAddUserCoinVirtualCurrency", nlohmann::json::object(),
-        WhileAlive(this, &SelectController::OnAddPlayerCoinSuccess),
-        WhileAlive(this, &SelectController::OnAddPlayerCoinError));
+    CallCloudFunction(cloud::AddUserCoinVirtualCurrency{},
+                      WhileAlive(this, &SelectController::OnAddPlayerCoinSuccess),
+                      WhileAlive(this, &SelectController::OnAddPlayerCoinError));
 }
 
-void SelectController::OnAddPlayerCoinSuccess(const nlohmann::json& result) {
+void SelectController::OnAddPlayerCoinSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnAddPlayerCoinSuccess", ResultText(result));
+    LogBackendSuccess("OnAddPlayerCoinSuccess", result.ResultText());
     VirtualCurrency currency;
     std::string why;
     if (!ReadResult(result, currency, why)) {
@@ -391,15 +387,12 @@ void SelectController::OnAddPlayerCoinError(const BackendError& error) {
 
 void SelectController::GetActivityReward(const RewardData& rewardData, const std::string& newsId) {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeReceiveActivityReward",
-        nlohmann::json{{"data", nlohmann::json::parse(WriteJsonRecord(rewardData).dump())},
-                       {"id", newsId}},
-        WhileAlive(this, &SelectController::OnGetActivityRewardSuccess),
-        WhileAlive(this, &SelectController::OnGetActivityRewardError));
+    CallCloudFunction(cloud::ReceiveActivityReward{WriteJsonRecord(rewardData), newsId},
+                      WhileAlive(this, &SelectController::OnGetActivityRewardSuccess),
+                      WhileAlive(this, &SelectController::OnGetActivityRewardError));
 }
 
-void SelectController::OnGetActivityRewardSuccess(const nlohmann::json& result) {
+void SelectController::OnGetActivityRewardSuccess(const CloudFunctionResult& result) {
     OnGetPlayerDataSuccess(result);
 }
 

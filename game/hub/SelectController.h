@@ -9,16 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/ads/AdsData.h"
-#include "client/net/BackendCalls.h"
-#include "game/signin/PlayerCheckpoint.h"
+#include "client/net/BackendService.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "game/ads/AdsData.h"
 #include "game/hub/HubRecords.h"
+#include "game/signin/PlayerCheckpoint.h"
 
 namespace gg {
 
@@ -96,15 +96,15 @@ public:
     std::function<void()> replayTutorial;  // set by the scene; empty: not available
 
     // Backend answers.
-    void OnGetPlayerDataSuccess(const nlohmann::json& result);
+    void OnGetPlayerDataSuccess(const CloudFunctionResult& result);
     void OnGetPlayerDataError(const BackendError& error);
-    void OnGetAdsDataSuccess(const nlohmann::json& result);
+    void OnGetAdsDataSuccess(const CloudFunctionResult& result);
     void OnGetAdsDataError(const BackendError& error);
-    void OnCheckCanAddCoinSuccess(const nlohmann::json& result);
+    void OnCheckCanAddCoinSuccess(const CloudFunctionResult& result);
     void OnCheckCanAddCoinError(const BackendError& error);
-    void OnAddPlayerCoinSuccess(const nlohmann::json& result);
+    void OnAddPlayerCoinSuccess(const CloudFunctionResult& result);
     void OnAddPlayerCoinError(const BackendError& error);
-    void OnGetActivityRewardSuccess(const nlohmann::json& result);
+    void OnGetActivityRewardSuccess(const CloudFunctionResult& result);
     void OnGetActivityRewardError(const BackendError& error);
 
     void OnCloned(const eng::CloneMap& map) override;

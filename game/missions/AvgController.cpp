@@ -1,6 +1,7 @@
 #include "game/missions/AvgController.h"
 
 #include <cmath>
+#include "engine/Log.h"
 
 #include "client/settings/SaveManager.h"
 #include "client/level/LevelLoader.h"
@@ -172,7 +173,7 @@ std::string AvgController::PicturePath(const std::string& path) {
 
 void AvgController::ShowName(const eng::Ref<eng::GameObject>& plate, const std::string& name) {
     eng::GameObject* o = plate.get();
-    if (!o) return;
+    if (eng::Debug::Missing(o, "AvgController", "name plate")) return;
     o->SetActive(!name.empty());
     if (name.empty()) return;
     if (auto* t = o->GetComponentInChildren<eng::Text>(true)) t->text = name;

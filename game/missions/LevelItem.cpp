@@ -1,9 +1,10 @@
 #include "game/missions/LevelItem.h"
 
 #include "client/ui/UiParts.h"
-#include "model/ChessUtils.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
@@ -14,7 +15,8 @@ constexpr float kFont = 40;
 void Mark(std::array<eng::Ref<eng::Image>, 25>& cells, const IndexData& index) {
     if (index.realIndex < 0 || index.realIndex >= 25) return;  // not a cell of the grid
     eng::Image* cell = cells[static_cast<std::size_t>(index.realIndex)].get();
-    if (!cell) return;
+    if (eng::Debug::Missing(cell, "LevelItem", "formation cell " + std::to_string(index.realIndex)))
+        return;
     cell->gameObject().SetActive(true);
     cell->sprite =
         "Card/Type/" + ChessUtils::Name(static_cast<ChessUtils::ChessType>(index.chessType));
@@ -27,7 +29,7 @@ void LevelItem::SetReward(const CheckpointReward& reward) {
         if (descriptionText) descriptionText->text = text;
     };
     auto icon = [this](const std::string& sprite) {
-        if (!rewardIcon) return;
+        if (eng::Debug::Missing(rewardIcon.get(), "LevelItem", "reward icon")) return;
         rewardIcon->gameObject().SetActive(true);
         rewardIcon->sprite = sprite;
     };

@@ -1,22 +1,23 @@
 #include "game/missions/SelectMissionController.h"
 
-#include "client/settings/SaveManager.h"
+#include "client/level/LevelLoader.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
+#include "client/net/ReadResult.h"
+#include "client/settings/SaveManager.h"
+#include "client/settings/Settings.h"
 #include "client/ui/ClickEffect.h"
 #include "client/ui/Countdown.h"
 #include "client/ui/DialogController.h"
-#include "client/level/LevelLoader.h"
-#include "client/net/ReadResult.h"
-#include "game/ads/RewardedAds.h"
-#include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/UiTexts.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "game/ads/RewardedAds.h"
 #include "game/missions/LevelItem.h"
 #include "game/missions/MissionDialog.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -75,15 +76,14 @@ void SelectMissionController::ResetTimeFlag() {
 
 void SelectMissionController::GetPlayerCheckPoint() {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeGetPlayerCheckPoint", nlohmann::json::object(),
-        WhileAlive(this, &SelectMissionController::OnGetPlayerCheckPointSuccess),
-        WhileAlive(this, &SelectMissionController::OnGetPlayerCheckPointError));
+    CallCloudFunction(cloud::GetPlayerCheckPoint{},
+                      WhileAlive(this, &SelectMissionController::OnGetPlayerCheckPointSuccess),
+                      WhileAlive(this, &SelectMissionController::OnGetPlayerCheckPointError));
 }
 
-void SelectMissionController::OnGetPlayerCheckPointSuccess(const nlohmann::json& result) {
+void SelectMissionController::OnGetPlayerCheckPointSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    eng::Debug::Log("OnGetPlayerCheckPointSuccess : " + ResultText(result));
+    eng::Debug::Log("OnGetPlayerCheckPointSuccess : " + result.ResultText());
     PlayerCheckpoint record;
     std::string why;
     if (!ReadResult(result, record, why)) {
@@ -122,8 +122,8 @@ void SelectMissionController::ShowStamina(const PlayerCheckpoint& record) {
     if (timeText) timeText->text = CountdownText(record.lastTime, " : ");
 }
 
-void SelectMissionController::StaminaRefresh(const char* label, const nlohmann::json& result) {
-    eng::Debug::Log(std::string(label) + " : " + ResultText(result));
+void SelectMissionController::StaminaRefresh(const char* label, const CloudFunctionResult& result) {
+    eng::Debug::Log(std::string(label) + " : " + result.ResultText());
     PlayerCheckpoint record;
     std::string why;
     if (!ReadResult(result, record, why)) {
@@ -138,13 +138,12 @@ void SelectMissionController::StaminaRefresh(const char* label, const nlohmann::
 }
 
 void SelectMissionController::GetPlayerTimeTag() {
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeGetPlayerTimeTag", nlohmann::json::object(),
-        WhileAlive(this, &SelectMissionController::OnGetPlayerTimeTagSuccess),
-        WhileAlive(this, &SelectMissionController::OnGetPlayerTimeTagError));
+    CallCloudFunction(cloud::GetPlayerTimeTag{},
+                      WhileAlive(this, &SelectMissionController::OnGetPlayerTimeTagSuccess),
+                      WhileAlive(this, &SelectMissionController::OnGetPlayerTimeTagError));
 }
 
-void SelectMissionController::OnGetPlayerTimeTagSuccess(const nlohmann::json& result) {
+void SelectMissionController::OnGetPlayerTimeTagSuccess(const CloudFunctionResult& result) {
     StaminaRefresh("OnGetPlayerTimeTagSuccess", result);
 }
 
@@ -153,13 +152,12 @@ void SelectMissionController::OnGetPlayerTimeTagError(const BackendError& error)
 }
 
 void SelectMissionController::AddUserStamina() {
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeAddUserStamina", nlohmann::json::object(),
-        WhileAlive(this, &SelectMissionController::OnAddUserStaminaSuccess),
-        WhileAlive(this, &SelectMissionController::OnAddUserStaminaError));
+    CallCloudFunction(cloud::AddUserStamina{},
+                      WhileAlive(this, &SelectMissionController::OnAddUserStaminaSuccess),
+                      WhileAlive(this, &SelectMissionController::OnAddUserStaminaError));
 }
 
-void SelectMissionController::OnAddUserStaminaSuccess(const nlohmann::json& result) {
+void SelectMissionController::OnAddUserStaminaSuccess(const CloudFunctionResult& result) {
     StaminaRefresh("OnAddUserStaminaSuccess", result);
 }
 
@@ -226,7 +224,9 @@ void SelectMissionController::InitLevelSkill(const PlayerCheckpoint& record) {
         if (eng::GameObject* o = item.get()) engine().Destroy(o);
     }
     levelItems_.clear();
-    if (!levelUIContent) return;
+    if (eng::Debug::Missing(levelUIContent.get(), "SelectMissionController",
+                            "object \"levelUIContent\""))
+        return;
     const int n = static_cast<int>(record.levelData.size());
     if (eng::RectTransform* rect = levelUIContent->rectTransform()) {
         rect->sizeDelta = {static_cast<float>(n * 150), 400};

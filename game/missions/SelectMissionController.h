@@ -8,8 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/net/BackendCalls.h"
-#include "game/signin/PlayerCheckpoint.h"
+#include "client/net/BackendService.h"
 #include "engine/Audio.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -17,6 +16,7 @@
 #include "engine/Image.h"
 #include "engine/Object.h"
 #include "engine/Text.h"
+#include "game/signin/PlayerCheckpoint.h"
 
 namespace gg {
 
@@ -65,12 +65,12 @@ public:
 
     // Backend.
     void GetPlayerCheckPoint();
-    void OnGetPlayerCheckPointSuccess(const nlohmann::json& result);
+    void OnGetPlayerCheckPointSuccess(const CloudFunctionResult& result);
     void OnGetPlayerCheckPointError(const BackendError& error);
     void GetPlayerTimeTag();
-    void OnGetPlayerTimeTagSuccess(const nlohmann::json& result);
+    void OnGetPlayerTimeTagSuccess(const CloudFunctionResult& result);
     void OnGetPlayerTimeTagError(const BackendError& error);
-    void OnAddUserStaminaSuccess(const nlohmann::json& result);
+    void OnAddUserStaminaSuccess(const CloudFunctionResult& result);
     void OnAddUserStaminaError(const BackendError& error);
 
     void InitLevelSkill(const PlayerCheckpoint& record);
@@ -82,7 +82,7 @@ private:
     void ClickSound();
     void ShowLoading(bool show);
     void ShowStamina(const PlayerCheckpoint& record);
-    void StaminaRefresh(const char* label, const nlohmann::json& result);
+    void StaminaRefresh(const char* label, const CloudFunctionResult& result);
     void ShowError(const BackendError& error);
     eng::GameObject* ChosenAdsObject() const;
     bool English() const;

@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "game/battle/AccumulateController.h"
-#include "game/battle/IndexController.h"
-#include "game/battle/RebornEffectController.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Collider.h"
 #include "engine/DescriptorFields.h"
 #include "engine/Engine.h"
 #include "engine/Renderer.h"
+#include "game/battle/AccumulateController.h"
+#include "game/battle/RebornEffectController.h"
 #include "game/battle/units/AnimationEvent.h"
 #include "game/battle/units/Arrow.h"
 #include "game/battle/units/BombController.h"
@@ -20,6 +19,7 @@
 #include "game/battle/units/EffectSound.h"
 #include "game/battle/units/EnemyBombController.h"
 #include "game/battle/units/EnemyController.h"
+#include "game/battle/units/IndexController.h"
 #include "game/battle/units/LongWeapon.h"
 #include "game/battle/units/WeaponMesh.h"
 

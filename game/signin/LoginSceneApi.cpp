@@ -2,26 +2,27 @@
 
 #include "client/net/BackendCall.h"
 #include "client/net/Callbacks.h"
-#include "model/Utils.h"
+#include "client/net/CloudFunctions.h"
 #include "engine/Log.h"
+#include "model/Utils.h"
 
 namespace gg {
 
 void LoginSceneApi::Awake() {
-    BackendCalls::Current().LoginWithCustomId(kProbeId, true,
-                                              WhileAlive(this, &LoginSceneApi::OnLoginSuccess),
-                                              WhileAlive(this, &LoginSceneApi::OnLoginFailure));
+    const ErrorCallback onError = WhileAlive(this, &LoginSceneApi::OnLoginFailure);
+    if (BackendService* backend = BackendOrRefuse("/api/login/custom", onError)) {
+        backend->LoginWithCustomID(kProbeId, true, WhileAlive(this, &LoginSceneApi::OnLoginSuccess),
+                                   onError);
+    }
 }
 
-void LoginSceneApi::OnLoginSuccess() {
+void LoginSceneApi::OnLoginSuccess(const LoginResult&) {
     eng::Debug::Log("Congratulations, you made your first successful API call!");
-    eng::Ref<LoginSceneApi> self(this);
-    BackendCalls::Current().GetTitleData(
-        {"GameVersion"},
-        [self](const std::map<std::string, std::string>& data) {
-            if (LoginSceneApi* c = self.get()) c->OnGetTitleDataSuccess(data);
-        },
-        WhileAlive(this, &LoginSceneApi::OnGetTitleDataFailure));
+    const ErrorCallback onError = WhileAlive(this, &LoginSceneApi::OnGetTitleDataFailure);
+    if (BackendService* backend = BackendOrRefuse("/api/titledata", onError, "the title data")) {
+        backend->GetTitleData({"GameVersion"}, "",
+                              WhileAlive(this, &LoginSceneApi::OnGetTitleDataSuccess), onError);
+    }
 }
 
 void LoginSceneApi::OnLoginFailure(const BackendError& error) {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "client/net/BackendCalls.h"
+#include "client/net/BackendService.h"
 #include "engine/Component.h"
 
 namespace gg {
@@ -16,7 +16,7 @@ public:
 
     void Awake() override;
 
-    void OnLoginSuccess();
+    void OnLoginSuccess(const LoginResult& login);
     void OnLoginFailure(const BackendError& error);
     void OnGetTitleDataSuccess(const std::map<std::string, std::string>& data);
     void OnGetTitleDataFailure(const BackendError& error);

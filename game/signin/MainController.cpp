@@ -1,21 +1,22 @@
 #include "game/signin/MainController.h"
 
+#include "client/level/LevelLoader.h"
 #include "client/net/BackendCall.h"
-#include "client/settings/SaveManager.h"
 #include "client/net/Callbacks.h"
+#include "client/net/CloudFunctions.h"
+#include "client/net/ReadResult.h"
+#include "client/settings/SaveManager.h"
+#include "client/settings/Settings.h"
 #include "client/ui/ClickEffect.h"
 #include "client/ui/DialogController.h"
-#include "game/signin/Guid.h"
-#include "client/level/LevelLoader.h"
-#include "client/net/ReadResult.h"
-#include "client/settings/Settings.h"
 #include "client/ui/SoundsController.h"
 #include "client/ui/TextLength.h"
 #include "client/ui/UiTexts.h"
-#include "model/JsonRecord.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/signin/Guid.h"
+#include "model/JsonRecord.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -26,9 +27,9 @@ namespace {
 constexpr float kLawEnd = 0.05f;
 constexpr float kScrollSlack = 1e-4f;
 
-bool IsTrue(const nlohmann::json& result) {
-    if (result.is_boolean()) return result.get<bool>();
-    if (result.is_string()) return result.get<std::string>() == "true";
+bool IsTrue(const CloudFunctionResult& result) {
+    if (result.value.is_boolean()) return result.value.get<bool>();
+    if (result.value.is_string()) return result.value.get<std::string>() == "true";
     return false;
 }
 
@@ -107,14 +108,17 @@ void MainController::LoginWithVisitor() {
     }
     ShowLoading(true);
     eng::Ref<MainController> self(this);
-    BackendCalls::Current().LoginWithCustomId(
-        saveManager->state.guid, true,
-        [self] {
-            if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
-                c->OnLoginSuccess("visitor");
-            }
-        },
-        WhileAlive(this, &MainController::OnLoginError));
+    const ErrorCallback onError = WhileAlive(this, &MainController::OnLoginError);
+    if (BackendService* backend = BackendOrRefuse("/api/login/custom", onError)) {
+        backend->LoginWithCustomID(
+            saveManager->state.guid, true,
+            [self](const LoginResult&) {
+                if (MainController* c = self.get(); c && !c->gameObject().isDestroying()) {
+                    c->OnLoginSuccess("visitor");
+                }
+            },
+            onError);
+    }
 }
 
 void MainController::GetFacebookToken() {
@@ -165,15 +169,14 @@ void MainController::SetGameLanguage(bool isEN) {
 
 void MainController::GetPlayerDisplayName() {
     ShowLoading(true);
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeCheckPlayerName", nlohmann::json::object(),
-        WhileAlive(this, &MainController::OnGetPlayerDisplayNameSuccess),
-        WhileAlive(this, &MainController::OnGetPlayerDisplayNameError));
+    CallCloudFunction(cloud::CheckPlayerName{},
+                      WhileAlive(this, &MainController::OnGetPlayerDisplayNameSuccess),
+                      WhileAlive(this, &MainController::OnGetPlayerDisplayNameError));
 }
 
-void MainController::OnGetPlayerDisplayNameSuccess(const nlohmann::json& result) {
+void MainController::OnGetPlayerDisplayNameSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetPlayerDisplayNameSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerDisplayNameSuccess", result.ResultText());
     if (IsTrue(result)) {
         Show(namePanel, true);
     } else {
@@ -193,12 +196,15 @@ void MainController::SetDisplayName() {
         return;
     }
     ShowLoading(true);
-    BackendCalls::Current().UpdateDisplayName(
-        name, WhileAlive(this, &MainController::OnUpdateDisplayNameSuccess),
-        WhileAlive(this, &MainController::OnUpdateDisplayNameError));
+    const ErrorCallback onError = WhileAlive(this, &MainController::OnUpdateDisplayNameError);
+    if (BackendService* backend =
+            BackendOrRefuse("/api/displayname", onError, "the display name")) {
+        backend->UpdateDisplayName(
+            name, WhileAlive(this, &MainController::OnUpdateDisplayNameSuccess), onError);
+    }
 }
 
-void MainController::OnUpdateDisplayNameSuccess() {
+void MainController::OnUpdateDisplayNameSuccess(const std::string&) {
     ShowLoading(false);
     LogBackendSuccess("OnUpdateDisplayNameSuccess", nameText ? nameText->text() : std::string());
     EnableStart();
@@ -221,15 +227,14 @@ void MainController::EnableStart() {
 void MainController::GetCheckNeedUpdate() {
     ShowLoading(true);
     ClickSound();
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeCheckNeedUpdate", nlohmann::json{{"versionNumber", Utils::AppVersion}},
-        WhileAlive(this, &MainController::OnCheckNeedUpdateSuccess),
-        WhileAlive(this, &MainController::OnCheckNeedUpdateError));
+    CallCloudFunction(cloud::CheckNeedUpdate{Utils::AppVersion},
+                      WhileAlive(this, &MainController::OnCheckNeedUpdateSuccess),
+                      WhileAlive(this, &MainController::OnCheckNeedUpdateError));
 }
 
-void MainController::OnCheckNeedUpdateSuccess(const nlohmann::json& result) {
+void MainController::OnCheckNeedUpdateSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnCheckNeedUpdateSuccess", ResultText(result));
+    LogBackendSuccess("OnCheckNeedUpdateSuccess", result.ResultText());
     if (IsTrue(result)) {
         Show(versionPanel, true);
     } else if (saveManager && saveManager->state.isConfrimLaw) {
@@ -263,15 +268,14 @@ void MainController::RunProgressFetch() {
 }
 
 void MainController::GetPlayerCheckPoint() {
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeGetPlayerCheckPointBasic", nlohmann::json::object(),
-        WhileAlive(this, &MainController::OnGetPlayerCheckPointSuccess),
-        WhileAlive(this, &MainController::OnGetPlayerCheckPointError));
+    CallCloudFunction(cloud::GetPlayerCheckPointBasic{},
+                      WhileAlive(this, &MainController::OnGetPlayerCheckPointSuccess),
+                      WhileAlive(this, &MainController::OnGetPlayerCheckPointError));
 }
 
-void MainController::OnGetPlayerCheckPointSuccess(const nlohmann::json& result) {
+void MainController::OnGetPlayerCheckPointSuccess(const CloudFunctionResult& result) {
     ShowLoading(false);
-    LogBackendSuccess("OnGetPlayerCheckPointSuccess", ResultText(result));
+    LogBackendSuccess("OnGetPlayerCheckPointSuccess", result.ResultText());
     PlayerCheckpoint record;
     std::string why;
     if (!ReadResult(result, record, why)) {

@@ -8,14 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/net/BackendCalls.h"
-#include "game/signin/PlayerCheckpoint.h"
+#include "client/net/BackendService.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/InputField.h"
 #include "engine/Object.h"
 #include "engine/ScrollView.h"
+#include "game/signin/PlayerCheckpoint.h"
 
 namespace gg {
 
@@ -73,14 +73,14 @@ public:
     void OnLoginSuccess(const std::string& way);
     void OnLoginError(const BackendError& error);
     void GetPlayerDisplayName();
-    void OnGetPlayerDisplayNameSuccess(const nlohmann::json& result);
+    void OnGetPlayerDisplayNameSuccess(const CloudFunctionResult& result);
     void OnGetPlayerDisplayNameError(const BackendError& error);
-    void OnUpdateDisplayNameSuccess();
+    void OnUpdateDisplayNameSuccess(const std::string& displayName);
     void OnUpdateDisplayNameError(const BackendError& error);
-    void OnCheckNeedUpdateSuccess(const nlohmann::json& result);
+    void OnCheckNeedUpdateSuccess(const CloudFunctionResult& result);
     void OnCheckNeedUpdateError(const BackendError& error);
     void GetPlayerCheckPoint();
-    void OnGetPlayerCheckPointSuccess(const nlohmann::json& result);
+    void OnGetPlayerCheckPointSuccess(const CloudFunctionResult& result);
     void OnGetPlayerCheckPointError(const BackendError& error);
 
     void OnCloned(const eng::CloneMap& map) override;

@@ -1,6 +1,6 @@
 #include "game/tutorial/TutorialManager.h"
 
-#include "client/net/BackendCalls.h"
+#include "client/net/CloudFunctions.h"
 #include "client/ui/DialogController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -23,9 +23,9 @@ void TutorialManager::MakeGrantItemsToUser() {
         skip2 = p->skip2();
     }
     std::weak_ptr<int> guard = alive_;
-    BackendCalls::Current().ExecuteCloudFunction(
-        "makeCompleteTutorial", {{"skip1", skip1}, {"skip2", skip2}},
-        [this, guard](const nlohmann::json& result) {
+    CallCloudFunction(
+        cloud::CompleteTutorial{skip1, skip2},
+        [this, guard](const CloudFunctionResult& result) {
             if (!guard.expired()) OnMakeGrantItemsToUserSuccess(result);
         },
         [this, guard](const BackendError& error) {
@@ -33,14 +33,15 @@ void TutorialManager::MakeGrantItemsToUser() {
         });
 }
 
-void TutorialManager::OnMakeGrantItemsToUserSuccess(const nlohmann::json& result) {
-    eng::Debug::Log("OnMakeGrantItemsToUserSuccess : " + ResultText(result));
+void TutorialManager::OnMakeGrantItemsToUserSuccess(const CloudFunctionResult& result) {
+    eng::Debug::Log("OnMakeGrantItemsToUserSuccess : " + result.ResultText());
     int shown = TutorialSettings::Current().rewardDiamonds;
     if (TutorialProgress* p = TutorialProgress::Find(engine())) {
         // A replay from the hub earns nothing new: it shows what the backend granted.
         if (p->replay) {
-            const nlohmann::json* granted =
-                result.is_object() && result.contains("diamond") ? &result["diamond"] : nullptr;
+            const nlohmann::ordered_json& value = result.value;
+            const nlohmann::ordered_json* granted =
+                value.is_object() && value.contains("diamond") ? &value["diamond"] : nullptr;
             shown = granted && granted->is_number_integer() ? granted->get<int>() : 0;
         }
         // The lessons are over; a later replay starts afresh.

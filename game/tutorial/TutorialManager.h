@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/net/BackendError.h"
+#include "client/net/BackendService.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
 #include "engine/Text.h"
@@ -22,7 +23,7 @@ public:
 
     void Start() override;
     void MakeGrantItemsToUser();
-    void OnMakeGrantItemsToUserSuccess(const nlohmann::json& result);
+    void OnMakeGrantItemsToUserSuccess(const CloudFunctionResult& result);
     void OnMakeGrantItemsToUserError(const BackendError& error);
 
 private:

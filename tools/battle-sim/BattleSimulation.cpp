@@ -142,8 +142,8 @@ SimResult BattleSimulation::Result() const {
     if (b->battleType == static_cast<int>(BattleType::Rank)) {
         r.score = Utils::Round(static_cast<double>(b->timer));
     }
-    r.spawned = b->enemiesSpawned;
-    r.killed = b->enemiesKilled;
+    r.spawned = b->EnemiesSpawned();
+    r.killed = b->EnemiesKilled();
     const auto& data = setup_.level.chessDataRoot;
     const std::size_t count = data.size() < 9 ? data.size() : 9;
     for (std::size_t d = 0; d < count; ++d) {

@@ -530,7 +530,7 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
 
     // 6. The equipped formation, one move at a time, with pieces that are not fighting.
     const FormationData& formation = battle.checkpointManager->checkPointBase.formationData;
-    if (options_.formation && formation.formationType > 0 && !battle.reachBattleFormat) {
+    if (options_.formation && formation.formationType > 0 && !battle.GetReachBattleFormat()) {
         struct Need {
             int cell;
             int kind;
@@ -653,7 +653,7 @@ bool ScriptedPlayer::Decide(const Board& b, const BattleManager& battle, sim::Ge
         }
     }
     const auto inFormation = [&](int kind) {
-        if (!battle.reachBattleFormat || formation.formationType <= 0) return false;
+        if (!battle.GetReachBattleFormat() || formation.formationType <= 0) return false;
         if (kind == formation.primary.chessType) return true;
         for (const IndexData& m : formation.secondary) {
             if (m.chessType == kind) return true;

@@ -60,7 +60,7 @@ Played PlayScripted(const ServedLevel& served, int seed) {
         gg::BattleManager* b = battle.battle();
         if (b) player.BeforeFrame(battle.engine(), *b);
         if (!battle.Step()) break;
-        if (b && b->reachBattleFormat && out.formationAt < 0) out.formationAt = b->timer;
+        if (b && b->GetReachBattleFormat() && out.formationAt < 0) out.formationAt = b->timer;
     }
     out.result = battle.Result();
     out.gestures = player.played();

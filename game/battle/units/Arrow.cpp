@@ -1,9 +1,9 @@
 #include "game/battle/units/Arrow.h"
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyController.h"
 #include "game/battle/units/HitProcedure.h"
@@ -14,7 +14,7 @@ namespace gg {
 void Arrow::Start() {
     if (isTutorial) return;
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
-        battleManager = camera->GetComponent<BattleManager>();
+        battleManager = camera->GetComponent<BattleView>();
     }
     checkpointManager = CheckpointManager::Find();
 }

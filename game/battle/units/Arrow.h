@@ -6,7 +6,7 @@
 
 namespace gg {
 
-class BattleManager;
+class BattleView;
 class ChessController;
 class CheckpointManager;
 
@@ -17,7 +17,7 @@ public:
     float speed = 0.0f;
     bool isCopied = false;
     eng::Ref<ChessController> chessController;
-    BattleManager* battleManager = nullptr;
+    BattleView* battleManager = nullptr;
     CheckpointManager* checkpointManager = nullptr;
     bool isTutorial = false;
 

@@ -1,8 +1,8 @@
 #include "game/battle/units/BombController.h"
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
 #include "engine/GameObject.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyController.h"
 #include "game/battle/units/HitProcedure.h"
@@ -13,7 +13,7 @@ namespace gg {
 void BombController::Start() {
     if (isTutorial) return;
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
-        battleManager = camera->GetComponent<BattleManager>();
+        battleManager = camera->GetComponent<BattleView>();
     }
     checkpointManager = CheckpointManager::Find();
 }

@@ -5,14 +5,14 @@
 
 namespace gg {
 
-class BattleManager;
+class BattleView;
 class ChessController;
 class CheckpointManager;
 
 class BombController : public eng::Component {
 public:
     eng::Ref<ChessController> chessController;
-    BattleManager* battleManager = nullptr;
+    BattleView* battleManager = nullptr;
     CheckpointManager* checkpointManager = nullptr;
     bool isTutorial = false;
 

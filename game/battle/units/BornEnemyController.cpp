@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/EnemyController.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -90,7 +90,7 @@ eng::GameObject* BornEnemyController::Create(const std::string& name, bool isBos
     if (!enemy) return nullptr;
     enemy->transform().Rotate({0, 180, 0}, eng::Space::World);
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
-        if (auto* battle = camera->GetComponent<BattleManager>()) battle->CountEnemySpawned();
+        if (auto* battle = camera->GetComponent<BattleView>()) battle->CountEnemySpawned();
     }
     return enemy;
 }
@@ -104,7 +104,9 @@ void BornEnemyController::SetRankEnemy(const std::string& name) {
 }
 
 void BornEnemyController::Spawn(const std::string& name, bool campaign) {
-    if (!checkpointManager) return;
+    if (eng::Debug::Missing(checkpointManager, "BornEnemyController",
+                            "level holder \"CheckpointManager\""))
+        return;
     const auto& kinds = checkpointManager->GetEnemyDataRoot();
     if (kinds.empty()) return;
     for (const EnemyData& data : kinds) {

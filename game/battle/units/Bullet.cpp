@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "game/battle/units/BombController.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/SoundVolume.h"
@@ -45,7 +46,7 @@ void Bullet::AttackIndex() {
     eng::Engine& e = engine();
     const auto lay = [&](const eng::Vector3& p, ChessController* owner) {
         eng::GameObject* cell = e.Instantiate("Effect/BulletBomb", p, eng::Quaternion::identity());
-        if (!cell) return;
+        if (eng::Debug::Missing(cell, "Bullet", "template \"Effect/BulletBomb\"")) return;
         if (auto* bomb = cell->GetComponentInChildren<BombController>(true)) {
             bomb->SetChessController(owner);
             bomb->isTutorial = isTutorial;
@@ -57,7 +58,7 @@ void Bullet::AttackIndex() {
         return;
     }
     ChessController* owner = chessController.get();
-    if (!owner) return;
+    if (eng::Debug::Missing(owner, "Bullet", "piece that fired it")) return;
     const std::vector<int>& pattern = owner->GetAttackIndex();
     for (int n = 0; n < 25; ++n) {
         if (std::find(pattern.begin(), pattern.end(), n) == pattern.end()) continue;

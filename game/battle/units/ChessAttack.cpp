@@ -1,18 +1,20 @@
 // The piece's searches for enemies, its blows and the General's charged push.
-#include <algorithm>
 
-#include "game/battle/BattleManager.h"
+#include <algorithm>
+#include "engine/Log.h"
+
 #include "client/level/CheckpointManager.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 #include "game/battle/units/Arrow.h"
 #include "game/battle/units/BattleLayers.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/Bullet.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyController.h"
 #include "game/battle/units/HitProcedure.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -160,7 +162,9 @@ void ChessController::AttackReceiver(int stage) {
         chessType == static_cast<int>(ChessType::Car)) {
         const bool isCar = chessType == static_cast<int>(ChessType::Car);
         eng::GameObject* weapon = isCar ? arrow.get() : bullet.get();
-        if (!weapon) return;
+        if (eng::Debug::Missing(weapon, "ChessController",
+                                isCar ? "template arrow" : "template bullet"))
+            return;
         eng::GameObject* copy = engine().Instantiate(*weapon, weapon->transform().position(),
                                                      eng::Quaternion::identity());
         if (!copy) return;
@@ -211,7 +215,8 @@ void ChessController::AccumulateReceiver(int stage) {
 
 void ChessController::Accumulate(eng::GameObject* piece) {
     eng::GameObject* effectTemplate = accumulate.get();
-    if (!effectTemplate || !piece) return;
+    if (!piece || eng::Debug::Missing(effectTemplate, "ChessController", "template accumulate"))
+        return;
     const eng::Vector3 p = piece->transform().position();
     eng::GameObject* copy = engine().Instantiate(*effectTemplate, {p.x, 0.01f, p.z + 1.0f},
                                                  eng::Quaternion::identity());
@@ -235,7 +240,10 @@ eng::Vector3 ChessController::GetAroundVector3(int p) const {
 }
 
 void ChessController::CheckReachBattleFormat() {
-    if (!checkpointManager || !battleManager) return;
+    if (eng::Debug::Missing(checkpointManager, "ChessController",
+                            "level holder \"CheckpointManager\"") ||
+        eng::Debug::Missing(battleManager, "ChessController", "battle on the main camera"))
+        return;
     const FormationData& f = checkpointManager->GetFormationlData();
     if (f.formationType == static_cast<int>(FormationType::None)) return;
     if (f.primary.chessType != chessType) return;

@@ -2,55 +2,48 @@
 
 #include <cmath>
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/battle/units/AnimationEvent.h"
 #include "game/battle/units/Arrow.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/Bullet.h"
 #include "game/battle/units/LongWeapon.h"
 #include "game/battle/units/SoundVolume.h"
 #include "game/battle/units/StatusTextController.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg {
 
 ChessController::ChessController(const ChessController& other)
-    : eng::Component(other),
-      chessType(other.chessType),
-      chessAttribute(other.chessAttribute),
-      speedSkillTime(other.speedSkillTime),
-      isSpeedUpHit(other.isSpeedUpHit),
-      hpMax(other.hpMax),
-      hp(other.hp),
-      attackMax(other.attackMax),
-      attack(other.attack),
-      attackSpeed(other.attackSpeed),
-      attackSpeedModify(other.attackSpeedModify),
-      canAccumulate(other.canAccumulate),
-      star(other.star),
-      dataIndex(other.dataIndex),
-      checkboardIndex(other.checkboardIndex),
-      bombInterval(other.bombInterval),
-      singleAttack(other.singleAttack),
-      openChess(other.openChess),
-      rock(other.rock),
-      broken(other.broken),
-      attackIndex(other.attackIndex),
-      attackDizzyTime(other.attackDizzyTime),
-      attackSpeedTime(other.attackSpeedTime),
-      attackSpeedPercentage(other.attackSpeedPercentage),
-      attackHurtTime(other.attackHurtTime),
-      attackHurtPercentage(other.attackHurtPercentage),
-      dizzyProbability(other.dizzyProbability),
-      speedProbability(other.speedProbability),
-      hurtProbability(other.hurtProbability),
-      starObjects(other.starObjects),
-      powerUp(other.powerUp),
-      invincible(other.invincible),
-      AddHp(other.AddHp) {}
+    : eng::Component(other), ChessSetup(other) {}
+
+void ChessController::Init(const ChessData& d, int cardIndex, int boardIndex) {
+    const std::size_t level = d.level >= 1 ? static_cast<std::size_t>(d.level - 1) : 0;
+    hpMax = hp = level < d.hpMax.size() ? d.hpMax[level] : 0;
+    attackMax = attack = level < d.attackMax.size() ? d.attackMax[level] : 0;
+    chessType = d.chessType;
+    chessAttribute = d.chessAttribute;
+    attackSpeed = d.speedMax;
+    attackSpeedModify = 1.0f;
+    speedSkillTime = 4.0f;
+    star = d.star;
+    attackIndex = d.attackIndex;
+    dataIndex = cardIndex;
+    checkboardIndex = boardIndex;
+    singleAttack = d.singleAttack;
+    attackDizzyTime = d.attackDizzyTime;
+    attackSpeedTime = d.attackSpeedTime;
+    attackHurtTime = d.attackHurtTime;
+    attackSpeedPercentage = d.attackSpeedPercentage;
+    attackHurtPercentage = d.attackHurtPercentage;
+    dizzyProbability = d.dizzyProbability;
+    speedProbability = d.speedProbability;
+    hurtProbability = d.hurtProbability;
+    bombInterval = d.bombInterval;
+}
 
 void ChessController::OnCloned(const eng::CloneMap& map) {
     rock = map.Remap(rock);
@@ -63,7 +56,7 @@ void ChessController::OnCloned(const eng::CloneMap& map) {
 
 void ChessController::Start() {
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
-        battleManager = camera->GetComponent<BattleManager>();
+        battleManager = camera->GetComponent<BattleView>();
         rockAudio = camera->GetComponent<eng::AudioSource>();
     }
     checkpointManager = CheckpointManager::Find();

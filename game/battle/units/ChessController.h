@@ -10,30 +10,55 @@
 #include "engine/Component.h"
 #include "engine/Vector3.h"
 #include "game/battle/units/ColliderCustom.h"
+#include "model/level/LevelRecords.h"
 
 namespace gg {
 
 class Arrow;
-class BattleManager;
+class BattleView;
 class Bullet;
 class CheckpointManager;
 class EnemyController;
 
-class ChessController : public eng::Component {
+// What a piece is made of: its template's parts and the figures of its record
+// at its level. A copy of the component (Instantiate) keeps all of this; the
+// rest of ChessController is the state of one battle and starts fresh in every copy.
+struct ChessSetup {
+    int chessType = 0;       // ChessType
+    int chessAttribute = 0;  // ChessAttribute
+    float speedSkillTime = 0.0f;
+    int isSpeedUpHit = 3;
+    int hpMax = 0, hp = 0;
+    int attackMax = 0, attack = 0;
+    float attackSpeed = 0.0f;
+    float attackSpeedModify = 0.0f;
+    bool canAccumulate = false;
+    int star = 0;
+    int dataIndex = 0;
+    int checkboardIndex = 0;
+    int bombInterval = 0;
+    bool singleAttack = false;
+    int openChess = 3;
+    eng::Ref<eng::GameObject> rock, broken;  // asset
+    std::vector<int> attackIndex;
+    float attackDizzyTime = 0.0f, attackSpeedTime = 0.0f, attackSpeedPercentage = 0.0f;
+    float attackHurtTime = 0.0f, attackHurtPercentage = 0.0f;
+    float dizzyProbability = 0.0f, speedProbability = 0.0f, hurtProbability = 0.0f;
+    std::array<eng::Ref<eng::GameObject>, 5> starObjects;  // asset
+    eng::Ref<eng::GameObject> powerUp, invincible, AddHp;  // asset
+};
+
+class ChessController : public eng::Component, public ChessSetup {
 public:
     float timer = 0.0f;  // seconds since the last formation-heal tick
     eng::Animator* chessAnimator = nullptr;
-    int chessType = 0;                 // ChessType
-    int chessAttribute = 0;            // ChessAttribute
     eng::Ref<eng::GameObject> arrow;   // Car: the arrow template of the model
     eng::Ref<eng::GameObject> bullet;  // Artillery: the shell template of the model
     eng::Ref<eng::GameObject> character;
-    BattleManager* battleManager = nullptr;
+    BattleView* battleManager = nullptr;
     bool isSpeedUp = false;
-    float speedSkillTime = 0.0f;
     float isSpeedUpTimer = 0.0f;
     int isSpeedUpCount = 0;
-    int isSpeedUpHit = 3;
     bool isSpeedUp_skill = false;
     float speedSkillTime_skill = 0.0f, isSpeedUpTimer_skill = 0.0f;
     bool isAttackUp = false;
@@ -41,36 +66,18 @@ public:
     float attackAddition = 0.0f;
     bool isInvincible = false;
     float InvincibleSkillTime = 0.0f, isInvincibleTimer = 0.0f;
-    int hpMax = 0, hp = 0;
-    int attackMax = 0, attack = 0;
-    float attackSpeed = 0.0f;
-    float attackSpeedModify = 0.0f;
     float attackSpeedSkill = 0.0f;
-    bool canAccumulate = false;
-    int star = 0;
-    int dataIndex = 0;
-    int checkboardIndex = 0;
     eng::AudioSource* audioSource = nullptr;
-    int bombInterval = 0;
     eng::Ref<eng::GameObject> accumulate;  // push-effect template
-    bool singleAttack = false;
     bool isBroken = false;
     int openChessCount = 0;
-    int openChess = 3;
-    eng::Ref<eng::GameObject> rock, broken;  // asset
     std::vector<eng::Collider*> colliders, formationColliders;
     std::vector<eng::GameObject*> artilleryCheckArray;
     std::vector<ColliderCustom> colliderCustoms;
     std::vector<eng::Ref<eng::Collider>> enemyTargets;
     eng::Vector3 indexVector{};
-    std::vector<int> attackIndex;
     eng::Ref<eng::GameObject> enemyTarget;
-    float attackDizzyTime = 0.0f, attackSpeedTime = 0.0f, attackSpeedPercentage = 0.0f;
-    float attackHurtTime = 0.0f, attackHurtPercentage = 0.0f;
-    float dizzyProbability = 0.0f, speedProbability = 0.0f, hurtProbability = 0.0f;
-    std::array<eng::Ref<eng::GameObject>, 5> starObjects;  // asset
     bool isAccumulate = false;
-    eng::Ref<eng::GameObject> powerUp, invincible, AddHp;  // asset
     CheckpointManager* checkpointManager = nullptr;
     eng::AudioSource* rockAudio = nullptr;
 
@@ -78,35 +85,18 @@ public:
     ChessController(const ChessController& other);
 
     // --- accessors ---
-    void InitHp(int value) { hpMax = hp = value; }
-    void InitAttack(int value) { attackMax = attack = value; }
-    void InitSpeed(float originValue, float skillValue, float skillTime) {
-        attackSpeed = originValue;
-        attackSpeedModify = skillValue;
-        speedSkillTime = skillTime;
-    }
-    void InitChessType(int value) { chessType = value; }
-    void InitChessAttribute(int value) { chessAttribute = value; }
-    void SetAttackIndex(const std::vector<int>& value) { attackIndex = value; }
+    // Sets the piece up from its record at the record's level (hit points and
+    // attack of that level, kind, element, rate, pattern, star, the chances and
+    // times of its effects), as card cardIndex standing on board cell boardIndex.
+    void Init(const ChessData& data, int cardIndex, int boardIndex);
     const std::vector<int>& GetAttackIndex() const { return attackIndex; }
-    void SetStar(int value) { star = value; }
     void SetDataIndex(int value) { dataIndex = value; }
     int GetDataIndex() const { return dataIndex; }
     void SetCheckboardIndex(int value) { checkboardIndex = value; }
     int GetCheckboardIndex() const { return checkboardIndex; }
     void SetCanAccumulate(bool value) { canAccumulate = value; }
     bool GetCanAccumulate() const { return canAccumulate; }
-    void SetSingleAttack(bool value) { singleAttack = value; }
     bool GetSingleAttack() const { return singleAttack; }
-    void SetBombInterval(int value) { bombInterval = value; }
-    void SetAttackDizzyTime(float v) { attackDizzyTime = v; }
-    void SetAttackSpeedTime(float v) { attackSpeedTime = v; }
-    void SetAttackHurtTime(float v) { attackHurtTime = v; }
-    void SetAttackSpeedPercentage(float v) { attackSpeedPercentage = v; }
-    void SetAttackHurtPercentage(float v) { attackHurtPercentage = v; }
-    void SetDizzyProbability(float v) { dizzyProbability = v; }
-    void SetSpeedProbability(float v) { speedProbability = v; }
-    void SetHurtProbability(float v) { hurtProbability = v; }
     float GetAttackDizzyTime() const { return attackDizzyTime; }
     float GetAttackSpeedTime() const { return attackSpeedTime; }
     float GetAttackHurtTime() const { return attackHurtTime; }

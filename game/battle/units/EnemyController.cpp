@@ -1,14 +1,15 @@
 #include "game/battle/units/EnemyController.h"
 
-#include "game/battle/BattleManager.h"
-#include "game/battle/IndexController.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Physics.h"
 #include "game/battle/units/BattleLayers.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyBombController.h"
+#include "game/battle/units/IndexController.h"
 #include "game/battle/units/SoundVolume.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -33,27 +34,7 @@ ChessController* PieceOf(const ColliderCustom& entry) {
 }  // namespace
 
 EnemyController::EnemyController(const EnemyController& other)
-    : eng::Component(other),
-      bomb(other.bomb),
-      originalTarget(other.originalTarget),
-      hpMax(other.hpMax),
-      attack(other.attack),
-      speedMax(other.speedMax),
-      resistance(other.resistance),
-      bombDamage(other.bombDamage),
-      headMeshRenderer(other.headMeshRenderer),
-      bodyMeshRenderer(other.bodyMeshRenderer),
-      normalHeadMaterials(other.normalHeadMaterials),
-      normalBodyMaterials(other.normalBodyMaterials),
-      waterHeadMaterials(other.waterHeadMaterials),
-      waterBodyMaterials(other.waterBodyMaterials),
-      fireHeadMaterials(other.fireHeadMaterials),
-      fireBodyMaterials(other.fireBodyMaterials),
-      bossAttackArea(other.bossAttackArea),
-      isBoss(other.isBoss),
-      enemyID(other.enemyID),
-      enemyBomb(other.enemyBomb),
-      audioDie(other.audioDie) {}
+    : eng::Component(other), EnemySetup(other) {}
 
 void EnemyController::OnCloned(const eng::CloneMap& map) {
     bomb = map.Remap(bomb);
@@ -76,7 +57,7 @@ EnemyController::AttackBox EnemyController::BossAttackBox(const std::string& id)
 
 void EnemyController::Awake() {
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
-        battleManager = camera->GetComponent<BattleManager>();
+        battleManager = camera->GetComponent<BattleView>();
     }
     animator = GetComponent<eng::Animator>();
     audioSource = GetComponent<eng::AudioSource>();
@@ -127,7 +108,9 @@ void EnemyController::SetLook(const std::vector<std::string>& head,
                               const std::vector<std::string>& body) {
     eng::Renderer* h = headMeshRenderer.get();
     eng::Renderer* b = bodyMeshRenderer.get();
-    if (!h || !b) return;
+    if (eng::Debug::Missing(h, "EnemyController", "head mesh renderer") ||
+        eng::Debug::Missing(b, "EnemyController", "body mesh renderer"))
+        return;
     h->materials = head;
     b->materials = body;
 }
@@ -294,7 +277,7 @@ void EnemyController::BombEnemyAttack() {
 
 void EnemyController::BossAttack() {
     eng::GameObject* area = bossAttackArea.get();
-    if (!area) return;
+    if (eng::Debug::Missing(area, "EnemyController", "boss attack area")) return;
     if (audioSource) audioSource->Play();
     area->SetActive(true);
     if (bossColliderCustoms.empty()) return;

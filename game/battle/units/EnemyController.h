@@ -15,20 +15,35 @@
 
 namespace gg {
 
-class BattleManager;
+class BattleView;
 class EnemyBombController;
 
-class EnemyController : public eng::Component {
-public:
+// What an enemy is made of: its template's parts and the figures its spawner
+// gives it. A copy of the component (Instantiate) keeps all of this; the rest of
+// EnemyController is the state of one walk and starts fresh in every copy.
+struct EnemySetup {
     eng::Ref<eng::GameObject> bomb;            // asset: bomb of a bomb carrier
     eng::Ref<eng::GameObject> originalTarget;  // spawner: the gem
     int hpMax = 0;
     int attack = 0;
     float speedMax = 0.0f;
-    eng::Animator* animator = nullptr;
-    BattleManager* battleManager = nullptr;
     int resistance = 0;  // ChessAttribute
     float bombDamage = 0.0f;
+    eng::Ref<eng::Renderer> headMeshRenderer, bodyMeshRenderer;  // asset; either may be absent
+    std::vector<std::string> normalHeadMaterials, normalBodyMaterials;
+    std::vector<std::string> waterHeadMaterials, waterBodyMaterials;
+    std::vector<std::string> fireHeadMaterials, fireBodyMaterials;
+    eng::Ref<eng::GameObject> bossAttackArea;  // asset, bosses
+    bool isBoss = false;
+    std::string enemyID;
+    eng::Ref<EnemyBombController> enemyBomb;  // asset, bomb carriers
+    eng::Ref<eng::AudioSource> audioDie;      // asset, bosses
+};
+
+class EnemyController : public eng::Component, public EnemySetup {
+public:
+    eng::Animator* animator = nullptr;
+    BattleView* battleManager = nullptr;
     bool isDizzy = false;
     int hp = 0;
     float speed = 0.0f;
@@ -41,10 +56,6 @@ public:
     float attackHurtTime = 0.0f, attackHurtTimer = 0.0f;
     float attackHurtHpTimer = 0.0f;
     float attackHurtPercentage = 0.0f;
-    eng::Ref<eng::Renderer> headMeshRenderer, bodyMeshRenderer;  // asset; either may be absent
-    std::vector<std::string> normalHeadMaterials, normalBodyMaterials;
-    std::vector<std::string> waterHeadMaterials, waterBodyMaterials;
-    std::vector<std::string> fireHeadMaterials, fireBodyMaterials;
     std::vector<eng::Collider*> colliders;  // last front search
     eng::Vector3 center{};
     std::vector<ColliderCustom> colliderCustoms;
@@ -55,11 +66,6 @@ public:
     int i = 100;  // knock-back frame counter; >= 80: none running
     bool isDead = false;
     bool deadComplete = false;
-    eng::Ref<eng::GameObject> bossAttackArea;  // asset, bosses
-    bool isBoss = false;
-    std::string enemyID;
-    eng::Ref<EnemyBombController> enemyBomb;  // asset, bomb carriers
-    eng::Ref<eng::AudioSource> audioDie;      // asset, bosses
 
     EnemyController() = default;
     EnemyController(const EnemyController& other);

@@ -1,14 +1,14 @@
 #include "game/battle/units/HitProcedure.h"
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "model/NumberText.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/battle/units/BattleView.h"
 #include "game/battle/units/ChanceRoll.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyController.h"
+#include "model/NumberText.h"
+#include "model/Utils.h"
 
 namespace gg {
 
@@ -38,7 +38,7 @@ ElementContestResult ElementContest(int pieceElement, int enemyElement) {
 
 namespace {
 
-void ShowHitEffect(BattleManager& battle, int element, const eng::Vector3& at) {
+void ShowHitEffect(BattleView& battle, eng::Engine& engine, int element, const eng::Vector3& at) {
     eng::GameObject* effectTemplate = nullptr;
     eng::Vector3 pos = at;
     eng::Quaternion rot = eng::Quaternion::identity();
@@ -60,15 +60,15 @@ void ShowHitEffect(BattleManager& battle, int element, const eng::Vector3& at) {
             pos.y = 0.6f;
             break;
     }
-    if (!effectTemplate) return;
-    eng::GameObject* copy = battle.engine().Instantiate(*effectTemplate, pos, rot);
+    if (eng::Debug::Missing(effectTemplate, "ApplyHit", "hit effect template")) return;
+    eng::GameObject* copy = engine.Instantiate(*effectTemplate, pos, rot);
     if (copy) copy->SetActive(true);
 }
 
 }  // namespace
 
 int ApplyHit(ChessController& piece, EnemyController& enemy, bool logCritical) {
-    BattleManager* battle = piece.battleManager;
+    BattleView* battle = piece.battleManager;
     const CheckpointManager* holder = piece.checkpointManager;
     const bool reached = battle && battle->GetReachBattleFormat();
     const int formation = holder ? holder->GetFormationlData().formationType : 0;
@@ -109,7 +109,8 @@ int ApplyHit(ChessController& piece, EnemyController& enemy, bool logCritical) {
         b = Utils::Round(static_cast<double>(b) * contest.factor);
     }
     // 3. hit effect
-    if (battle) ShowHitEffect(*battle, piece.chessAttribute, enemy.transform().position());
+    if (battle)
+        ShowHitEffect(*battle, piece.engine(), piece.chessAttribute, enemy.transform().position());
     // 4. formation bonus
     float add = 0.0f;
     float crit = 0.0f;

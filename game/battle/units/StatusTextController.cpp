@@ -1,16 +1,17 @@
 #include "game/battle/units/StatusTextController.h"
 
-#include "game/battle/BattleManager.h"
-#include "model/ChessUtils.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "game/battle/units/BattleView.h"
+#include "model/ChessUtils.h"
 
 namespace gg {
 
 namespace {
 void PlaceOverTarget(eng::Transform& text, const eng::Vector3& world, float raise) {
     eng::Camera* camera = eng::Camera::main();
-    if (!camera) return;
+    if (eng::Debug::Missing(camera, "StatusTextController", "main camera")) return;
     const eng::Vector3 s = camera->WorldToScreenPoint({world.x, world.y + raise, world.z});
     text.SetPosition({s.x, s.y, 0});
 }
@@ -32,24 +33,24 @@ void StatusTextController::Update(float dt) {
     if (time > 1.0f) eng::Destroy(&gameObject());
 }
 
-void ShowStatusText(BattleManager* battle, eng::GameObject* target, int attackStatus) {
+void ShowStatusText(BattleView* battle, eng::GameObject* target, int attackStatus) {
     if (!battle || !target) return;
     eng::GameObject* textTemplate = nullptr;
     switch (static_cast<AttackStatus>(attackStatus)) {
         case AttackStatus::Critical:
-            textTemplate = battle->criticalUI.get();
+            textTemplate = battle->GetCriticalText();
             break;
         case AttackStatus::Resist:
-            textTemplate = battle->resistUI.get();
+            textTemplate = battle->GetResistText();
             break;
         case AttackStatus::Weak:
-            textTemplate = battle->weakUI.get();
+            textTemplate = battle->GetWeakText();
             break;
         default:
             return;
     }
-    if (!textTemplate) return;
-    eng::Engine& engine = battle->engine();
+    if (eng::Debug::Missing(textTemplate, "ShowStatusText", "status text template")) return;
+    eng::Engine& engine = target->engine();
     eng::GameObject* ui = engine.Find("BattleUI");
     eng::GameObject* copy = engine.Instantiate(*textTemplate, ui ? &ui->transform() : nullptr);
     if (!copy) return;

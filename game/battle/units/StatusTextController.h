@@ -5,7 +5,7 @@
 
 namespace gg {
 
-class BattleManager;
+class BattleView;
 
 class StatusTextController : public eng::Component {
 public:
@@ -18,6 +18,6 @@ public:
 // Shows the battle's text template for an AttackStatus over target (a copy
 // under "BattleUI" at the target's screen point raised by 0.5). Other values
 // show nothing.
-void ShowStatusText(BattleManager* battle, eng::GameObject* target, int attackStatus);
+void ShowStatusText(BattleView* battle, eng::GameObject* target, int attackStatus);
 
 }  // namespace gg

@@ -1,6 +1,5 @@
 #include "game/scenes/menus/MenuGame.h"
 
-#include "client/net/ServiceBackend.h"
 #include "client/ui/UiParts.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -54,7 +53,6 @@ void InstallMenuGame(eng::Engine& engine, const std::string& contentDir) {
     RegisterMenuScenes(engine, options);
     // After the menus, so that the tutorial's own scenes are the ones registered.
     RegisterTutorialScenes(engine, contentDir.c_str());
-    ServiceBackend::InstallForMenus();
 }
 
 }  // namespace gg

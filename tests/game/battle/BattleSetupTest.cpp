@@ -113,14 +113,14 @@ TEST(Waves, SpawnByTheRoundedClockAndNeverAtSecondSixty) {
     }
     Battle b(level);
     // second 0: on the first frame, lanes 1 and 3
-    EXPECT_EQ(b.manager().enemiesSpawned, 2);
+    EXPECT_EQ(b.manager().EnemiesSpawned(), 2);
     // second 2: two rows, spawned once the clock passed 1.5
     b.Frames(88);  // clock 1.48
-    EXPECT_EQ(b.manager().enemiesSpawned, 2);
+    EXPECT_EQ(b.manager().EnemiesSpawned(), 2);
     b.Frames(3);  // clock 1.53
-    EXPECT_EQ(b.manager().enemiesSpawned, 4);
+    EXPECT_EQ(b.manager().EnemiesSpawned(), 4);
     b.Seconds(4);
-    EXPECT_EQ(b.manager().enemiesSpawned, 5);  // the boss; the missing kind spawns nothing
+    EXPECT_EQ(b.manager().EnemiesSpawned(), 5);  // the boss; the missing kind spawns nothing
     bool bossSeen = false;
     for (EnemyController* e : b.Enemies()) {
         if (e->isBoss) {
@@ -130,7 +130,7 @@ TEST(Waves, SpawnByTheRoundedClockAndNeverAtSecondSixty) {
     }
     EXPECT_TRUE(bossSeen);
     b.Seconds(70);
-    EXPECT_EQ(b.manager().enemiesSpawned, 5);
+    EXPECT_EQ(b.manager().EnemiesSpawned(), 5);
 }
 
 TEST(Waves, RaiseHitPointsInLaterRunsAndLogIt) {
@@ -193,8 +193,8 @@ TEST(RankedWaves, DrawKnownNamesOnTheirTimers) {
         EXPECT_TRUE(ok) << n;
     }
     // three lanes, a draw every 5 s at even odds: about 60 normal enemies in 200 s
-    EXPECT_GT(b.manager().enemiesSpawned, 30);
-    EXPECT_LT(b.manager().enemiesSpawned, 120);
+    EXPECT_GT(b.manager().EnemiesSpawned(), 30);
+    EXPECT_LT(b.manager().EnemiesSpawned(), 120);
     EXPECT_GT(bosses, 0);
 }
 

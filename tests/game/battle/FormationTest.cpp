@@ -71,13 +71,13 @@ TEST_P(FormationDisplay, ShowsOnlyItsEffectWhileReached) {
     Put(f, *horse, 7);
     Put(f, *car, 8);
     f.Frames(2);
-    EXPECT_TRUE(f.battle().reachBattleFormat);
+    EXPECT_TRUE(f.battle().GetReachBattleFormat());
     for (int t = 1; t <= 6; ++t) EXPECT_EQ(Effect(f, t)->activeSelf(), t == type) << t;
     // The player drags the Car away: the next frame the formation is broken.
     f.Play(MoveGesture(8, 3));
     f.Frames(1);
     EXPECT_EQ(f.PieceAt(3), car);
-    EXPECT_FALSE(f.battle().reachBattleFormat);
+    EXPECT_FALSE(f.battle().GetReachBattleFormat());
     for (int t = 1; t <= 6; ++t) EXPECT_FALSE(Effect(f, t)->activeSelf()) << t;
 }
 
@@ -86,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(Types, FormationDisplay, ::testing::Range(1, 7));
 TEST(FormationDetectionTest, NoFormationNeverWritesTheFlag) {
     Field f(FormationLevel(0, {}));
     f.Frames(3);
-    EXPECT_FALSE(f.battle().reachBattleFormat);
+    EXPECT_FALSE(f.battle().GetReachBattleFormat());
     for (int t = 1; t <= 6; ++t) EXPECT_FALSE(Effect(f, t)->activeSelf());
 }
 
 TEST(FormationDetectionTest, EmptyPatternIsReachedByTheAnchorAlone) {
     Field f(FormationLevel(2, {}));
     f.Frames(2);
-    EXPECT_TRUE(f.battle().reachBattleFormat);
+    EXPECT_TRUE(f.battle().GetReachBattleFormat());
 }
 
 TEST(FormationDetectionTest, MemberOffTheBoardCanNeverBeFound) {
@@ -102,7 +102,7 @@ TEST(FormationDetectionTest, MemberOffTheBoardCanNeverBeFound) {
     ChessController* horse = OfKind(f, kHorse);
     Put(f, *horse, 2);
     f.Frames(2);
-    EXPECT_FALSE(f.battle().reachBattleFormat);
+    EXPECT_FALSE(f.battle().GetReachBattleFormat());
 }
 
 TEST(FormationDetectionTest, MemberOfTheWrongKindIsNotFound) {
@@ -111,7 +111,7 @@ TEST(FormationDetectionTest, MemberOfTheWrongKindIsNotFound) {
     Put(f, *horse, 7);
     Put(f, *OfKind(f, 0), 8);
     f.Frames(2);
-    EXPECT_FALSE(f.battle().reachBattleFormat);
+    EXPECT_FALSE(f.battle().GetReachBattleFormat());
 }
 
 TEST(FormationDetectionTest, RecalledAnchorLeavesTheFlagAsItWas) {
@@ -120,11 +120,11 @@ TEST(FormationDetectionTest, RecalledAnchorLeavesTheFlagAsItWas) {
     Put(f, *horse, 7);
     Put(f, *OfKind(f, kCar), 8);
     f.Frames(2);
-    ASSERT_TRUE(f.battle().reachBattleFormat);
+    ASSERT_TRUE(f.battle().GetReachBattleFormat());
     f.Play(Recall(7));
     f.Seconds(1);
     EXPECT_EQ(OfKind(f, kHorse), nullptr);
-    EXPECT_TRUE(f.battle().reachBattleFormat) << "no anchor on the board: nobody rewrites it";
+    EXPECT_TRUE(f.battle().GetReachBattleFormat()) << "no anchor on the board: nobody rewrites it";
     EXPECT_TRUE(Effect(f, 4)->activeSelf());
 }
 
@@ -142,7 +142,7 @@ struct Reached {
           }()) {
         field.battle().criticalValue = 0.0f;
         field.Frames(2);
-        EXPECT_TRUE(field.battle().reachBattleFormat);
+        EXPECT_TRUE(field.battle().GetReachBattleFormat());
     }
     Field field;
 };

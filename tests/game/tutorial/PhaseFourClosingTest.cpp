@@ -114,14 +114,14 @@ TEST_F(ClosingTest, CompletionOpensTheChestWithOneHundredDiamondsAndGoesToTheHub
                           Case{"phase 3 left", {true, true, false}, false, true}}) {
         SCOPED_TRACE(c.name);
         backend.calls.clear();
-        backend.answer = {{"isTutorial", true}, {"diamond", 0}, {"playerDiamond", 100}};
+        backend.answerAll = {{"isTutorial", true}, {"diamond", 0}, {"playerDiamond", 100}};
         TutorialProgress& progress = TutorialProgress::Get(engine);
         for (int i = 0; i < 3; ++i) progress.played[i] = c.played[i];
         Load("TutorialScene");
         ASSERT_EQ(backend.calls.size(), 1u);
         EXPECT_EQ(backend.calls[0].name, "makeCompleteTutorial");
         EXPECT_EQ(backend.calls[0].params,
-                  (nlohmann::json{{"skip1", c.skip1}, {"skip2", c.skip2}}));
+                  (nlohmann::ordered_json{{"skip1", c.skip1}, {"skip2", c.skip2}}));
         auto* m = Controller<TutorialManager>();
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->diamondsText->text, "X 100") << "whatever the backend grants";
@@ -142,7 +142,7 @@ TEST_F(ClosingTest, CompletionOpensTheChestWithOneHundredDiamondsAndGoesToTheHub
 }
 
 TEST_F(ClosingTest, AFailedCompletionShowsTheMessageAndStays) {
-    backend.fail = true;
+    backend.Fail("makeCompleteTutorial", "The service is unavailable.");
     Load("TutorialScene");
     auto* m = Controller<TutorialManager>();
     Seconds(10);
@@ -159,7 +159,7 @@ TEST_F(ClosingTest, AFailedCompletionShowsTheMessageAndStays) {
 }
 
 TEST_F(ClosingTest, AReplayFromTheHubShowsWhatTheBackendGranted) {
-    backend.answer = {{"isTutorial", true}, {"diamond", 0}, {"playerDiamond", 100}};
+    backend.answerAll = {{"isTutorial", true}, {"diamond", 0}, {"playerDiamond", 100}};
     StartTutorialLessons(engine, true);
     Frames(1);
     EXPECT_EQ(sceneName(), "Phase1");

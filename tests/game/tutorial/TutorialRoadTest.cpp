@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(TutorialRoadTest, EveryLessonPlayedByGesturesReportsNothingSkipped) {
-    backend.answer = {{"isTutorial", true}, {"diamond", 100}, {"playerDiamond", 100}};
+    backend.answerAll = {{"isTutorial", true}, {"diamond", 100}, {"playerDiamond", 100}};
     Load("Phase4");
     Press("lessonPlayBtn");
     WaitScene("Phase1");
@@ -68,7 +68,8 @@ TEST_F(TutorialRoadTest, EveryLessonPlayedByGesturesReportsNothingSkipped) {
     ASSERT_NE(Controller<Phase4Controller>(), nullptr) << "no second offer";
     WaitScene("TutorialScene");
     ASSERT_EQ(backend.calls.size(), 1u);
-    EXPECT_EQ(backend.calls[0].params, (nlohmann::json{{"skip1", false}, {"skip2", false}}));
+    EXPECT_EQ(backend.calls[0].params,
+              (nlohmann::ordered_json{{"skip1", false}, {"skip2", false}}));
     WaitScene("SelectScene");
 }
 

@@ -1,7 +1,7 @@
 #include "TutorialTestKit.h"
 
+#include "client/net/BackendService.h"
 #include "client/ui/DialogController.h"
-#include "model/Utils.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -12,26 +12,17 @@
 #include "engine/Text.h"
 #include "game/scenes/tutorial/TutorialScenes.h"
 #include "game/tutorial/TutorialSettings.h"
+#include "model/Utils.h"
 
 namespace gg::test {
-
-void ScriptedTutorialBackend::ExecuteCloudFunction(const std::string& name,
-                                                   const nlohmann::json& params, Result ok,
-                                                   Failure failed) {
-    calls.push_back({name, params});
-    if (fail) {
-        BackendError e =
-            MakeBackendError("The service is unavailable.", "makeCompleteTutorial refused");
-        failed(e);
-    } else {
-        ok(answer);
-    }
-}
 
 void TutorialTest::SetUp() {
     eng::Debug::Clear();
     eng::Debug::ClearWarnings();
-    BackendCalls::Install(&backend);
+    backend.answerAll = nlohmann::json::object();
+    backend.holdAnswers = false;
+    backend.Install();
+    BackendService::PumpEachFrame(engine);
     RegisterTutorialScenes(engine, GG_SOURCE_DIR "/content");
     ASSERT_TRUE(eng::Debug::Warnings().empty()) << eng::Debug::Warnings().front();
     DialogController::RegisterTemplate(engine);
@@ -40,7 +31,8 @@ void TutorialTest::SetUp() {
 }
 
 void TutorialTest::TearDown() {
-    BackendCalls::Install(nullptr);
+    EXPECT_TRUE(backend.keyOrderFaults.empty()) << backend.keyOrderFaults.front();
+    ScriptedBackend::Uninstall();
     EXPECT_EQ(engine.callbackErrors(), 0)
         << (eng::Debug::Warnings().empty() ? "" : eng::Debug::Warnings().back());
 }
@@ -49,6 +41,7 @@ void TutorialTest::Load(const char* scene) {
     ASSERT_TRUE(engine.LoadSceneNow(scene));
     scene_ = scene;
     engine.Step();  // Start of the scene's objects
+    BackendService::PumpAll();  // what they asked the backend is answered at once
 }
 
 void TutorialTest::Seconds(float s) {

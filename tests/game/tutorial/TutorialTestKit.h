@@ -7,29 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "client/net/BackendCalls.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Vector3.h"
+#include "tests/client/net/ScriptedBackend.h"
 
 namespace gg::test {
-
-// Answers every cloud function from a script; remembers each call.
-class ScriptedTutorialBackend final : public BackendCalls {
-public:
-    struct Call {
-        std::string name;
-        nlohmann::json params;
-    };
-    std::vector<Call> calls;
-    bool fail = false;
-    nlohmann::json answer = nlohmann::json::object();
-
-    void LoginWithCustomId(const std::string&, bool, Done ok, Failure) override { ok(); }
-    void UpdateDisplayName(const std::string&, Done ok, Failure) override { ok(); }
-    void ExecuteCloudFunction(const std::string& name, const nlohmann::json& params, Result ok,
-                              Failure failed) override;
-};
 
 class TutorialTest : public ::testing::Test {
 protected:
@@ -62,7 +45,7 @@ protected:
     int CountTagged(const char* tag);
 
     eng::Engine engine;
-    ScriptedTutorialBackend backend;
+    ScriptedBackend backend;
 
 private:
     std::string scene_;

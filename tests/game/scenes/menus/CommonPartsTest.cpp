@@ -166,7 +166,9 @@ TEST_F(ProbeTest, FailedLoginIsLogged) {
     RunProbe();
     EXPECT_TRUE(Logged("Something went wrong with your first API call.  :("));
     EXPECT_TRUE(Logged("Here's some debug information:"));
-    EXPECT_TRUE(Logged("scripted failure of LoginWithCustomId"));
+    EXPECT_TRUE(
+        Logged("/api/login/custom failed: HTTP 500 ScriptedFailure (nope): scripted "
+               "failure of LoginWithCustomId"));
     EXPECT_EQ(backend.CountOf("GetTitleData"), 0);
 }
 

@@ -205,7 +205,9 @@ TEST_F(HubTest, FailedPlayerDataIsOnlyLogged) {
     Frames(2);
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_FALSE(Active("loading"));
-    EXPECT_TRUE(Logged("OnGetPlayerDataError : scripted failure of makeGrantPlayerData"));
+    EXPECT_TRUE(Logged(
+        "OnGetPlayerDataError : /api/cloud/makeGrantPlayerData failed: HTTP 500 ScriptedFailure "
+        "(busy): scripted failure of makeGrantPlayerData"));
 }
 
 TEST_F(HubTest, FreeCoinsWaitForTheCountdownOrComeFromAVideo) {

@@ -16,86 +16,6 @@
 
 namespace gg::menutest {
 
-void ScriptedBackend::Reply(const std::string& name, std::function<void(const nlohmann::json&)> ok,
-                            Failure fail) {
-    auto e = errors.find(name);
-    if (e != errors.end()) {
-        BackendError error = MakeBackendError(e->second, "scripted failure of " + name);
-        queue_.push_back([fail, error] {
-            if (fail) fail(error);
-        });
-        return;
-    }
-    auto r = results.find(name);
-    if (r == results.end()) return;  // never answers
-    nlohmann::json result = r->second;
-    queue_.push_back([ok, result] {
-        if (ok) ok(result);
-    });
-}
-
-void ScriptedBackend::LoginWithCustomId(const std::string& customId, bool createAccount, Done ok,
-                                        Failure fail) {
-    calls.push_back(
-        {"LoginWithCustomId", {{"customId", customId}, {"createAccount", createAccount}}});
-    if (!results.count("LoginWithCustomId") && !errors.count("LoginWithCustomId")) {
-        results["LoginWithCustomId"] = nullptr;
-    }
-    Reply(
-        "LoginWithCustomId", [ok](const nlohmann::json&) { ok(); }, fail);
-}
-
-void ScriptedBackend::UpdateDisplayName(const std::string& displayName, Done ok, Failure fail) {
-    calls.push_back({"UpdateDisplayName", {{"displayName", displayName}}});
-    if (!results.count("UpdateDisplayName") && !errors.count("UpdateDisplayName")) {
-        results["UpdateDisplayName"] = nullptr;
-    }
-    Reply(
-        "UpdateDisplayName", [ok](const nlohmann::json&) { ok(); }, fail);
-}
-
-void ScriptedBackend::GetTitleData(const std::vector<std::string>& keys, TitleData ok,
-                                   Failure fail) {
-    calls.push_back({"GetTitleData", keys});
-    Reply(
-        "GetTitleData",
-        [ok](const nlohmann::json& data) {
-            std::map<std::string, std::string> map;
-            for (const auto& [k, v] : data.items()) map[k] = v.get<std::string>();
-            if (ok) ok(map);
-        },
-        fail);
-}
-
-void ScriptedBackend::ExecuteCloudFunction(const std::string& functionName,
-                                           const nlohmann::json& params, Result ok, Failure fail) {
-    calls.push_back({functionName, params});
-    Reply(functionName, ok, fail);
-}
-
-int ScriptedBackend::Deliver() {
-    int n = 0;
-    auto ready = std::move(queue_);
-    queue_.clear();
-    for (auto& f : ready) {
-        f();
-        ++n;
-    }
-    return n;
-}
-
-int ScriptedBackend::CountOf(const std::string& name) const {
-    return static_cast<int>(
-        std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.name == name; }));
-}
-
-const Call* ScriptedBackend::Last(const std::string& name) const {
-    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
-        if (it->name == name) return &*it;
-    }
-    return nullptr;
-}
-
 void FakeLevelHolder::Awake() {
     engine().KeepFirstInstance(&gameObject(), "CheckpointManager");
 }
@@ -104,7 +24,7 @@ void MenuTest::SetUp() {
     eng::Platform::Install(&storage, &credentials);
     eng::Debug::Clear();
     eng::Debug::ClearWarnings();
-    BackendCalls::Install(&backend);
+    if (useScriptedBackend) backend.Install();
     std::string error;
     ASSERT_TRUE(LoadMenuTexts(std::string(GG_SOURCE_DIR) + "/content", &error)) << error;
     engine = std::make_unique<eng::Engine>();
@@ -128,15 +48,15 @@ void MenuTest::SetUp() {
 }
 
 void MenuTest::TearDown() {
+    EXPECT_TRUE(backend.keyOrderFaults.empty()) << backend.keyOrderFaults.front();
     engine.reset();
-    BackendCalls::Install(nullptr);
+    ScriptedBackend::Uninstall();
     eng::Platform::Install(nullptr, nullptr);
 }
 
 void MenuTest::Frames(int n) {
     for (int i = 0; i < n; ++i) {
         backend.Deliver();
-        BackendService::PumpAll();
         engine->Step();
     }
 }

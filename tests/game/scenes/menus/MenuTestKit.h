@@ -2,7 +2,6 @@
 // What the menu scenario tests share: an engine with the menu scenes and their
 // content, fresh device stores, a scripted backend whose answers arrive between
 // frames, a level holder stand-in, and pointer presses on named controls.
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,51 +11,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "client/settings/SaveManager.h"
-#include "client/net/BackendCalls.h"
 #include "client/level/LevelLoader.h"
+#include "client/settings/SaveManager.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Storage.h"
+#include "tests/client/net/ScriptedBackend.h"
 
 namespace gg::menutest {
 
-// One call the screens made.
-struct Call {
-    std::string name;  // "LoginWithCustomId", "UpdateDisplayName" or the function name
-    nlohmann::json params;
-};
-
-// A backend that answers from a script: per function a result or an error.
-// Answers are queued and delivered by Deliver(), as the real client delivers
-// them between frames.
-class ScriptedBackend final : public BackendCalls {
-public:
-    void LoginWithCustomId(const std::string& customId, bool createAccount, Done ok,
-                           Failure fail) override;
-    void UpdateDisplayName(const std::string& displayName, Done ok, Failure fail) override;
-    void GetTitleData(const std::vector<std::string>& keys, TitleData ok, Failure fail) override;
-    void ExecuteCloudFunction(const std::string& functionName, const nlohmann::json& params,
-                              Result ok, Failure fail) override;
-
-    void Answer(const std::string& name, nlohmann::json result) {
-        results[name] = std::move(result);
-        errors.erase(name);
-    }
-    void Fail(const std::string& name, const std::string& message) { errors[name] = message; }
-    int Deliver();
-    int CountOf(const std::string& name) const;
-    const Call* Last(const std::string& name) const;
-
-    std::vector<Call> calls;
-    std::map<std::string, nlohmann::json> results;
-    std::map<std::string, std::string> errors;
-
-private:
-    void Reply(const std::string& name, std::function<void(const nlohmann::json&)> ok,
-               Failure fail);
-    std::deque<std::function<void()>> queue_;
-};
+using Call = test::ScriptedCall;
+using ScriptedBackend = test::ScriptedBackend;
 
 // The level holder as the menu screens see it; survives scene changes.
 class FakeLevelHolder : public eng::Component, public LevelLoader {
@@ -108,6 +73,8 @@ protected:
 
     // When set, installs the scenes instead of the stand-in holder and menus.
     std::function<void(eng::Engine&)> installGame;
+    // When false, SetUp leaves the backend client that the test installed itself.
+    bool useScriptedBackend = true;
 
     std::unique_ptr<eng::Engine> engine;
     ScriptedBackend backend;

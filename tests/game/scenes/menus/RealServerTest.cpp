@@ -8,7 +8,6 @@
 
 #include "client/net/BackendService.h"
 #include "client/net/InProcessServer.h"
-#include "client/net/ServiceBackend.h"
 #include "engine/ScrollView.h"
 #include "engine/Text.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
@@ -31,7 +30,6 @@ protected:
         o.config = std::string(GG_SOURCE_DIR) + "/server/config/development.json";
         server = std::make_unique<InProcessServer>(o);
         BackendService::Install(server->MakeTransport());
-        ServiceBackend::InstallForMenus();
     }
     void TearDown() override {
         MenuTest::TearDown();

@@ -29,6 +29,7 @@ void ServerMenuTest::SetUpWithContent(std::function<void(eng::Engine&)> moreCont
     server = std::make_unique<InProcessServer>(
         InProcessServerOptions::Development(GG_SOURCE_DIR, (dir / "game.db").string()));
     BackendService::Install(server->MakeTransport());
+    useScriptedBackend = false;
     installGame = [moreContent = std::move(moreContent)](eng::Engine& e) {
         if (moreContent) moreContent(e);
         InstallMenuGame(e, std::string(GG_SOURCE_DIR) + "/content");

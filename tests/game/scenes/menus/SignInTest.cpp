@@ -87,7 +87,8 @@ TEST_F(SignInTest, NewVisitorChoosesLanguageNameTermsAndGoesIntoTheTutorial) {
     Press("startBtn");
     Frames(2);
     ASSERT_EQ(backend.CountOf("makeCheckNeedUpdate"), 1);
-    EXPECT_EQ(backend.Last("makeCheckNeedUpdate")->params, (nlohmann::json{{"versionNumber", 5}}));
+    EXPECT_EQ(backend.Last("makeCheckNeedUpdate")->params,
+              (nlohmann::ordered_json{{"versionNumber", 5}}));
     EXPECT_TRUE(Active("lawPanel"));
     // The accept button waits until the terms are scrolled to their end.
     EXPECT_FALSE(Active("lawBtn"));

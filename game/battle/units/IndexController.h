@@ -6,12 +6,12 @@
 
 namespace gg {
 
-class BattleManager;
+class BattleView;
 
 class IndexController : public eng::Component {
 public:
     int index = 0;  // half index of the cell
-    BattleManager* battleManager = nullptr;
+    BattleView* battleManager = nullptr;
 
     void Awake() override;
     // Forwards to the battle controller. Without one it looks the controller up
