@@ -436,6 +436,13 @@ for (const [name, animal] of [['general', 'lion'], ['pawn', 'mouse'], ['horse', 
 }
 put('logo.svg', svg(ci(50, 50, 48, '#c0392b', ol(3)) + ci(50, 50, 40, '#f9e7c4') + `<g transform="translate(14 18) scale(.72)">${ANIMALS.lion()}</g>` +
   `<g transform="translate(50 62) scale(.42)">${gem().replace(/<\/?svg[^>]*>/g, '')}</g>`));
+// The battle's reward panel: a wooden board with a carved frame and a warm glow.
+put('ui/chest-panel.svg', svg(`<defs><radialGradient id="w" cx=".5" cy=".45" r=".6"><stop offset="0" stop-color="#8a5a32"/>` +
+  `<stop offset="1" stop-color="#4a2c16"/></radialGradient></defs>` +
+  `<rect x="8" y="8" width="984" height="684" rx="48" fill="url(#w)" stroke="${INK}" stroke-width="14"/>` +
+  `<rect x="44" y="44" width="912" height="612" rx="30" fill="none" stroke="#d9a860" stroke-width="8" opacity=".8"/>` +
+  [70, 930].map((x) => [70, 630].map((y) => ci(x, y, 16, '#ffcf33', ol(4))).join('')).join('') +
+  line('M120 200 Q500 170 880 200 M120 360 Q500 330 880 360 M120 520 Q500 490 880 520', '#3a2212', 4), '0 0 1000 700'));
 for (const [name, text] of Object.entries(ICONS)) put(`icons/${name}.svg`, text);
 function defenseTowerAt(x, y) { return `<g transform="translate(${x} ${y}) scale(.5)">${defenseTower()}</g>`; }
 

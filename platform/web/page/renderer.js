@@ -55,6 +55,7 @@ export class Renderer {
     this.pictures = new PictureCache();
     this.frame = 0;
     this.hits = [];
+    this.plates = [];
     this.held = null;          // a list the page paints instead of the game's (automation)
     this.formation = null;     // the glow under the pieces while a formation holds
     this.chestOpenedAt = -1;   // frame the open chest was first drawn
@@ -152,6 +153,20 @@ export class Renderer {
       if (HIT_SPARKS.has(it.d) && !it.flat) this.hits.push({ x: it.cx, y: it.cy + it.sh / 2, r: it.sw });
       if (it.d === 'Effect/Look/Skill') skill = true;
     }
+    // The element plates under the pieces: each piece wears its element's
+    // emblem as a badge too, so colour and shape both tell it.
+    this.plates = [];
+    for (const it of list.world) {
+      if (!it.flat) continue;
+      const look = this.look(it.d, it.c, it.m);
+      const el = /elements\/plate-(\w+)\.svg$/.exec(look.image || '');
+      if (!el) continue;
+      const p = it.p;
+      const at = { x: (p[0] + p[2] + p[4] + p[6]) / 4, y: (p[1] + p[3] + p[5] + p[7]) / 4, el: el[1] };
+      const same = this.plates.find((q) => Math.hypot(q.x - at.x, q.y - at.y) < 4);
+      if (!same) this.plates.push(at);
+      else if (at.el !== 'none') same.el = at.el;
+    }
     for (const it of list.world) this.drawWorld(it, sx, sy, standing);
     standing.sort((a, b) => a.layer - b.layer || a.y - b.y);
     for (const s of standing) s.draw();
@@ -159,7 +174,7 @@ export class Renderer {
     ctx.globalAlpha = 1;
     // A team skill: its banner (or its effect on the board) sets off the
     // full-screen flash, strongest as it starts.
-    if (list.ui.some((it) => /^Battle\/UI\/SkillName\d$/.test(it.d || '') && it.c[3] > 0)) skill = true;
+    if (list.ui.some((it) => /^Battle\/UI\/Skill(Banner|Name\d)$/.test(it.d || '') && it.c[3] > 0)) skill = true;
     if (!skill) this.skillSeenAt = -1;
     else {
       if (this.skillSeenAt < 0) this.skillSeenAt = this.frame;
@@ -376,6 +391,15 @@ export class Renderer {
     ctx.scale(m.kx, m.ky);
     ctx.drawImage(pic, -w / 2, -h, w, h);
     ctx.globalAlpha = 1;
+    const plate = this.plates.find((q) => Math.hypot(q.x - cx, q.y - (base - bw * 0.2)) < bw * 0.5 && q.el !== 'none');
+    if (plate) {
+      const file = `art/elements/${plate.el}.svg`;
+      const eimg = this.picture(file);
+      const s = bw * 0.3 * sx;
+      const badge = eimg && this.pictures.get(file, eimg, s, s, null);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (badge) ctx.drawImage(badge, Math.round((cx - bw * 0.46) * sx), Math.round((base - bw * 0.36) * sy - s / 2));
+    }
     if (look.label) {
       const r = bw * 0.17;
       const token = this.cachedShape({ shape: 'disc', color: [0.69, 0.16, 0.12, look.color[3]], label: look.label, edge: null },
