@@ -201,7 +201,10 @@ eng::GameObject* Effect(eng::Engine& e, const eng::TemplateDescriptor& t) {
     if (lifetime > 0.0f) root->AddComponent<DestroyAfter>(lifetime);
     // An effect with a sound plays it as it appears (a hit's element sound).
     const std::string sound = Str(d, "sound");
-    if (!sound.empty()) root->AddComponent<EffectSound>(sound);
+    if (!sound.empty()) {
+        root->AddComponent<eng::AudioSource>(sound);
+        root->AddComponent<EffectSound>(sound);
+    }
     return root;
 }
 

@@ -17,10 +17,11 @@ public:
 
     std::string clip;
 
+    // The effect's builder puts an AudioSource beside it.
     void Start() override {
-        eng::AudioSource* source = GetComponent<eng::AudioSource>();
-        if (!source) source = gameObject().AddComponent<eng::AudioSource>();
-        source->PlayOneShot(clip, SoundVolume());
+        if (eng::AudioSource* source = GetComponent<eng::AudioSource>()) {
+            source->PlayOneShot(clip, SoundVolume());
+        }
     }
 };
 
