@@ -6,7 +6,8 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
-import { join, relative } from 'node:path';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
@@ -243,9 +244,11 @@ describe('the game\'s art and sound', () => {
       try {
         await page.waitForFunction(() => window.gemguard.objects().some((o) => o.tag === 'Enemy' && o.active), null, { timeout: 30000, polling: 200 });
         await page.evaluate(() => window.gemguard.waitFrames(60));
-        const field = fullField(await page.evaluate(() => window.gemguard.drawList()));
+        const real = await page.evaluate(() => window.gemguard.drawList());
+        const field = fullField(real);
         // Three runs of 60 frames; the first frames rasterise the pictures.
-        const runs = await page.evaluate((list) => {
+        const measure = (list) => page.evaluate((l) => {
+          const list = l;
           window.gemguard.paint(list, 20);
           const made = window.gemguard.picturesMade();
           const out = [];
@@ -254,11 +257,16 @@ describe('the game\'s art and sound', () => {
             out.push({ median: ms[30], p95: ms[57], made: window.gemguard.picturesMade() - made });
           }
           return out;
-        }, field);
+        }, list);
+        const runs = await measure(field);
+        const realRuns = await measure(real);
         const medians = runs.map((r) => r.median).sort((a, b) => a - b);
+        const realMedians = realRuns.map((r) => r.median).sort((a, b) => a - b);
         figures.fullField[size.name] = { items: field.world.length, canvas: `${size.viewport.width}x${size.viewport.height}@${size.deviceScaleFactor || 1}`,
           medianMs: +medians[1].toFixed(2), spreadMs: +(medians[2] - medians[0]).toFixed(2), p95Ms: +Math.max(...runs.map((r) => r.p95)).toFixed(2),
-          picturesMadeWhileMeasured: runs[2].made };
+          picturesMadeWhileMeasured: runs[2].made,
+          realFieldItems: real.world.length, realFieldMedianMs: +realMedians[1].toFixed(2),
+          machineLoadAverage: +loadavg()[0].toFixed(1) };
         t.diagnostic(`full field ${size.name}: ${JSON.stringify(figures.fullField[size.name])}`);
         await page.evaluate((list) => window.gemguard.hold(list), field);
         await page.evaluate(() => window.gemguard.waitFrames(3));

@@ -8,6 +8,30 @@
 // without a GPU copies such a picture many times faster than it resamples one.
 const px = (v) => Math.max(2, Math.round(v));
 
+// The canvas cut down to its visible pixels (a copy blends every pixel of its
+// box, transparent or not): { canvas, x, y } with the cut's place in the original.
+function trim(c) {
+  const g = c.getContext('2d', { willReadFrequently: true });
+  const d = g.getImageData(0, 0, c.width, c.height).data;
+  let x0 = c.width, y0 = c.height, x1 = -1, y1 = -1;
+  for (let y = 0; y < c.height; y++) {
+    for (let x = 0; x < c.width; x++) {
+      if (d[(y * c.width + x) * 4 + 3] > 2) {
+        if (x < x0) x0 = x;
+        if (x > x1) x1 = x;
+        if (y < y0) y0 = y;
+        if (y > y1) y1 = y;
+      }
+    }
+  }
+  if (x1 < 0) return { canvas: null, x: 0, y: 0 };
+  if (x0 === 0 && y0 === 0 && x1 === c.width - 1 && y1 === c.height - 1) return { canvas: c, x: 0, y: 0 };
+  const out = document.createElement('canvas');
+  out.width = x1 - x0 + 1; out.height = y1 - y0 + 1;
+  out.getContext('2d').drawImage(c, x0, y0, out.width, out.height, 0, 0, out.width, out.height);
+  return { canvas: out, x: x0, y: y0 };
+}
+
 export class PictureCache {
   constructor() { this.map = new Map(); this.made = 0; }
 
@@ -37,6 +61,19 @@ export class PictureCache {
     return c;
   }
 
+  // The picture at a size (see get), cut to its visible pixels: { canvas, x, y, w, h }
+  // with w, h the uncut size.
+  trimmed(file, img, wPx, hPx, tint) {
+    const key = `${file}|trim|${px(wPx)}x${px(hPx)}|${tint ? tint.join(',') : ''}`;
+    let e = this.map.get(key);
+    if (e) return e;
+    const pic = this.get(file, img, wPx, hPx, tint);
+    if (!pic) return null;
+    e = { ...trim(pic), w: pic.width, h: pic.height };
+    this.map.set(key, e);
+    return e;
+  }
+
   // A standing picture in a pose (turned by rot about its feet, squashed by
   // kx, ky), drawn once into a canvas with room around it; the feet's place
   // in that canvas comes with it.
@@ -56,7 +93,8 @@ export class PictureCache {
     g.rotate(rot);
     g.scale(kx, ky);
     g.drawImage(pic, -pic.width / 2, -pic.height);
-    e = { canvas, fx, fy };
+    const t = trim(canvas);
+    e = { canvas: t.canvas, fx: fx - t.x, fy: fy - t.y };
     this.map.set(key, e);
     return e;
   }

@@ -323,13 +323,14 @@ export class Renderer {
     if (!pic) return;
     ctx.globalAlpha = m.alpha * look.color[3];
     if (!m.rot && m.kx === 1 && m.ky === 1) {
-      // Moved by whole pixels only: a plain copy.
+      // Moved by whole pixels only: a plain copy of its visible part.
+      const t = this.pictures.trimmed(look.image, img, w * k, h * k, tint);
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.drawImage(pic, Math.round(bx + m.dx * w - pic.width / 2), Math.round(by + m.dy * h - (pic.height + h) / 2));
+      if (t && t.canvas) ctx.drawImage(t.canvas, Math.round(bx + m.dx * w - t.w / 2) + t.x, Math.round(by + m.dy * h - (t.h + h) / 2) + t.y);
     } else {
       const e = this.pictures.posed(look.image, img, w, h, tint, m.rot, m.kx, m.ky);
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      if (e) ctx.drawImage(e.canvas, Math.round(bx + m.dx * w - e.fx), Math.round(by + m.dy * h - e.fy));
+      if (e && e.canvas) ctx.drawImage(e.canvas, Math.round(bx + m.dx * w - e.fx), Math.round(by + m.dy * h - e.fy));
     }
     ctx.globalAlpha = 1;
     if (enemy && m.alpha > 0.5) this.statusMarks(it, bx + m.dx * w, by + m.dy * h, w, h);
