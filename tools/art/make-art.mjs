@@ -443,6 +443,24 @@ put('ui/chest-panel.svg', svg(`<defs><radialGradient id="w" cx=".5" cy=".45" r="
   `<rect x="44" y="44" width="912" height="612" rx="30" fill="none" stroke="#d9a860" stroke-width="8" opacity=".8"/>` +
   [70, 930].map((x) => [70, 630].map((y) => ci(x, y, 16, '#ffcf33', ol(4))).join('')).join('') +
   line('M120 200 Q500 170 880 200 M120 360 Q500 330 880 360 M120 520 Q500 490 880 520', '#3a2212', 4), '0 0 1000 700'));
+// The hub's buttons: a golden plate with the button's icon above its label.
+const swords = () => line('M-22 22 L22 -22 M22 22 L-22 -22', '#e8ecf8', 9) + line('M-22 22 L22 -22 M22 22 L-22 -22', INK, 2) +
+  line('M-28 16 L-16 28 M28 16 L16 28', '#7a5230', 7);
+const HUB_ICONS = {
+  war: swords(),
+  news: pa('M-26 -20 H26 V24 H-26Z', '#fff8e6', ol(3)) + line('M-18 -8 H18 M-18 2 H18 M-18 12 H8', INK, 3),
+  video: pa('M-30 -20 H20 V20 H-30Z', '#3a3a44', ol(3)) + poly([[20, -6], [34, -16], [34, 16], [20, 6]], '#3a3a44', ol(3)) + poly([[-14, -10], [4, 0], [-14, 10]], '#ffcf33'),
+  shop: pa('M-28 -6 H28 L22 26 H-22Z', '#c46a36', ol(3)) + pa('M-14 -6 Q-14 -28 0 -28 Q14 -28 14 -6', 'none', ` stroke="${INK}" stroke-width="4"`) + ci(0, 10, 7, '#ffcf33', ol(2)),
+  rank: poly(star(0, -2, 30, 13, 5), '#ffcf33', ol(3)) + pa('M-12 24 H12 V32 H-12Z', '#c0392b', ol(2)),
+  leaderboard: pa('M-30 4 H-10 V30 H-30Z', '#b9c6d6', ol(3)) + pa('M-10 -18 H10 V30 H-10Z', '#ffcf33', ol(3)) + pa('M10 -4 H30 V30 H10Z', '#e0a070', ol(3)),
+  reward: pa('M-26 -8 H26 V28 H-26Z', '#e74c3c', ol(3)) + pa('M-4 -8 H4 V28 H-4Z', '#ffcf33') + pa('M-30 -16 H30 V-6 H-30Z', '#c0392b', ol(3)) +
+    pa('M0 -16 Q-20 -36 -22 -22 Q-20 -14 0 -16 Q20 -14 22 -22 Q20 -36 0 -16Z', '#ffcf33', ol(2)),
+};
+for (const [name, icon] of Object.entries(HUB_ICONS)) {
+  put(`ui/hub-${name}.svg`, svg(`<rect x="6" y="6" width="408" height="248" rx="36" fill="#e8b04a" stroke="${INK}" stroke-width="8"/>` +
+    `<rect x="20" y="18" width="380" height="70" rx="28" fill="#fff" opacity=".18"/>` +
+    ci(210, 46, 34, '#fff3d6', ol(4)) + `<g transform="translate(210 46) scale(.78)">${icon}</g>`, '0 0 420 260'));
+}
 for (const [name, text] of Object.entries(ICONS)) put(`icons/${name}.svg`, text);
 function defenseTowerAt(x, y) { return `<g transform="translate(${x} ${y}) scale(.5)">${defenseTower()}</g>`; }
 
