@@ -239,8 +239,8 @@ const ENEMIES = [
   ['spiky', 'one', 58, ['wings']],
   ['worm', 'two', 52, ['mushroom']],
 ];
-function enemy(spec, c) {
-  const [body, eye, ey, extras] = spec;
+function enemy(design, c) {
+  const [body, eye, ey, extras] = design;
   const back = extras.filter((x) => ['wings', 'spikes', 'tail', 'horns'].includes(x));
   const front = extras.filter((x) => !back.includes(x));
   const headY = body === 'worm' ? 0 : 0;
@@ -261,8 +261,8 @@ const BOSSES = [
   ['tri', 'angry', 60, ['spikes', 'fang'], 'belt'],
   ['round', 'three', 52, ['horns', 'wings', 'teeth'], 'cape'],
 ];
-function boss(spec, c) {
-  const [body, eye, ey, extras, gear] = spec;
+function boss(design, c) {
+  const [body, eye, ey, extras, gear] = design;
   const g = gear === 'cape' ? pa('M18 40 Q50 30 82 40 L94 98 Q50 90 6 98Z', '#5b2c6f', ol())
     : '';
   const over = gear === 'armour' ? pa('M28 70 Q50 60 72 70 L70 90 Q50 96 30 90Z', '#8a9199', ol(2)) + ci(50, 78, 4, '#ffd23f', ol(1.5))
@@ -427,7 +427,7 @@ put('effects/skill.svg', skillWave());
 put('effects/sword.svg', sword());
 for (const [name, c] of [['attack-down', '#4a90ff'], ['add-hp', '#3ddc6a'], ['add-attack', '#ff4a3a'], ['critical', '#ffd23f'],
   ['fire', '#ff7a2a'], ['thunder', '#fff04a']]) put(`effects/formation-${name}.svg`, formationRing(c));
-for (const [name, spec] of Object.entries(CHAPTERS)) put(`scenes/${name}.svg`, landscape(spec));
+for (const [name, design] of Object.entries(CHAPTERS)) put(`scenes/${name}.svg`, landscape(design));
 put('scenes/hub.svg', landscape({ ...CHAPTERS.meadow, extra: defenseTowerAt(236, 56) }));
 put('scenes/missions.svg', landscape({ ...CHAPTERS.plateau, extra: pa('M40 150 Q120 120 160 140 T300 110', 'none', ' stroke="#fff8" stroke-width="4" stroke-dasharray="6 8"') }));
 // Story speakers: the animal's bust in a round light, named as the story names them.
