@@ -13,6 +13,8 @@
 #include "storage/Storage.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +31,8 @@ struct Options {
     std::string content = GG_SERVER_DEFAULT_CONTENT;
     std::string web = "web";
     std::string config = GG_SERVER_DEFAULT_CONFIG;
-    int threads = 32;
-    int connections = 16;
+    int threads = 0;      // workers that run the functions; 0: one per core
+    int connections = 0;  // database connections; 0: one per worker
 };
 
 void Usage() {
@@ -76,8 +78,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return options.port >= 0 && options.port <= 65535 && options.threads > 0 &&
-           options.connections > 0;
+    return options.port >= 0 && options.port <= 65535 && options.threads >= 0 &&
+           options.connections >= 0;
 }
 
 }  // namespace
@@ -95,6 +97,12 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Idle connections cost a descriptor each: allow as many as the system lets this process.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     try {
         const auto config = gg::server::LoadServerConfig(options.config);
@@ -103,7 +111,12 @@ int main(int argc, char** argv) {
             throw std::runtime_error("content: " + fault);
         }
         gg::server::StorageOptions storageOptions;
-        storageOptions.maxConnections = options.connections;
+        const int workers =
+            options.threads > 0
+                ? options.threads
+                : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+        // Every worker can hold a connection while it runs a function.
+        storageOptions.maxConnections = options.connections > 0 ? options.connections : workers;
         auto storage = gg::server::OpenStorage(options.db, storageOptions);
         gg::server::SystemClock clock;
         gg::server::DevIdentityProvider identities(config.identityKey);
@@ -112,7 +125,10 @@ int main(int argc, char** argv) {
         gg::server::FunctionLayer functions(*storage, content, clock, store);
         gg::server::HttpServerOptions httpOptions;
         if (std::filesystem::is_directory(options.web)) httpOptions.webRoot = options.web;
-        httpOptions.threads = options.threads;
+        httpOptions.workers = workers;
+        httpOptions.limits = config.rateLimits;
+        httpOptions.metricsFrom = config.metricsFrom;
+        httpOptions.trustedProxies = config.trustedProxies;
         gg::server::HttpServer server(accounts, functions, *storage, httpOptions);
         const int port = server.Bind(options.host, options.port);
         if (port < 0) {

@@ -44,6 +44,7 @@ void SelectController::OnCloned(const eng::CloneMap& map) {
                     &reward,
                     &coinChest,
                     &diamondChest,
+                    &team,
                     &settingsPanel,
                     &shopPanel,
                     &leaderboardPanel,
@@ -227,7 +228,7 @@ void SelectController::FlipPage(int value) {
 
 void SelectController::ShowPage() {
     const int page = (stage == 1 || stage == 2) ? stage : 0;
-    for (auto* o : {&war, &news, &video, &shop}) Show(*o, page == 0);
+    for (auto* o : {&war, &news, &video, &shop, &team}) Show(*o, page == 0);
     for (auto* o : {&rank, &leaderboard, &reward}) Show(*o, page == 1);
     for (auto* o : {&coinChest, &diamondChest}) Show(*o, page == 2);
 }

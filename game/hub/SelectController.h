@@ -57,6 +57,7 @@ public:
     std::array<eng::Ref<eng::GameObject>, 3> backgrounds;
     eng::Ref<eng::GameObject> war, news, video, shop, rank, leaderboard, reward, coinChest,
         diamondChest;
+    eng::Ref<eng::GameObject> team;  // the team button, on page 0
     eng::Ref<eng::GameObject> settingsPanel, shopPanel, leaderboardPanel, rewardPanel, newsPanel;
     eng::Ref<eng::GameObject> loading;
     eng::Ref<eng::GameObject> settingObject;

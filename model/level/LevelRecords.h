@@ -4,6 +4,7 @@
 // battle modes are kept as the plain numbers the document carries (see
 // model/ChessUtils.h for their meanings), so a value without a member survives
 // a read and a write unchanged.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,18 @@ struct ChessData {
     std::vector<int> upgradeCount;
     int level = 0;  // 1-based
     std::string externalPath;
+
+    // The hit points and attack at the piece's level: 0 for a level the record
+    // has no figures for; a level below 1 counts as the first.
+    int HpAtLevel() const { return AtLevel(hpMax); }
+    int AttackAtLevel() const { return AtLevel(attackMax); }
     friend bool operator==(const ChessData&, const ChessData&) = default;
+
+private:
+    int AtLevel(const std::vector<int>& byLevel) const {
+        const std::size_t index = level >= 1 ? static_cast<std::size_t>(level - 1) : 0;
+        return index < byLevel.size() ? byLevel[index] : 0;
+    }
 };
 
 struct SkillData {

@@ -7,12 +7,12 @@
 #include "platform/web/DemoScene.h"
 
 #include "client/level/CheckpointManager.h"
-#include "game/scenes/menus/MenuGame.h"
 #include "game/ads/AdControllers.h"
+#include "game/scenes/BattleScene.h"
+#include "game/scenes/menus/MenuGame.h"
 #include "game/scenes/tutorial/TutorialScenes.h"
 #include "model/ChessUtils.h"
 #include "model/level/LevelDocument.h"
-#include "game/scenes/BattleScene.h"
 
 namespace gg::web {
 namespace {
@@ -42,9 +42,7 @@ std::string DefaultFirstScene(eng::Engine& engine) {
     return kDemoSceneName;
 }
 
-std::string PrepareScene([[maybe_unused]] eng::Engine& engine,
-                         [[maybe_unused]] const std::string& scene,
-                         [[maybe_unused]] unsigned long long seed) {
+std::string PrepareScene(eng::Engine& engine, const std::string& scene, unsigned long long seed) {
     if (scene != "BattleScene" && scene != "RankScene") return {};
     // Until the menus hand a fetched level over, the battle opens the sample level.
     const std::string path = "/content/levels/sample-level.json";

@@ -9,6 +9,37 @@
 
 namespace gg::server {
 
+namespace {
+
+// "rateLimits": {"signInPerAddress": {"perSecond": 10, "burst": 200}, ...}
+void ReadRateLimit(const nlohmann::json& limits, const char* name, RateLimit& limit) {
+    const auto it = limits.find(name);
+    if (it == limits.end()) return;
+    limit.perSecond = it->value("perSecond", limit.perSecond);
+    limit.burst = it->value("burst", limit.burst);
+    if (limit.perSecond < 0 || (limit.perSecond > 0 && limit.burst < 1)) {
+        throw std::runtime_error(
+            std::string("rateLimits.") + name +
+            ": perSecond must be 0 (off) or positive with a burst of 1 or more");
+    }
+}
+
+void ReadServiceSettings(const nlohmann::json& doc, ServerConfig& config) {
+    if (const auto limits = doc.find("rateLimits"); limits != doc.end()) {
+        ReadRateLimit(*limits, "signInPerAddress", config.rateLimits.signInPerAddress);
+        ReadRateLimit(*limits, "callsPerAddress", config.rateLimits.callsPerAddress);
+        ReadRateLimit(*limits, "callsPerPlayer", config.rateLimits.callsPerPlayer);
+    }
+    if (doc.contains("metricsFrom")) {
+        config.metricsFrom = doc["metricsFrom"].get<std::vector<std::string>>();
+    }
+    if (doc.contains("trustedProxies")) {
+        config.trustedProxies = doc["trustedProxies"].get<std::vector<std::string>>();
+    }
+}
+
+}  // namespace
+
 ServerConfig LoadServerConfig(const std::string& path) {
     ServerConfig config;
     if (!path.empty()) {
@@ -24,6 +55,11 @@ ServerConfig LoadServerConfig(const std::string& path) {
         if (doc.contains("storeKey")) config.storeKey = doc["storeKey"].get<std::string>();
         if (doc.contains("sessionSeconds")) {
             config.sessionSeconds = doc["sessionSeconds"].get<int64_t>();
+        }
+        try {
+            ReadServiceSettings(doc, config);
+        } catch (const nlohmann::json::exception& e) {
+            throw std::runtime_error("the settings file " + path + ": " + e.what());
         }
     }
     if (const char* key = std::getenv("GG_IDENTITY_KEY"); key && *key) config.identityKey = key;

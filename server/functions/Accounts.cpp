@@ -125,6 +125,7 @@ LoginResult Accounts::Login(const std::string& provider, const std::string& subj
                        now + config_.sessionSeconds);
         if (RandomBelow(64) == 0) tx->DeleteExpiredSessions(now);
         tx->Commit();
+        sessions_.DropPlayer(result.playerId);
         return result;
     } catch (const StorageFailure& e) {
         throw Unavailable(e);
@@ -164,12 +165,51 @@ void Accounts::Link(const std::string& playerId, const std::string& provider,
     }
 }
 
+namespace {
+
+constexpr auto kSessionCacheTime = std::chrono::seconds(60);
+constexpr size_t kSessionCacheShardSize = 1 << 14;
+
+}  // namespace
+
+std::optional<SessionRecord> Accounts::SessionCache::Find(const std::string& ticketHash) {
+    auto& shard = shards_[std::hash<std::string>{}(ticketHash) % shards_.size()];
+    std::lock_guard lock(shard.mutex);
+    const auto it = shard.entries.find(ticketHash);
+    if (it == shard.entries.end()) return std::nullopt;
+    if (std::chrono::steady_clock::now() - it->second.cachedAt > kSessionCacheTime) {
+        shard.entries.erase(it);
+        return std::nullopt;
+    }
+    return it->second.session;
+}
+
+void Accounts::SessionCache::Put(const std::string& ticketHash, const SessionRecord& session) {
+    auto& shard = shards_[std::hash<std::string>{}(ticketHash) % shards_.size()];
+    std::lock_guard lock(shard.mutex);
+    if (shard.entries.size() >= kSessionCacheShardSize) shard.entries.clear();
+    shard.entries[ticketHash] = Entry{session, std::chrono::steady_clock::now()};
+}
+
+void Accounts::SessionCache::DropPlayer(const std::string& playerId) {
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        std::erase_if(shard.entries,
+                      [&](const auto& item) { return item.second.session.playerId == playerId; });
+    }
+}
+
 std::string Accounts::Authenticate(const std::string& ticket) {
     if (ticket.empty()) throw NotAuthenticated("NotAuthenticated", "no session ticket was sent");
     try {
-        auto tx = storage_.Begin(false);
-        const auto session = tx->FindSession(Sha256Hex(ticket));
-        tx->Commit();
+        const std::string ticketHash = Sha256Hex(ticket);
+        auto session = sessions_.Find(ticketHash);
+        if (!session) {
+            auto tx = storage_.Begin(false);
+            session = tx->FindSession(ticketHash);
+            tx->Commit();
+            if (session) sessions_.Put(ticketHash, *session);
+        }
         if (!session) throw NotAuthenticated("NotAuthenticated", "the session ticket is unknown");
         if (session->expiresAt <= clock_.Now()) {
             throw NotAuthenticated("SessionExpired", "the session has expired");

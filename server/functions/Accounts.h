@@ -8,7 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gg::server {
@@ -42,11 +47,33 @@ private:
     LoginResult Login(const std::string& provider, const std::string& subject, bool create);
     std::string VerifiedSubject(const std::string& provider, const std::string& credential) const;
 
+    // Sessions checked lately, by ticket hash, so most calls need no transaction of their
+    // own for the check. An entry is trusted for a minute; a new log-in of the player drops
+    // the player's entries.
+    class SessionCache {
+    public:
+        std::optional<SessionRecord> Find(const std::string& ticketHash);
+        void Put(const std::string& ticketHash, const SessionRecord& session);
+        void DropPlayer(const std::string& playerId);
+
+    private:
+        struct Entry {
+            SessionRecord session;
+            std::chrono::steady_clock::time_point cachedAt;
+        };
+        struct Shard {
+            std::mutex mutex;
+            std::unordered_map<std::string, Entry> entries;
+        };
+        std::array<Shard, 16> shards_;
+    };
+
     Storage& storage_;
     const GameContent& content_;
     const ServerConfig& config_;
     const Clock& clock_;
     const IdentityProvider& identities_;
+    SessionCache sessions_;
 };
 
 // Number of UTF-16 code units of a UTF-8 text, or -1 when it is not valid UTF-8.

@@ -76,6 +76,15 @@ int JsonNestingDepth(const std::string& text) {
     return deepest;
 }
 
+std::string ApiHandler::Player(const std::string& ticket) const {
+    std::string player = accounts_.Authenticate(ticket);
+    if (allowPlayer_ && !allowPlayer_(player)) {
+        throw ApiError(429, "TooManyRequests", "Too many requests. Please wait a moment.",
+                       "too many calls of this player");
+    }
+    return player;
+}
+
 ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
                             const std::string& body) const {
     ApiReply reply;
@@ -106,20 +115,20 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
                       {"newlyCreated", result.newlyCreated}};
         } else if (head == "link" && IsProvider(tail)) {
             reply.route = "link/" + tail;
-            const std::string player = accounts_.Authenticate(ticket);
+            const std::string player = Player(ticket);
             const json params = ParseBody(body);
             accounts_.Link(player, tail, TextField(params, CredentialField(tail)),
                            BoolField(params, "forceLink", false));
             answer = {{"linked", tail}};
         } else if (head == "displayname" && !hasTail) {
             reply.route = "displayname";
-            const std::string player = accounts_.Authenticate(ticket);
+            const std::string player = Player(ticket);
             const json params = ParseBody(body);
             answer = {{"displayName",
                        accounts_.SetDisplayName(player, TextField(params, "displayName"))}};
         } else if (head == "titledata" && !hasTail) {
             reply.route = "titledata";
-            accounts_.Authenticate(ticket);
+            Player(ticket);
             const json params = ParseBody(body);
             const auto it = params.find("keys");
             if (it == params.end() || !it->is_array()) {
@@ -134,7 +143,7 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
         } else if (head == "cloud" && !tail.empty() && tail.size() <= 64 &&
                    tail.find('/') == std::string::npos) {
             reply.route = functions_.Has(tail) ? "cloud/" + tail : std::string("cloud/unknown");
-            const std::string player = accounts_.Authenticate(ticket);
+            const std::string player = Player(ticket);
             const json params = body.empty() ? json::object() : ParseBody(body);
             answer = {{"result", functions_.Call(player, tail, params)}};
         } else {
@@ -146,12 +155,20 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
         reply.errorCode = e.Code();
         answer = {
             {"error", e.Code()}, {"errorMessage", e.Message()}, {"errorDetails", e.Details()}};
+        if (e.Status() >= 500) {
+            // The report of a failure quotes the database or the code: it goes to the log,
+            // the client gets a short reason.
+            reply.logDetails = e.Details();
+            answer["errorDetails"] =
+                e.Status() == 503 ? "the storage is not available" : "the server failed to answer";
+        }
     } catch (const std::exception& e) {
         reply.status = 500;
         reply.errorCode = "InternalError";
+        reply.logDetails = e.what();
         answer = {{"error", "InternalError"},
                   {"errorMessage", "Something went wrong. Please try again."},
-                  {"errorDetails", e.what()}};
+                  {"errorDetails", "the server failed to answer"}};
     }
     reply.body = answer.dump(-1, ' ', false, json::error_handler_t::replace);
     return reply;

@@ -1,180 +1,611 @@
 #include "HttpServer.h"
 
-#include <chrono>
-#include <thread>
-
 #include "base/ApiError.h"
-#include "http/StaticFiles.h"
 
-#include <httplib.h>
-
-#include <sys/socket.h>
+#include <boost/asio/ip/network_v4.hpp>
+#include <boost/asio/ip/network_v6.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace gg::server {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 using nlohmann::json;
 
 namespace {
 
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+// Addresses and networks ("127.0.0.1", "::1", "10.0.0.0/8", "fd00::/8").
+class AddressList {
+public:
+    explicit AddressList(const std::vector<std::string>& entries) {
+        for (const auto& entry : entries) {
+            boost::system::error_code error;
+            if (entry.find('/') == std::string::npos) {
+                const auto address = asio::ip::make_address(entry, error);
+                if (error) throw std::runtime_error("not an address: " + entry);
+                addresses_.push_back(address);
+            } else if (entry.find(':') == std::string::npos) {
+                v4_.push_back(asio::ip::make_network_v4(entry, error));
+                if (error) throw std::runtime_error("not an IPv4 network: " + entry);
+            } else {
+                v6_.push_back(asio::ip::make_network_v6(entry, error));
+                if (error) throw std::runtime_error("not an IPv6 network: " + entry);
+            }
+        }
+    }
+
+    bool Contains(asio::ip::address address) const {
+        if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+            address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+        }
+        for (const auto& a : addresses_) {
+            if (a == address) return true;
+        }
+        if (address.is_v4()) {
+            for (const auto& n : v4_) {
+                const auto one = asio::ip::make_network_v4(address.to_v4(), 32);
+                if (one.is_subnet_of(n) || one == n) return true;
+            }
+        } else {
+            for (const auto& n : v6_) {
+                const auto one = asio::ip::make_network_v6(address.to_v6(), 128);
+                if (one.is_subnet_of(n) || one == n) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<asio::ip::address> addresses_;
+    std::vector<asio::ip::network_v4> v4_;
+    std::vector<asio::ip::network_v6> v6_;
+};
+
+std::string ErrorBody(const std::string& code, const std::string& message,
+                      const std::string& details) {
+    return json{{"error", code}, {"errorMessage", message}, {"errorDetails", details}}.dump();
+}
+
+// The path of a request target without its query, with %XX decoded (nothing when malformed).
+std::optional<std::string> DecodedPath(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    std::string out;
+    out.reserve(target.size());
+    for (size_t i = 0; i < target.size(); ++i) {
+        if (target[i] != '%') {
+            out.push_back(target[i]);
+            continue;
+        }
+        if (i + 2 >= target.size()) return std::nullopt;
+        int value = 0;
+        for (size_t k = 1; k <= 2; ++k) {
+            const char c = target[i + k];
+            value <<= 4;
+            if (c >= '0' && c <= '9')
+                value |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                value |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                value |= c - 'A' + 10;
+            else
+                return std::nullopt;
+        }
+        out.push_back(static_cast<char>(value));
+        i += 2;
+    }
+    return out;
+}
+
 // The ticket of "Authorization: Bearer TICKET", or empty.
-std::string BearerTicket(const httplib::Request& request) {
-    const auto header = request.get_header_value("Authorization");
-    const std::string prefix = "Bearer ";
-    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0) return "";
-    return header.substr(prefix.size());
+std::string BearerTicket(std::string_view header) {
+    constexpr std::string_view prefix = "Bearer ";
+    if (header.size() <= prefix.size() || header.substr(0, prefix.size()) != prefix) return "";
+    return std::string(header.substr(prefix.size()));
 }
 
 }  // namespace
 
+// What a worker answers: status, headers and the bytes to send (shared, so a file's bytes
+// are not copied per request).
+struct Answer {
+    int status = 200;
+    std::vector<std::pair<http::field, std::string>> headers;
+    std::shared_ptr<const std::string> data;
+    size_t offset = 0;
+    size_t length = 0;
+    bool headOnly = false;
+    bool close = false;
+
+    void Body(std::string text, const char* type) {
+        headers.emplace_back(http::field::content_type, type);
+        length = text.size();
+        data = std::make_shared<const std::string>(std::move(text));
+    }
+};
+
+class HttpServer::Impl {
+public:
+    Impl(Accounts& accounts, FunctionLayer& functions, Storage& storage, HttpServerOptions options)
+        : api_(accounts, functions),
+          storage_(storage),
+          options_(std::move(options)),
+          site_(options_.webRoot),
+          metricsFrom_(options_.metricsFrom),
+          proxies_(options_.trustedProxies),
+          signIns_(options_.limits.signInPerAddress),
+          callsByAddress_(options_.limits.callsPerAddress),
+          callsByPlayer_(options_.limits.callsPerPlayer),
+          workers_(static_cast<size_t>(WorkerCount())),
+          acceptor_(io_) {
+        api_.LimitPlayers(
+            [this](const std::string& player) { return callsByPlayer_.Allow(player); });
+    }
+
+    int WorkerCount() const {
+        if (options_.workers > 0) return options_.workers;
+        return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+    }
+    int IoThreadCount() const {
+        if (options_.ioThreads > 0) return options_.ioThreads;
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4);
+    }
+
+    int Bind(const std::string& host, int port) {
+        boost::system::error_code error;
+        const auto address = asio::ip::make_address(host, error);
+        if (error) return -1;
+        const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+        acceptor_.open(endpoint.protocol(), error);
+        if (!error) acceptor_.set_option(asio::socket_base::reuse_address(true), error);
+        if (!error) acceptor_.bind(endpoint, error);
+        if (!error) acceptor_.listen(4096, error);
+        if (error) {
+            acceptor_.close(error);
+            return -1;
+        }
+        return acceptor_.local_endpoint().port();
+    }
+
+    bool Serve() {
+        if (!acceptor_.is_open()) return false;
+        Accept();
+        std::vector<std::thread> threads;
+        for (int i = 1; i < IoThreadCount(); ++i) threads.emplace_back([this] { io_.run(); });
+        io_.run();
+        for (auto& t : threads) t.join();
+        // Functions already running finish and their changes reach the disk; their answers
+        // have nowhere to go.
+        workers_.join();
+        storage_.Flush();
+        return true;
+    }
+
+    void Stop() { io_.stop(); }
+    StaticSite& Site() { return site_; }
+
+    // Runs on a worker: the answer to one request read whole.
+    Answer Handle(const http::request<http::string_body>& request, const asio::ip::address& peer);
+    void Run(std::function<void()> work) { asio::post(workers_, std::move(work)); }
+    Storage& Store() { return storage_; }
+    const HttpServerOptions& Options() const { return options_; }
+    void Record(const std::string& route, int status, const std::string& code, double seconds) {
+        metrics_.Record(route, status, code, seconds);
+    }
+
+private:
+    void Accept();
+    Answer Api(const http::request<http::string_body>& request, const std::string& path,
+               const std::string& client);
+    Answer Health();
+    Answer Static(const http::request<http::string_body>& request, const std::string& path);
+    std::string ClientOf(const http::request<http::string_body>& request,
+                         const asio::ip::address& peer) const;
+
+    ApiHandler api_;
+    Storage& storage_;
+    HttpServerOptions options_;
+    Metrics metrics_;
+    StaticSite site_;
+    AddressList metricsFrom_;
+    AddressList proxies_;
+    RateLimiter signIns_;
+    RateLimiter callsByAddress_;
+    RateLimiter callsByPlayer_;
+    asio::thread_pool workers_;
+    asio::io_context io_;
+    tcp::acceptor acceptor_;
+    asio::steady_timer retry_{io_};
+};
+
+namespace {
+
+// One client connection. Waits for a request without a buffer of its own, reads its headers
+// and body under deadlines, hands the request to a worker and writes the answer; then waits
+// for the next one (keep-alive) or closes.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(HttpServer::Impl& server, tcp::socket socket)
+        : server_(server),
+          options_(server.Options()),
+          stream_(std::move(socket)),
+          idle_(stream_.get_executor()) {
+        boost::system::error_code error;
+        peer_ = stream_.socket().remote_endpoint(error).address();
+        stream_.socket().set_option(tcp::no_delay(true), error);
+    }
+
+    void Start() { WaitForRequest(); }
+
+private:
+    using Parser = http::request_parser<http::string_body>;
+
+    void WaitForRequest() {
+        if (buffer_.size() > 0) return ReadHeader();  // the next request came with the last
+        idle_.expires_after(std::chrono::seconds(options_.idleSeconds));
+        idle_.async_wait([self = shared_from_this()](boost::system::error_code error) {
+            if (!error) self->stream_.socket().cancel();
+        });
+        stream_.socket().async_wait(tcp::socket::wait_read,
+                                    [self = shared_from_this()](boost::system::error_code error) {
+                                        self->idle_.cancel();
+                                        if (!error) self->ReadHeader();
+                                    });
+    }
+
+    void ReadHeader() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<uint32_t>(options_.maxHeaderBytes));
+        parser_->body_limit(options_.maxBodyBytes);
+        stream_.expires_after(std::chrono::seconds(options_.headerSeconds));
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code error, size_t) {
+                                    self->OnHeader(error);
+                                });
+    }
+
+    void OnHeader(beast::error_code error) {
+        if (error == http::error::header_limit) {
+            return Refuse(431, "RequestHeaderFieldsTooLarge", "the request headers are too large");
+        }
+        if (error == http::error::body_limit) return TooLarge();
+        if (error == beast::error::timeout || error == http::error::end_of_stream ||
+            error == asio::error::operation_aborted || error == asio::error::connection_reset ||
+            error == asio::error::eof) {
+            return Close();
+        }
+        if (error) return Refuse(400, "BadRequest", "the HTTP request could not be read");
+        const auto& header = parser_->get();
+        const auto count = std::distance(header.begin(), header.end());
+        if (count > options_.maxHeaderCount) {
+            return Refuse(431, "RequestHeaderFieldsTooLarge", "the request has too many headers");
+        }
+        if (const auto length = parser_->content_length();
+            length && *length > options_.maxBodyBytes) {
+            return TooLarge();
+        }
+        if (beast::iequals(header[http::field::expect], "100-continue")) {
+            auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
+                                                                           header.version());
+            return http::async_write(
+                stream_, *cont, [self = shared_from_this(), cont](beast::error_code e, size_t) {
+                    if (e) return self->Close();
+                    self->ReadBody();
+                });
+        }
+        ReadBody();
+    }
+
+    void ReadBody() {
+        if (parser_->is_done()) return Dispatch();
+        stream_.expires_after(std::chrono::seconds(options_.bodySeconds));
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, size_t) {
+                             if (error == http::error::body_limit) return self->TooLarge();
+                             if (error) return self->Close();
+                             self->Dispatch();
+                         });
+    }
+
+    void Dispatch() {
+        stream_.expires_never();
+        auto request = std::make_shared<http::request<http::string_body>>(parser_->release());
+        parser_.reset();
+        server_.Run([self = shared_from_this(), request] {
+            const DeferDurability defer;
+            auto answer = std::make_shared<Answer>(self->server_.Handle(*request, self->peer_));
+            answer->close = answer->close || !request->keep_alive();
+            answer->headOnly = request->method() == http::verb::head;
+            const unsigned version = request->version();
+            // The answer waits for the call's changes to be on disk.
+            self->server_.Store().AfterDurable([self, answer, version](bool durable) {
+                if (!durable) {
+                    *answer = Answer{};
+                    answer->status = 503;
+                    answer->Body(
+                        ErrorBody("StorageUnavailable", "The server is busy. Please try again.",
+                                  "the change could not be stored"),
+                        kJson);
+                }
+                asio::post(self->stream_.get_executor(),
+                           [self, answer, version] { self->Write(*answer, version); });
+            });
+        });
+    }
+
+    void TooLarge() { Refuse(413, "PayloadTooLarge", "the body is larger than the limit"); }
+
+    // Answers a request the connection could not read, then closes.
+    void Refuse(int status, const char* code, const char* details) {
+        Answer answer;
+        answer.status = status;
+        answer.close = true;
+        answer.Body(ErrorBody(code, "The request is not valid.", details), kJson);
+        server_.Record("http", status, code, 0);
+        Write(answer, 11);
+    }
+
+    void Write(const Answer& answer, unsigned version) {
+        response_ = {};
+        response_.version(version);
+        response_.result(static_cast<unsigned>(answer.status));
+        for (const auto& [field, value] : answer.headers) response_.set(field, value);
+        keep_ = answer.data;
+        const char* bytes = keep_ ? keep_->data() + answer.offset : "";
+        if (answer.headOnly) {
+            response_.content_length(answer.length);
+        } else {
+            response_.body() = http::span_body<const char>::value_type(bytes, answer.length);
+            response_.prepare_payload();
+        }
+        response_.keep_alive(!answer.close);
+        closeAfter_ = answer.close;
+        stream_.expires_after(std::chrono::seconds(options_.bodySeconds));
+        if (answer.headOnly) {
+            auto serializer =
+                std::make_shared<http::response_serializer<http::span_body<const char>>>(response_);
+            http::async_write_header(stream_, *serializer,
+                                     [self = shared_from_this(), serializer](
+                                         beast::error_code e, size_t) { self->AfterWrite(e); });
+            return;
+        }
+        http::async_write(
+            stream_, response_,
+            [self = shared_from_this()](beast::error_code e, size_t) { self->AfterWrite(e); });
+    }
+
+    void AfterWrite(beast::error_code error) {
+        keep_.reset();
+        if (error) return Close();
+        if (closeAfter_) return Linger();
+        stream_.expires_never();
+        WaitForRequest();
+    }
+
+    // After a refusal the client may still be sending: its bytes are read and dropped for a
+    // moment, so closing does not reset the connection before the client read the answer.
+    void Linger() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::chrono::seconds(2));
+        drained_ = 0;
+        Drain();
+    }
+
+    void Drain() {
+        drain_.resize(64 << 10);
+        stream_.async_read_some(asio::buffer(drain_),
+                                [self = shared_from_this()](beast::error_code error, size_t n) {
+                                    self->drained_ += n;
+                                    if (error || self->drained_ > (16u << 20)) return self->Close();
+                                    self->Drain();
+                                });
+    }
+
+    void Close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.close();
+        idle_.cancel();
+    }
+
+    HttpServer::Impl& server_;
+    const HttpServerOptions& options_;
+    beast::tcp_stream stream_;
+    asio::steady_timer idle_;
+    asio::ip::address peer_;
+    beast::flat_buffer buffer_;
+    std::optional<Parser> parser_;
+    http::response<http::span_body<const char>> response_;
+    std::shared_ptr<const std::string> keep_;
+    bool closeAfter_ = false;
+    std::vector<char> drain_;
+    size_t drained_ = 0;
+};
+
+}  // namespace
+
+void HttpServer::Impl::Accept() {
+    acceptor_.async_accept(asio::make_strand(io_),
+                           [this](boost::system::error_code error, tcp::socket socket) {
+                               if (!error) {
+                                   std::make_shared<Connection>(*this, std::move(socket))->Start();
+                                   return Accept();
+                               }
+                               if (error == asio::error::operation_aborted) return;
+                               // Out of descriptors, or a client gone before it was taken:
+                               // accept again after a moment (at once would spin).
+                               retry_.expires_after(std::chrono::milliseconds(50));
+                               retry_.async_wait([this](boost::system::error_code e) {
+                                   if (!e) Accept();
+                               });
+                           });
+}
+
+std::string HttpServer::Impl::ClientOf(const http::request<http::string_body>& request,
+                                       const asio::ip::address& peer) const {
+    if (proxies_.Contains(peer)) {
+        // The proxy appends the address it saw last: that one is the client's.
+        const auto forwarded = std::string(request["X-Forwarded-For"]);
+        const auto comma = forwarded.rfind(',');
+        std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+        last.erase(0, last.find_first_not_of(' '));
+        if (!last.empty()) return last;
+    }
+    return peer.to_string();
+}
+
+Answer HttpServer::Impl::Handle(const http::request<http::string_body>& request,
+                                const asio::ip::address& peer) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto path = DecodedPath(request.target());
+    const auto method = request.method();
+    const bool get = method == http::verb::get || method == http::verb::head;
+    Answer answer;
+    if (!path || path->empty() || (*path)[0] != '/') {
+        answer.status = 400;
+        answer.Body(ErrorBody("BadRequest", "The request is not valid.", "the path is not valid"),
+                    kJson);
+        return answer;
+    }
+    if (method == http::verb::post && path->rfind("/api/", 0) == 0) {
+        return Api(request, *path, ClientOf(request, peer));
+    }
+    if (get && *path == "/healthz") return Health();
+    if (get && *path == "/metrics") {
+        if (!metricsFrom_.Contains(peer)) {
+            answer.status = 403;
+            answer.Body(ErrorBody("Forbidden", "This action is not available.",
+                                  "the metrics are not served to this address"),
+                        kJson);
+            return answer;
+        }
+        answer.Body(metrics_.Render(), "text/plain; version=0.0.4; charset=utf-8");
+        return answer;
+    }
+    if (get) return Static(request, *path);
+    // Any other method or place: a JSON error, never an HTML page.
+    const ApiReply reply = api_.Handle("/" + std::string(request.method_string()) + *path, "", "");
+    answer.status = reply.status;
+    answer.Body(reply.body, kJson);
+    metrics_.Record(
+        reply.route, reply.status, reply.errorCode,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return answer;
+}
+
+Answer HttpServer::Impl::Api(const http::request<http::string_body>& request,
+                             const std::string& path, const std::string& client) {
+    const auto start = std::chrono::steady_clock::now();
+    Answer answer;
+    const bool signIn = path.rfind("/api/login/", 0) == 0;
+    if ((signIn && !signIns_.Allow(client)) || !callsByAddress_.Allow(client)) {
+        answer.status = 429;
+        answer.headers.emplace_back(http::field::retry_after, "1");
+        answer.Body(ErrorBody("TooManyRequests", "Too many requests. Please wait a moment.",
+                              signIn ? "too many sign-ins from this address"
+                                     : "too many calls from this address"),
+                    kJson);
+        metrics_.Record(signIn ? "login" : "api", 429, "TooManyRequests", 0);
+        return answer;
+    }
+    const ApiReply reply =
+        api_.Handle(path, BearerTicket(request[http::field::authorization]), request.body());
+    if (reply.status >= 500) {
+        std::fprintf(stderr, "gemguard-server: %s: %s\n", reply.route.c_str(),
+                     reply.logDetails.c_str());
+    }
+    answer.status = reply.status;
+    if (reply.status == 429) answer.headers.emplace_back(http::field::retry_after, "1");
+    answer.Body(reply.body, kJson);
+    metrics_.Record(
+        reply.route, reply.status, reply.errorCode,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return answer;
+}
+
+Answer HttpServer::Impl::Health() {
+    Answer answer;
+    try {
+        storage_.Check();
+        answer.Body(json{{"status", "ok"},
+                         {"database", storage_.EngineName()},
+                         {"schemaVersion", storage_.SchemaVersion()}}
+                        .dump(),
+                    kJson);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gemguard-server: healthz: %s\n", e.what());
+        answer.status = 503;
+        answer.Body(R"({"status":"unavailable"})", kJson);
+    }
+    return answer;
+}
+
+Answer HttpServer::Impl::Static(const http::request<http::string_body>& request,
+                                const std::string& path) {
+    const auto reply = site_.Get(path, std::string(request[http::field::accept_encoding]),
+                                 std::string(request[http::field::if_none_match]),
+                                 std::string(request[http::field::range]));
+    Answer answer;
+    answer.status = reply.status;
+    if (!reply.contentType.empty()) {
+        answer.headers.emplace_back(http::field::content_type, reply.contentType);
+    }
+    if (reply.status == 404) {
+        answer.data = reply.data;
+        answer.length = reply.length;
+        return answer;
+    }
+    answer.headers.emplace_back(http::field::etag, reply.etag);
+    answer.headers.emplace_back(http::field::cache_control, reply.cacheControl);
+    answer.headers.emplace_back(http::field::accept_ranges, "bytes");
+    if (reply.varies) answer.headers.emplace_back(http::field::vary, "Accept-Encoding");
+    if (!reply.contentEncoding.empty()) {
+        answer.headers.emplace_back(http::field::content_encoding, reply.contentEncoding);
+    }
+    if (!reply.contentRange.empty()) {
+        answer.headers.emplace_back(http::field::content_range, reply.contentRange);
+    }
+    answer.data = reply.data;
+    answer.offset = reply.offset;
+    answer.length = reply.length;
+    return answer;
+}
+
 HttpServer::HttpServer(Accounts& accounts, FunctionLayer& functions, Storage& storage,
                        HttpServerOptions options)
-    : api_(accounts, functions),
-      storage_(storage),
-      options_(std::move(options)),
-      server_(std::make_unique<httplib::Server>()) {
-    const int threads = options_.threads;
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_->set_payload_max_length(options_.maxBodyBytes);
-    server_->set_keep_alive_max_count(100000);
-    server_->set_tcp_nodelay(true);
-    server_->set_read_timeout(10, 0);
-    server_->set_write_timeout(10, 0);
-    Routes();
-}
+    : impl_(std::make_unique<Impl>(accounts, functions, storage, std::move(options))) {}
 
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Bind(const std::string& host, int port) {
-    // The library listens with a backlog of 5, which drops connections when many clients
-    // arrive at once; the socket is taken here and its backlog widened after binding.
-    int listening = -1;
-    server_->set_socket_options([&listening](socket_t sock) {
-        listening = sock;
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    if (port == 0) {
-        port_ = server_->bind_to_any_port(host.c_str());
-    } else {
-        port_ = server_->bind_to_port(host.c_str(), port) ? port : -1;
-    }
-    if (port_ >= 0 && listening >= 0) ::listen(listening, 1024);
+    port_ = impl_->Bind(host, port);
     return port_;
 }
 
 bool HttpServer::Serve() {
-    serving_ = true;
-    if (stopRequested_) {
-        serving_ = false;
-        return true;
-    }
-    const bool served = server_->listen_after_bind();
-    serving_ = false;
-    return served;
+    return impl_->Serve();
 }
 
 void HttpServer::Stop() {
-    if (stopRequested_.exchange(true)) return;
-    // The library drops a stop that comes before its accept loop has started, so a
-    // stop right after Bind would leave Serve running for ever: wait for the loop.
-    while (serving_) {
-        if (server_->is_running()) {
-            server_->stop();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    impl_->Stop();
 }
 
-void HttpServer::Routes() {
-    server_->Post(
-        R"(/api/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-            const auto start = std::chrono::steady_clock::now();
-            const ApiReply reply = api_.Handle(request.path, BearerTicket(request), request.body);
-            if (reply.status >= 500) {
-                std::fprintf(stderr, "gemguard-server: %s: %s\n", reply.route.c_str(),
-                             reply.body.c_str());
-            }
-            response.status = reply.status;
-            response.set_content(reply.body, "application/json; charset=utf-8");
-            metrics_.Record(
-                reply.route, reply.status, reply.errorCode,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        });
-
-    server_->Get("/healthz", [this](const httplib::Request&, httplib::Response& response) {
-        try {
-            auto tx = storage_.Begin(false);
-            tx->Commit();
-            response.set_content(json{{"status", "ok"},
-                                      {"database", storage_.EngineName()},
-                                      {"schemaVersion", storage_.SchemaVersion()}}
-                                     .dump(),
-                                 "application/json; charset=utf-8");
-        } catch (const std::exception&) {
-            response.status = 503;
-            response.set_content(R"({"status":"unavailable"})", "application/json; charset=utf-8");
-        }
-    });
-
-    server_->Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
-        response.set_content(metrics_.Render(), "text/plain; version=0.0.4; charset=utf-8");
-    });
-
-    server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-        const auto file = ResolveStaticFile(options_.webRoot, request.path);
-        if (!file) {
-            response.status = 404;
-            response.set_content("not found\n", "text/plain; charset=utf-8");
-            return;
-        }
-        std::ifstream in(*file, std::ios::binary);
-        std::stringstream data;
-        data << in.rdbuf();
-        response.set_content(data.str(), MimeTypeOf(*file).c_str());
-    });
-
-    // Any other method or place: a JSON error, never an HTML page.
-    auto unknown = [this](const httplib::Request& request, httplib::Response& response) {
-        const ApiReply reply = api_.Handle("/" + request.method + request.path, "", "");
-        response.status = reply.status;
-        response.set_content(reply.body, "application/json; charset=utf-8");
-        metrics_.Record(reply.route, reply.status, reply.errorCode, 0);
-    };
-    server_->Post(R"(/.*)", unknown);
-    server_->Put(R"(/.*)", unknown);
-    server_->Delete(R"(/.*)", unknown);
-    server_->Patch(R"(/.*)", unknown);
-
-    // Errors the library answers itself (a body over the limit, a malformed request line)
-    // get the same JSON error body as the API's own refusals.
-    const httplib::Server::HandlerWithResponse errorBody = [](const httplib::Request&,
-                                                              httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        const bool tooLarge = response.status == 413;
-        response.set_content(
-            nlohmann::json{{"error", tooLarge ? "PayloadTooLarge" : "BadRequest"},
-                           {"errorMessage", "The request is not valid."},
-                           {"errorDetails", tooLarge ? "the body is larger than the limit"
-                                                     : "the HTTP request could not be read"}}
-                .dump(),
-            "application/json; charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
-    };
-    server_->set_error_handler(errorBody);
-
-    server_->set_exception_handler([](const httplib::Request&, httplib::Response& response,
-                                      std::exception_ptr) {
-        response.status = 500;
-        response.set_content(
-            R"({"error":"InternalError","errorMessage":"Something went wrong. Please try again.","errorDetails":"unhandled exception"})",
-            "application/json; charset=utf-8");
-    });
+StaticSite& HttpServer::Site() {
+    return impl_->Site();
 }
 
 }  // namespace gg::server

@@ -1,26 +1,42 @@
 #pragma once
-#include <atomic>
 
 #include "functions/ApiHandler.h"
 #include "http/Metrics.h"
+#include "http/RateLimiter.h"
+#include "http/StaticFiles.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <thread>
+#include <vector>
 
 namespace gg::server {
 
 struct HttpServerOptions {
     std::string webRoot;  // static files served at "/"; empty: none
-    int threads = 32;
+    int workers = 0;      // threads that run the functions; 0: one per core
+    int ioThreads = 0;    // threads that read and write the sockets; 0: a quarter of the cores
     size_t maxBodyBytes = 1 << 20;
+    size_t maxHeaderBytes = 16 << 10;  // request line and headers together
+    int maxHeaderCount = 100;
+    int idleSeconds = 60;    // a keep-alive connection may wait this long for its next request
+    int headerSeconds = 10;  // from the first byte of a request to the end of its headers
+    int bodySeconds = 30;    // to read the body, and to write the answer
+    // Who may read /metrics: addresses or IPv4/IPv6 networks ("10.0.0.0/8").
+    std::vector<std::string> metricsFrom = {"127.0.0.1", "::1"};
+    // Proxies (load balancers) whose X-Forwarded-For names the client for the rate limits.
+    std::vector<std::string> trustedProxies;
+    RateLimitSettings limits;
 };
 
 // The HTTP face of the service: sign-in, links, display name, title data, the cloud
 // functions, health, metrics and the web folder.
+//
+// One event loop (a few I/O threads) holds every connection: an idle keep-alive connection
+// costs a socket and a small buffer, no thread. A request read whole goes to the worker pool,
+// whose threads run the functions; the answer goes back to the loop once the storage says
+// the call's changes are on disk. Slow or oversized clients are cut off by the limits above.
 class HttpServer {
 public:
     HttpServer(Accounts& accounts, FunctionLayer& functions, Storage& storage,
@@ -31,19 +47,15 @@ public:
     int Bind(const std::string& host, int port);
     // Serves until Stop; returns false when serving failed.
     bool Serve();
+    // Stops serving: open connections are closed, running functions finish first.
     void Stop();
     int Port() const { return port_; }
+    StaticSite& Site();
+
+    class Impl;
 
 private:
-    void Routes();
-
-    ApiHandler api_;
-    Storage& storage_;
-    HttpServerOptions options_;
-    Metrics metrics_;
-    std::unique_ptr<httplib::Server> server_;
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> serving_{false};
+    std::unique_ptr<Impl> impl_;
     int port_ = -1;
 };
 

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 namespace gg::server {
@@ -20,11 +22,15 @@ public:
             throw StorageFailure("cannot connect to PostgreSQL: " + message);
         }
         Execute("SET client_min_messages TO WARNING");
+        for (char c : schema) {
+            const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+            if (!ok) throw StorageFailure("schema names are lower-case letters, digits, _");
+        }
+        // Names the service's connections (and a test's schema) in pg_stat_activity.
+        std::string name = "gemguard-server";
+        if (!schema.empty()) name += " " + schema;
+        Execute("SET application_name TO '" + name + "'");
         if (!schema.empty()) {
-            for (char c : schema) {
-                const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-                if (!ok) throw StorageFailure("schema names are lower-case letters, digits, _");
-            }
             Execute("CREATE SCHEMA IF NOT EXISTS " + schema);
             Execute("SET search_path TO " + schema);
         }
@@ -41,19 +47,85 @@ public:
     }
 
     SqlResult Query(const std::string& sql, const std::vector<SqlValue>& params) override {
-        std::vector<std::string> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        for (size_t i = 0; i < params.size(); ++i) {
-            if (const auto* number = std::get_if<int64_t>(&params[i])) {
-                texts[i] = std::to_string(*number);
-                values[i] = texts[i].c_str();
-            } else if (const auto* text = std::get_if<std::string>(&params[i])) {
-                values[i] = text->c_str();
+        return Batch({{sql, params}}).front();
+    }
+
+    // The statements go out in one pipeline: one round trip for all of them. Each text is
+    // prepared once per connection (its preparation rides in the same pipeline).
+    std::vector<SqlResult> Batch(const std::vector<Statement>& statements) override {
+        if (PQenterPipelineMode(conn_) != 1) throw StorageFailure("PostgreSQL: " + Message());
+        std::vector<bool> isPreparation;  // per command sent, in order
+        std::vector<std::string> prepared;
+        for (const auto& statement : statements) {
+            auto it = names_.find(statement.sql);
+            if (it == names_.end()) {
+                std::string name = std::to_string(nextName_++);
+                name.insert(0, 1, 's');
+                if (PQsendPrepare(conn_, name.c_str(), statement.sql.c_str(), 0, nullptr) != 1) {
+                    Abandon();
+                }
+                isPreparation.push_back(true);
+                prepared.push_back(statement.sql);
+                it = names_.emplace(statement.sql, name).first;
             }
+            std::vector<std::string> texts(statement.params.size());
+            std::vector<const char*> values(statement.params.size(), nullptr);
+            for (size_t i = 0; i < statement.params.size(); ++i) {
+                if (const auto* number = std::get_if<int64_t>(&statement.params[i])) {
+                    texts[i] = std::to_string(*number);
+                    values[i] = texts[i].c_str();
+                } else if (const auto* text = std::get_if<std::string>(&statement.params[i])) {
+                    values[i] = text->c_str();
+                }
+            }
+            if (PQsendQueryPrepared(conn_, it->second.c_str(),
+                                    static_cast<int>(statement.params.size()), values.data(),
+                                    nullptr, nullptr, 0) != 1) {
+                Abandon();
+            }
+            isPreparation.push_back(false);
         }
-        PGresult* result = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()),
-                                        nullptr, values.data(), nullptr, nullptr, 0);
-        Check(result);
+        if (PQpipelineSync(conn_) != 1) Abandon();
+        // Every result is read up to the sync, also after a failure, so the connection stays
+        // usable; the first failure is reported.
+        std::vector<SqlResult> results;
+        std::string failure;
+        for (const bool preparation : isPreparation) {
+            PGresult* result = PQgetResult(conn_);
+            if (result == nullptr) {
+                failure = Message();  // the connection is gone
+                break;
+            }
+            const auto status = PQresultStatus(result);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                if (failure.empty()) {
+                    failure = status == PGRES_PIPELINE_ABORTED ? "an earlier statement failed"
+                                                               : PQresultErrorMessage(result);
+                }
+            } else if (!preparation) {
+                results.push_back(Read(result));
+            }
+            PQclear(result);
+            while ((result = PQgetResult(conn_)) != nullptr) PQclear(result);  // ends this one
+        }
+        if (PQstatus(conn_) == CONNECTION_OK) {
+            if (PGresult* sync = PQgetResult(conn_)) PQclear(sync);
+            PQexitPipelineMode(conn_);
+        }
+        if (!failure.empty()) {
+            // A text whose preparation did not happen is prepared again next time.
+            for (const auto& sql : prepared) names_.erase(sql);
+            throw StorageFailure("PostgreSQL: " + failure);
+        }
+        if (PQstatus(conn_) != CONNECTION_OK) throw StorageFailure("PostgreSQL: " + Message());
+        return results;
+    }
+
+    bool IsPostgres() const override { return true; }
+    bool Healthy() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+private:
+    static SqlResult Read(PGresult* result) {
         SqlResult out;
         const int rows = PQntuples(result);
         const int columns = PQnfields(result);
@@ -71,14 +143,22 @@ public:
         }
         const char* affected = PQcmdTuples(result);
         out.affected = (affected && *affected) ? std::stoll(affected) : 0;
-        PQclear(result);
         return out;
     }
 
-    bool IsPostgres() const override { return true; }
-    bool Healthy() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+    std::string Message() const {
+        const char* message = PQerrorMessage(conn_);
+        return message && *message ? message : "the connection failed";
+    }
 
-private:
+    // A pipeline that could not be sent: the connection is not to be trusted any more.
+    [[noreturn]] void Abandon() {
+        const std::string message = Message();
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw StorageFailure("PostgreSQL: " + message);
+    }
+
     void Check(PGresult* result) {
         const auto status = PQresultStatus(result);
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
@@ -89,6 +169,8 @@ private:
     }
 
     PGconn* conn_ = nullptr;
+    std::map<std::string, std::string> names_;  // statement text -> prepared name
+    int nextName_ = 0;
 };
 
 }  // namespace

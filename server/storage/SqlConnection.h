@@ -24,6 +24,17 @@ public:
     virtual ~SqlConnection() = default;
     virtual void Execute(const std::string& sql) = 0;
     virtual SqlResult Query(const std::string& sql, const std::vector<SqlValue>& params) = 0;
+    // Several statements sent together, one round trip on a network database; stops at the
+    // first that fails (StorageFailure). One result per statement.
+    struct Statement {
+        std::string sql;
+        std::vector<SqlValue> params;
+    };
+    virtual std::vector<SqlResult> Batch(const std::vector<Statement>& statements) {
+        std::vector<SqlResult> results;
+        for (const auto& s : statements) results.push_back(Query(s.sql, s.params));
+        return results;
+    }
     virtual bool IsPostgres() const = 0;
     // False once the connection is known to be broken; the pool then drops it.
     virtual bool Healthy() const = 0;

@@ -4,6 +4,13 @@
 #include "PostgresConnection.h"
 #include "SqliteConnection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace gg::server {
@@ -14,22 +21,34 @@ int64_t ToInt(const std::optional<std::string>& value) {
     return value ? std::stoll(*value) : 0;
 }
 
+thread_local int t_deferring = 0;
+// The latest commit of this thread that still waits for the disk (group commit).
+thread_local SqlStorage* t_pendingOwner = nullptr;
+thread_local uint64_t t_pendingCommit = 0;
+
 class SqlTransaction : public StorageTransaction {
 public:
-    SqlTransaction(SqlStorage& owner, std::unique_ptr<SqlConnection> connection, bool write,
-                   std::unique_lock<std::mutex> writeLock)
-        : owner_(owner),
-          db_(std::move(connection)),
-          write_(write),
-          writeLock_(std::move(writeLock)) {
-        db_->Execute(db_->IsPostgres() ? (write ? "BEGIN" : "BEGIN READ ONLY")
-                                       : (write ? "BEGIN IMMEDIATE" : "BEGIN"));
+    // A PostgreSQL transaction begins at once and locks the rows it loads for writing.
+    // On SQLite a write transaction begins as a read of a snapshot: its first LoadPlayer
+    // locks that player inside the process, and its first change takes the write lock, so
+    // the JSON work of a call runs beside other players' writes. A write transaction that
+    // does anything else first takes the write lock at once.
+    SqlTransaction(SqlStorage& owner, std::unique_ptr<SqlConnection> connection, bool write)
+        : owner_(owner), db_(std::move(connection)), write_(write) {
+        if (db_->IsPostgres()) {
+            // Nothing is sent yet: BEGIN goes out with the first statement.
+            phase_ = write ? Phase::Writing : Phase::Reading;
+        } else if (!write) {
+            db_->Query("BEGIN", {});
+            phase_ = Phase::Reading;
+        }
     }
 
     ~SqlTransaction() override {
-        if (!done_) {
+        const bool open = db_ && (db_->IsPostgres() ? begun_ : phase_ != Phase::None);
+        if (!done_ && open) {
             try {
-                db_->Execute("ROLLBACK");
+                db_->Query("ROLLBACK", {});
             } catch (...) {
                 db_.reset();  // broken: the pool opens a fresh one
             }
@@ -41,57 +60,74 @@ public:
     }
 
     bool CreatePlayer(const std::string& playerId, const std::string& state, int64_t now) override {
-        return db_->Query(
-                      "INSERT INTO players (id, state, created_at, updated_at) "
-                      "VALUES ($1, $2, $3, $3) ON CONFLICT (id) DO NOTHING",
-                      {playerId, state, now})
+        Write();
+        return Run("INSERT INTO players (id, state, created_at, updated_at) "
+                   "VALUES ($1, $2, $3, $3) ON CONFLICT (id) DO NOTHING",
+                   {playerId, state, now})
                    .affected == 1;
     }
 
     std::optional<std::string> LoadPlayer(const std::string& playerId) override {
+        if (phase_ == Phase::None) {
+            playerLock_ = std::unique_lock(owner_.PlayerMutex(playerId));
+            db_->Query("BEGIN", {});
+            phase_ = Phase::Reading;
+        }
         const bool lock = write_ && db_->IsPostgres();
-        const auto result = db_->Query(lock ? "SELECT state FROM players WHERE id = $1 FOR UPDATE"
-                                            : "SELECT state FROM players WHERE id = $1",
-                                       {playerId});
+        const auto result = Run(lock ? "SELECT state FROM players WHERE id = $1 FOR UPDATE"
+                                     : "SELECT state FROM players WHERE id = $1",
+                                {playerId});
         if (result.rows.empty() || !result.rows[0][0]) return std::nullopt;
         return *result.rows[0][0];
     }
 
     void SavePlayer(const std::string& playerId, const std::string& state, int64_t now) override {
-        const auto result = db_->Query(
-            "UPDATE players SET state = $2, updated_at = $3 WHERE id = $1", {playerId, state, now});
+        Write();
+        if (db_->IsPostgres()) {
+            // Sent with the next statement or the COMMIT, in the same round trip.
+            FlushSave();
+            pendingSave_ = {"UPDATE players SET state = $2, updated_at = $3 WHERE id = $1",
+                            {playerId, state, now}};
+            savedPlayer_ = playerId;
+            return;
+        }
+        const auto result = Run("UPDATE players SET state = $2, updated_at = $3 WHERE id = $1",
+                                {playerId, state, now});
         if (result.affected != 1) throw StorageFailure("player " + playerId + " does not exist");
     }
 
     std::optional<std::string> FindIdentity(const std::string& provider,
                                             const std::string& subjectHash) override {
+        Read();
         const auto result =
-            db_->Query("SELECT player_id FROM identities WHERE provider = $1 AND subject_hash = $2",
-                       {provider, subjectHash});
+            Run("SELECT player_id FROM identities WHERE provider = $1 AND subject_hash = $2",
+                {provider, subjectHash});
         if (result.rows.empty()) return std::nullopt;
         return result.rows[0][0];
     }
 
     bool AddIdentity(const std::string& provider, const std::string& subjectHash,
                      const std::string& playerId, int64_t now) override {
-        return db_->Query(
-                      "INSERT INTO identities (provider, subject_hash, player_id, created_at) "
-                      "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, subject_hash) DO NOTHING",
-                      {provider, subjectHash, playerId, now})
+        Write();
+        return Run("INSERT INTO identities (provider, subject_hash, player_id, created_at) "
+                   "VALUES ($1, $2, $3, $4) ON CONFLICT (provider, subject_hash) DO NOTHING",
+                   {provider, subjectHash, playerId, now})
                    .affected == 1;
     }
 
     void MoveIdentity(const std::string& provider, const std::string& subjectHash,
                       const std::string& playerId) override {
-        db_->Query("UPDATE identities SET player_id = $3 WHERE provider = $1 AND subject_hash = $2",
-                   {provider, subjectHash, playerId});
+        Write();
+        Run("UPDATE identities SET player_id = $3 WHERE provider = $1 AND subject_hash = $2",
+            {provider, subjectHash, playerId});
     }
 
     std::vector<std::string> ProvidersOf(const std::string& playerId) override {
+        Read();
         std::vector<std::string> providers;
         for (const auto& row :
-             db_->Query("SELECT provider FROM identities WHERE player_id = $1 ORDER BY provider",
-                        {playerId})
+             Run("SELECT provider FROM identities WHERE player_id = $1 ORDER BY provider",
+                 {playerId})
                  .rows) {
             if (row[0]) providers.push_back(*row[0]);
         }
@@ -100,71 +136,149 @@ public:
 
     void PutSession(const std::string& ticketHash, const std::string& playerId, int64_t now,
                     int64_t expiresAt) override {
-        db_->Query(
-            "INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) "
+        Write();
+        Run("INSERT INTO sessions (ticket_hash, player_id, created_at, expires_at) "
             "VALUES ($1, $2, $3, $4)",
             {ticketHash, playerId, now, expiresAt});
     }
 
     std::optional<SessionRecord> FindSession(const std::string& ticketHash) override {
-        const auto result = db_->Query(
-            "SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
+        Read();
+        const auto result =
+            Run("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
         if (result.rows.empty() || !result.rows[0][0]) return std::nullopt;
         return SessionRecord{*result.rows[0][0], ToInt(result.rows[0][1])};
     }
 
     void DeleteExpiredSessions(int64_t now) override {
-        db_->Query("DELETE FROM sessions WHERE expires_at <= $1", {now});
+        Write();
+        Run("DELETE FROM sessions WHERE expires_at <= $1", {now});
     }
 
     bool ClaimReceipt(const std::string& receiptId, const std::string& playerId,
                       int64_t now) override {
-        return db_->Query(
-                      "INSERT INTO receipts (receipt_id, player_id, claimed_at) "
-                      "VALUES ($1, $2, $3) ON CONFLICT (receipt_id) DO NOTHING",
-                      {receiptId, playerId, now})
+        Write();
+        return Run("INSERT INTO receipts (receipt_id, player_id, claimed_at) "
+                   "VALUES ($1, $2, $3) ON CONFLICT (receipt_id) DO NOTHING",
+                   {receiptId, playerId, now})
                    .affected == 1;
     }
 
     void RaiseBestScore(const std::string& playerId, int64_t score, int64_t now) override {
-        db_->Query(
-            "INSERT INTO scores (player_id, score, achieved_at) VALUES ($1, $2, $3) "
+        Write();
+        Run("INSERT INTO scores (player_id, score, achieved_at) VALUES ($1, $2, $3) "
             "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, "
             "achieved_at = excluded.achieved_at WHERE excluded.score > scores.score",
             {playerId, score, now});
     }
 
     std::vector<ScoreRecord> TopScores(int limit) override {
-        return Rows(db_->Query("SELECT player_id, score FROM scores "
-                               "ORDER BY score DESC, achieved_at, player_id LIMIT $1",
-                               {static_cast<int64_t>(limit)}),
+        Read();
+        return Rows(Run("SELECT player_id, score FROM scores "
+                        "ORDER BY score DESC, achieved_at, player_id LIMIT $1",
+                        {static_cast<int64_t>(limit)}),
                     0);
     }
 
     std::vector<ScoreRecord> ScoresAround(const std::string& playerId, int radius) override {
+        Read();
         const auto own =
-            db_->Query("SELECT score, achieved_at FROM scores WHERE player_id = $1", {playerId});
+            Run("SELECT score, achieved_at FROM scores WHERE player_id = $1", {playerId});
         if (own.rows.empty()) return {};
         const int64_t score = ToInt(own.rows[0][0]);
         const int64_t at = ToInt(own.rows[0][1]);
-        const auto ahead = db_->Query(
-            "SELECT COUNT(*) FROM scores WHERE score > $1 OR (score = $1 AND achieved_at < $2) "
-            "OR (score = $1 AND achieved_at = $2 AND player_id < $3)",
-            {score, at, playerId});
+        const auto ahead =
+            Run("SELECT COUNT(*) FROM scores WHERE score > $1 OR (score = $1 AND achieved_at < $2) "
+                "OR (score = $1 AND achieved_at = $2 AND player_id < $3)",
+                {score, at, playerId});
         const int64_t position = ToInt(ahead.rows[0][0]);
         const int64_t first = std::max<int64_t>(0, position - radius);
-        return Rows(db_->Query("SELECT player_id, score FROM scores "
-                               "ORDER BY score DESC, achieved_at, player_id LIMIT $1 OFFSET $2",
-                               {static_cast<int64_t>(2 * radius + 1), first}),
+        return Rows(Run("SELECT player_id, score FROM scores "
+                        "ORDER BY score DESC, achieved_at, player_id LIMIT $1 OFFSET $2",
+                        {static_cast<int64_t>(2 * radius + 1), first}),
                     first);
     }
 
     void Commit() override {
-        db_->Execute("COMMIT");
+        if (db_->IsPostgres()) {
+            if (begun_ || pendingSave_) Run("COMMIT", {});
+            done_ = true;
+            return;
+        }
+        if (phase_ == Phase::None) {
+            done_ = true;
+            return;
+        }
+        db_->Query("COMMIT", {});
         done_ = true;
+        if (phase_ == Phase::Writing) {
+            const uint64_t commit = owner_.Committed();
+            writeLock_.unlock();
+            owner_.Settle(commit);
+        }
     }
 
 private:
+    enum class Phase { None, Reading, Writing };
+
+    // One statement. On PostgreSQL a write transaction's BEGIN and a waiting save go in the
+    // same round trip; a read-only transaction sends each statement alone (under READ
+    // COMMITTED each statement sees its own snapshot anyway). A round trip that fails on a
+    // broken connection before the transaction reached the database is tried once more on
+    // a fresh connection: after a restart of PostgreSQL the pool's old connections fail so.
+    SqlResult Run(const std::string& sql, const std::vector<SqlValue>& params) {
+        if (!db_->IsPostgres()) return db_->Query(sql, params);
+        std::vector<SqlConnection::Statement> batch;
+        if (write_ && !begun_) batch.push_back({"BEGIN", {}});
+        const bool saving = pendingSave_.has_value();
+        if (saving) batch.push_back(*pendingSave_);
+        batch.push_back({sql, params});
+        std::vector<SqlResult> results;
+        try {
+            results = db_->Batch(batch);
+        } catch (const StorageFailure&) {
+            if (db_->Healthy() || (write_ && begun_)) throw;
+            db_ = owner_.Reconnect();
+            results = db_->Batch(batch);
+        }
+        begun_ = begun_ || write_;
+        pendingSave_.reset();
+        if (saving && results[batch.size() - 2].affected != 1) {
+            throw StorageFailure("player " + savedPlayer_ + " does not exist");
+        }
+        return results.back();
+    }
+
+    // Sends a waiting save before anything that must follow it.
+    void FlushSave() {
+        if (pendingSave_) Run("SELECT 1", {});
+    }
+
+public:
+    // One trivial statement: the database answers.
+    void Ping() {
+        Read();
+        Run("SELECT 1", {});
+    }
+
+    // Before a read: a write transaction that has not begun takes the write lock.
+    void Read() {
+        if (phase_ == Phase::None) Write();
+    }
+
+    // Before a change: on SQLite, ends the snapshot read so far and takes the write lock.
+    void Write() {
+        if (phase_ == Phase::Writing) return;
+        if (!write_) throw StorageFailure("a change inside a read-only transaction");
+        if (phase_ == Phase::Reading) {
+            db_->Query("COMMIT", {});
+            phase_ = Phase::None;
+        }
+        writeLock_ = std::unique_lock(owner_.WriteMutex());
+        db_->Query("BEGIN IMMEDIATE", {});
+        phase_ = Phase::Writing;
+    }
+
     static std::vector<ScoreRecord> Rows(const SqlResult& result, int64_t firstPosition) {
         std::vector<ScoreRecord> rows;
         for (const auto& row : result.rows) {
@@ -177,25 +291,130 @@ private:
     SqlStorage& owner_;
     std::unique_ptr<SqlConnection> db_;
     bool write_;
-    std::unique_lock<std::mutex> writeLock_;  // released after the connection went back
+    Phase phase_ = Phase::None;
+    bool begun_ = false;  // PostgreSQL: BEGIN was sent
+    std::optional<SqlConnection::Statement> pendingSave_;
+    std::string savedPlayer_;
+    // Released after the connection went back (members go in reverse order).
+    std::unique_lock<std::mutex> playerLock_;
+    std::unique_lock<std::mutex> writeLock_;
     bool done_ = false;
 };
 
 }  // namespace
 
-SqlStorage::SqlStorage(std::string engine, Factory factory, int maxConnections,
-                       bool serializeWrites)
-    : engine_(std::move(engine)),
-      factory_(std::move(factory)),
-      maxConnections_(maxConnections),
-      serializeWrites_(serializeWrites) {
+SqlStorage::SqlStorage(SqlEngineTraits traits, Factory factory, int maxConnections)
+    : traits_(std::move(traits)), factory_(std::move(factory)), maxConnections_(maxConnections) {
     auto connection = factory_();
     schemaVersion_ = ApplyMigrations(*connection);
     open_ = 1;
     idle_.push_back(std::move(connection));
+    if (!traits_.logFile.empty()) {
+        // The log stays the same file while a connection is open; a second, kept aside here,
+        // makes sure one always is.
+        keeper_ = factory_();
+        logFd_ = ::open(traits_.logFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (logFd_ < 0) throw StorageFailure("cannot open the log " + traits_.logFile);
+        syncer_ = std::thread([this] { Sync(); });
+    }
 }
 
-SqlStorage::~SqlStorage() = default;
+SqlStorage::~SqlStorage() {
+    {
+        std::lock_guard lock(syncMutex_);
+        stopping_ = true;
+    }
+    syncChanged_.notify_all();
+    if (syncer_.joinable()) syncer_.join();
+    if (logFd_ >= 0) ::close(logFd_);
+}
+
+std::mutex& SqlStorage::PlayerMutex(const std::string& playerId) {
+    return playerMutexes_[std::hash<std::string>{}(playerId) % playerMutexes_.size()];
+}
+
+uint64_t SqlStorage::Committed() {
+    std::lock_guard lock(syncMutex_);
+    ++committed_;
+    if (logFd_ < 0) durable_ = committed_;
+    syncChanged_.notify_all();
+    return committed_;
+}
+
+void SqlStorage::Settle(uint64_t commit) {
+    if (logFd_ < 0) return;
+    if (t_deferring > 0) {
+        t_pendingOwner = this;
+        t_pendingCommit = commit;
+        return;
+    }
+    std::unique_lock lock(syncMutex_);
+    syncChanged_.wait(lock, [&] { return durable_ >= commit; });
+    if (syncFailed_) throw StorageFailure("the database log could not be written to disk");
+}
+
+void SqlStorage::AfterDurable(std::function<void(bool)> then) {
+    uint64_t commit = 0;
+    if (t_pendingOwner == this) {
+        commit = t_pendingCommit;
+        t_pendingOwner = nullptr;
+        t_pendingCommit = 0;
+    }
+    {
+        std::lock_guard lock(syncMutex_);
+        if (commit > durable_) {
+            waiting_.push_back({commit, std::move(then)});
+            return;
+        }
+    }
+    then(true);
+}
+
+void SqlStorage::Flush() {
+    std::unique_lock lock(syncMutex_);
+    const uint64_t target = committed_;
+    syncChanged_.wait(lock, [&] { return durable_ >= target; });
+}
+
+void SqlStorage::Sync() {
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        syncChanged_.wait(lock, [&] { return stopping_ || committed_ > durable_; });
+        if (committed_ == durable_) return;  // stopping, nothing left to sync
+        const uint64_t target = committed_;
+        lock.unlock();
+        // One sync for every commit up to `target`: they all wrote the log before it began.
+        const bool ok = ::fdatasync(logFd_) == 0;
+        lock.lock();
+        if (!ok) {
+            std::fprintf(stderr, "gemguard-server: syncing %s failed: %s\n",
+                         traits_.logFile.c_str(), std::strerror(errno));
+            syncFailed_ = true;
+        }
+        durable_ = target;
+        // The answers go out under the lock (they only queue a write), so Flush returns
+        // after they did.
+        std::vector<Waiting> still;
+        for (auto& w : waiting_) {
+            if (w.commit <= target)
+                w.then(ok);
+            else
+                still.push_back(std::move(w));
+        }
+        waiting_ = std::move(still);
+        syncChanged_.notify_all();
+    }
+}
+
+void SqlStorage::Check() {
+    auto tx = Begin(false);
+    static_cast<SqlTransaction&>(*tx).Ping();
+    tx->Commit();
+}
+
+std::unique_ptr<SqlConnection> SqlStorage::Reconnect() {
+    return factory_();
+}
 
 std::unique_ptr<SqlConnection> SqlStorage::Acquire() {
     std::unique_lock lock(mutex_);
@@ -227,16 +446,25 @@ void SqlStorage::Release(std::unique_ptr<SqlConnection> connection) {
 }
 
 std::unique_ptr<StorageTransaction> SqlStorage::Begin(bool write) {
-    std::unique_lock<std::mutex> writeLock;
-    if (write && serializeWrites_) writeLock = std::unique_lock(writeMutex_);
     auto connection = Acquire();
     try {
-        return std::make_unique<SqlTransaction>(*this, std::move(connection), write,
-                                                std::move(writeLock));
+        return std::make_unique<SqlTransaction>(*this, std::move(connection), write);
     } catch (...) {
         Release(nullptr);
         throw;
     }
+}
+
+DeferDurability::DeferDurability() {
+    ++t_deferring;
+}
+
+DeferDurability::~DeferDurability() {
+    --t_deferring;
+}
+
+bool DeferDurability::Active() {
+    return t_deferring > 0;
 }
 
 std::unique_ptr<Storage> OpenStorage(const std::string& url, const StorageOptions& options) {
@@ -245,14 +473,20 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, const StorageOption
         if (path.empty()) throw StorageFailure("sqlite: needs a file path");
         const auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
+        // FULL (the default): an answer goes out once its change is on disk, so it survives a
+        // power loss. NORMAL (GG_SQLITE_SYNCHRONOUS=NORMAL) survives a crash of the process
+        // but not of the machine.
+        const char* mode = std::getenv("GG_SQLITE_SYNCHRONOUS");
+        const bool full = !(mode && std::string(mode) == "NORMAL");
+        SqlEngineTraits traits{"sqlite", true, full ? path + "-wal" : ""};
         return std::make_unique<SqlStorage>(
-            "sqlite", [path] { return OpenSqliteConnection(path); }, options.maxConnections, true);
+            traits, [path] { return OpenSqliteConnection(path); }, options.maxConnections);
     }
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
         const std::string schema = options.schema;
         return std::make_unique<SqlStorage>(
-            "postgresql", [url, schema] { return OpenPostgresConnection(url, schema); },
-            options.maxConnections, false);
+            SqlEngineTraits{"postgresql", false, ""},
+            [url, schema] { return OpenPostgresConnection(url, schema); }, options.maxConnections);
     }
     throw StorageFailure("unknown database address (use sqlite:PATH or postgresql://...)");
 }

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace gg::server {
@@ -20,9 +22,20 @@ std::string ToSqlitePlaceholders(const std::string& sql) {
     return out;
 }
 
+// Before the first connection: SQLite's global memory statistics take a process-wide mutex on
+// every allocation, which busy connections then queue on; the service does not read them.
+void ConfigureSqliteOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_initialize();
+    });
+}
+
 class SqliteConnection : public SqlConnection {
 public:
     explicit SqliteConnection(const std::string& path) {
+        ConfigureSqliteOnce();
         const int rc = sqlite3_open_v2(
             path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
             nullptr);
@@ -34,16 +47,14 @@ public:
         }
         sqlite3_busy_timeout(db_, 15000);
         Execute("PRAGMA journal_mode=WAL");
-        // FULL (the default): a committed change is on disk before the answer goes out, so it
-        // survives a power loss. NORMAL (GG_SQLITE_SYNCHRONOUS=NORMAL) survives a crash of the
-        // process but not of the machine, and writes several times faster.
-        const char* mode = std::getenv("GG_SQLITE_SYNCHRONOUS");
-        Execute(mode && std::string(mode) == "NORMAL" ? "PRAGMA synchronous=NORMAL"
-                                                      : "PRAGMA synchronous=FULL");
+        // A commit writes the log without waiting for the disk; the storage syncs the log once
+        // for all the commits of a moment before any of them is acknowledged (group commit).
+        Execute("PRAGMA synchronous=NORMAL");
         Execute("PRAGMA foreign_keys=ON");
     }
 
     ~SqliteConnection() override {
+        for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
         if (db_) sqlite3_close_v2(db_);
     }
 
@@ -57,13 +68,13 @@ public:
     }
 
     SqlResult Query(const std::string& sql, const std::vector<SqlValue>& params) override {
-        const std::string text = ToSqlitePlaceholders(sql);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &statement,
-                               nullptr) != SQLITE_OK) {
-            throw StorageFailure(std::string("SQLite prepare: ") + sqlite3_errmsg(db_));
-        }
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
+        sqlite3_stmt* statement = Prepared(sql);
+        // Left ready for its next use whatever happens below.
+        std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> guard(statement,
+                                                                     [](sqlite3_stmt* s) {
+                                                                         sqlite3_reset(s);
+                                                                         sqlite3_clear_bindings(s);
+                                                                     });
         for (size_t i = 0; i < params.size(); ++i) {
             const int index = static_cast<int>(i + 1);
             int rc = SQLITE_OK;
@@ -108,7 +119,23 @@ public:
     bool Healthy() const override { return db_ != nullptr; }
 
 private:
+    // The statement of this text, prepared once per connection: the service runs a few dozen
+    // texts over and over.
+    sqlite3_stmt* Prepared(const std::string& sql) {
+        const auto it = statements_.find(sql);
+        if (it != statements_.end()) return it->second;
+        const std::string text = ToSqlitePlaceholders(sql);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+            throw StorageFailure(std::string("SQLite prepare: ") + sqlite3_errmsg(db_));
+        }
+        statements_.emplace(sql, statement);
+        return statement;
+    }
+
     sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace

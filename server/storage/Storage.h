@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,27 @@ public:
     virtual std::unique_ptr<StorageTransaction> Begin(bool write) = 0;
     virtual std::string EngineName() const = 0;
     virtual int SchemaVersion() = 0;
+    // Reaches the database with one trivial statement; throws StorageFailure when it cannot.
+    virtual void Check() { Begin(false)->Commit(); }
+
+    // Group commit. On a thread inside a DeferDurability scope, Commit returns once the change
+    // is committed, perhaps before it is on disk, and AfterDurable runs `then` once every
+    // change this thread committed so far is on disk (durable false: the disk refused it).
+    // A server answers from `then`, so no answer tells of a change a crash could lose.
+    // Outside a scope, Commit itself waits for the disk and `then` runs at once.
+    virtual void AfterDurable(std::function<void(bool durable)> then) { then(true); }
+    // Returns once every change committed so far is on disk and its AfterDurable calls ran.
+    virtual void Flush() {}
+};
+
+// Marks the current thread as one that hands its answers to Storage::AfterDurable.
+class DeferDurability {
+public:
+    DeferDurability();
+    ~DeferDurability();
+    DeferDurability(const DeferDurability&) = delete;
+    DeferDurability& operator=(const DeferDurability&) = delete;
+    static bool Active();
 };
 
 struct StorageOptions {

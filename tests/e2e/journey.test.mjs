@@ -11,6 +11,7 @@ import { Driver } from './journey/driver.mjs';
 import { prepareReturningPlayer, signInCustom, cloud, visitorSave } from './journey/server-api.mjs';
 import { signInAsVisitor, startGame, reachHub, closePopups } from './journey/flows.mjs';
 import { playUntil, pieces } from './journey/battle.mjs';
+import { takeMailbox, indexOfKind, openTeamPanel, lastTeamRecord, shootTabs } from './journey/team.mjs';
 import { root, site, serverBin, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
 const artifacts = join(artifactsRoot, 'journey');
@@ -179,5 +180,138 @@ describe('player journeys against the real server', () => {
       await reachHub(again);
       assert.deepEqual(errors, []);
     } finally { done(); await ctx.close(); }
+  });
+  test('a new player takes the welcome gifts, builds the team in the team panel, and the battle of 1-1 brings the new piece and the equipped skill', async (t) => {
+    if (!needServer(t)) return;
+    const id = `e2e-team-${Date.now()}`;
+    const player = await prepareReturningPlayer(served.url, id);
+    // The welcome gifts: a character, a skill and a formation among them.
+    const taken = await takeMailbox(served.url, player.sessionTicket);
+    const gift = (type) => taken.find((r) => r.type === type);
+    for (const type of ['Chess', 'Skill', 'BattleFormat']) assert.ok(gift(type), `the mailbox held a ${type}`);
+    const record = await cloud(served.url, player.sessionTicket, 'makeGrantPlayerTeamData');
+    const horseKind = gift('Chess').chessData.id;
+    const bagIndex = indexOfKind(record.characters, horseKind);
+    const newId = record.characters[bagIndex].CharacterId;
+    assert.equal(record.skills.length, 2, 'the starting skill and the gift');
+    assert.equal(record.battleFormats.length, 2, 'the starting formation and the gift');
+    const skillId = record.skills[1].CharacterId;
+    const aowId = record.battleFormats[1].CharacterId;
+    const slot = 6;
+
+    const { ctx, page, d, errors, done } = await open(t, 'team-desktop', { save: visitorSave(id) });
+    try {
+      await signInAsVisitor(d, { name: 'Team Dee' });
+      await startGame(d, { expectTerms: true });
+      await reachHub(d);
+      await openTeamPanel(d);
+      await d.shot('team-opened');
+      // A slot, then the received character from the bag: the whole line-up is sent.
+      await d.click(`currentTeam${slot}`);
+      await d.click(`bagCard${bagIndex}`);
+      await d.waitLog(/^OnMakeUpdateTeamSuccess : /, 20000);
+      await d.frames(5);
+      assert.ok(await d.find(`bagCard${bagIndex}InTeam`), 'the bag marks the character as in the team');
+      const preview = await d.find('previewCardSubLevel');
+      assert.equal(preview?.text, 'LV 1');
+      assert.ok((await d.objects()).some((o) => o.name.startsWith('statusCell0Title') && o.text === 'HP'),
+        'the preview shows its status cells');
+      await d.shot('team-lineup-changed');
+      // The second skill and the second formation.
+      await d.click('teamTab1');
+      await d.click('skillItem1');
+      assert.match((await d.find('skillDescription'))?.text || '', /^Thousand Sword Attack : Attack all enemies \d+ HP , CD \d+ second$/);
+      await d.click('equipSkillBtn');
+      await d.waitLog(/^OnMakeUpdateSkillSuccess : /, 20000);
+      await d.click('teamTab2');
+      await d.click('aowItem1');
+      assert.match((await d.find('aowDescription'))?.text || '', /^Thunder strategy : dizzy effect [\d.]+ second$/);
+      await d.click('equipAowBtn');
+      await d.waitLog(/^OnMakeUpdateAowSuccess : /, 20000);
+      await shootTabs(d, 'team-desktop', { previewCard: `bagCard${bagIndex}` });
+      // Its picture as the head photo: the hub's avatar card follows at once.
+      await d.click('photoBtn');
+      await d.waitLog(/^OnMakeUpdatePhotoSuccess : /, 20000);
+      await d.click('teamCloseBtn');
+      await d.frames(5);
+      assert.equal(await d.find('teamPanel'), null, 'the panel closed');
+      await d.shot('SelectScene-new-avatar');
+      const drawnHub = JSON.stringify(await d.page.evaluate(() => window.gemguard.drawList()));
+      assert.ok(drawnHub.includes('Card/star4'), 'the avatar card shows the new character\'s four stars');
+
+      // Level 1-1: its document carries the new piece, the skill and the formation.
+      await d.click('war');
+      await d.waitScene('MissionScene');
+      await d.waitActive('chapter1');
+      await d.click('chapter1');
+      await d.waitScene('AvgScene', 30000);
+      for (let lines = 0; await d.scene() === 'AvgScene' && lines < 60; lines++) {
+        const box = await d.find('content');
+        if (box && box.rect) await d.click('content');
+        else await d.frames(10);
+        await d.frames(20);
+      }
+      await d.waitScene('BattleScene', 40000);
+      const levelLine = (await d.log()).filter((l) => l.startsWith('OnGetCheckpointDataSuccess : ')).pop();
+      assert.ok(levelLine, 'the level came from the backend');
+      const level = JSON.parse(levelLine.slice('OnGetCheckpointDataSuccess : '.length));
+      const ids = level.chessDataRoot.map((c) => c.id);
+      report.notes.push(`1-1 pieces after the team change: ${JSON.stringify(ids)}; skill ${level.skillData.id}; formation ${level.formationData.id}`);
+      assert.ok(ids.includes(horseKind), `the battle brings the ${horseKind}`);
+      assert.equal(level.skillData.skillType, gift('Skill').skillData.skillType, 'the equipped skill');
+      assert.equal(level.formationData.id, gift('BattleFormat').battleFormatData.id, 'the equipped formation');
+      await d.page.waitForFunction(() => window.gemguard.objects().filter((o) => o.tag === 'Chess' && o.active).length > 0,
+        null, { timeout: 20000 });
+      await d.frames(30);
+      // The new piece's card: the Thunder element among the Horses of the bar.
+      const drawn = await d.page.evaluate(() => window.gemguard.drawList());
+      const looks = JSON.stringify(drawn);
+      report.notes.push(`battle draw list mentions Card/Character/Horse ${looks.split('Card/Character/Horse').length - 1} times`);
+      assert.ok(looks.split('Card/Character/Horse').length - 1 >= 2, 'two Horse cards stand in the bar (the new one beside HorseFire2)');
+      await d.shot('BattleScene-new-team');
+      // The equipped skill: its button, and its name on the banner once pressed.
+      await d.waitActive('SkillButton', { timeout: 20000 });
+      await d.click('SkillButton');
+      await d.frames(10);
+      const banner = await d.find('SkillNameText');
+      report.notes.push(`skill banner: ${JSON.stringify(banner?.text)}`);
+      assert.equal(banner?.text, '萬劍齊發', 'the banner names the Thousand Sword Attack');
+      await d.shot('BattleScene-skill');
+
+      // A reload: the same team comes back from the backend.
+      await page.reload();
+      await page.waitForFunction(() => window.gemguard && window.gemguard.stats().loadToFirstFrameMs !== null);
+      const again = new Driver(page, { artifacts, prefix: 'team-reload' });
+      await again.waitScene('MainScene', 30000);
+      await again.waitActive('startBtn');
+      await startGame(again, { expectTerms: false });
+      await reachHub(again);
+      await openTeamPanel(again);
+      const after = await lastTeamRecord(again);
+      assert.equal(after.currents[slot], newId, 'the slot keeps the new character');
+      assert.equal(after.currentSkill, skillId);
+      assert.equal(after.currentBattleFormat, aowId);
+      await again.click('teamTab1');
+      assert.match((await again.find('skillDescription'))?.text || '', /^Thousand Sword Attack/, 'the equipped skill is previewed');
+      await again.click('teamTab2');
+      assert.match((await again.find('aowDescription'))?.text || '', /^Thunder strategy/, 'the equipped formation is previewed');
+      await again.shot('team-after-reload');
+      assert.deepEqual(errors, []);
+    } finally { done(); await ctx.close(); }
+
+    // The same panel on a phone held landscape, by touch.
+    const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    const p = await open(t, 'team-phone', { save: visitorSave(id), context: phone });
+    try {
+      const pd = new Driver(p.page, { artifacts, prefix: 'team-phone', touch: true });
+      // Another device: it asks for the language (Chinese this time) and the terms again.
+      await signInAsVisitor(pd, { name: 'Team Dee', english: false });
+      await startGame(pd, { expectTerms: true });
+      await reachHub(pd);
+      await openTeamPanel(pd);
+      await shootTabs(pd, 'team-phone', { previewCard: `bagCard${bagIndex}` });
+      report.offScreen['team-phone-panel'] = pd.offScreen;
+      assert.deepEqual(p.errors, []);
+    } finally { p.done(); await phone.close(); }
   });
 });

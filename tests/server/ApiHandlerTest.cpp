@@ -12,7 +12,10 @@ TEST(ApiHandlerTest, RoutesAndRefusesLikeTheService) {
     std::filesystem::create_directories(folder);
     {
         const auto content = LoadGameContent(SourceDir() + "/content/game");
-        ServerConfig config{kIdentityKey, kStoreKey, 3600};
+        ServerConfig config;
+        config.identityKey = kIdentityKey;
+        config.storeKey = kStoreKey;
+        config.sessionSeconds = 3600;
         ManualClock clock(kStartTime);
         auto storage = OpenStorage("sqlite:" + (folder / "api.db").string());
         DevIdentityProvider identities(kIdentityKey);

@@ -5,8 +5,11 @@
 #include "base/Crypto.h"
 #include "storage/PostgresConnection.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -161,6 +164,31 @@ TEST_P(CrashRecoveryTest, AcknowledgedChangesSurviveSigkill) {
     }
     EXPECT_GT(total, kWriters) << "the write load was too small to mean anything";
     EXPECT_EQ(again.Signal(SIGTERM), 0);
+}
+
+TEST_P(CrashRecoveryTest, SigtermStopsWhileSlowClientsStayConnected) {
+    ServerProcess process(db, config);
+    ASSERT_GT(process.Port(), 0);
+    // Clients that send half a request and wait, and one that holds a keep-alive connection.
+    std::vector<std::unique_ptr<httplib::Client>> idle;
+    std::vector<int> slow;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(process.Port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_GT(send(fd, "GET /healthz HTTP/1.1\r\nHo", 25, MSG_NOSIGNAL), 0);
+        slow.push_back(fd);
+    }
+    idle.push_back(std::make_unique<httplib::Client>("127.0.0.1", process.Port()));
+    idle.back()->set_keep_alive(true);
+    ASSERT_TRUE(idle.back()->Get("/healthz"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(process.Signal(SIGTERM), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    for (int fd : slow) close(fd);
 }
 
 }  // namespace

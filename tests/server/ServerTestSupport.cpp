@@ -2,6 +2,7 @@
 
 #include "base/Crypto.h"
 #include "storage/PostgresConnection.h"
+#include "storage/SqliteConnection.h"
 
 #include <httplib.h>
 
@@ -58,7 +59,8 @@ void EngineTest::SetUp() {
     server = std::make_unique<TestServer>(GetParam());
 }
 
-TestServer::TestServer(const std::string& engine) {
+TestServer::TestServer(const std::string& engine,
+                       const std::function<void(HttpServerOptions&)>& adjust) {
     folder_ = std::filesystem::temp_directory_path() / ("gg-server-test-" + RandomHex(6));
     std::filesystem::create_directories(folder_);
     content_ = LoadGameContent(SourceDir() + "/content/game");
@@ -67,17 +69,18 @@ TestServer::TestServer(const std::string& engine) {
     config_.sessionSeconds = content_.Rule("/sessionSeconds");
     StorageOptions options;
     options.maxConnections = 4;  // many test servers share one PostgreSQL when ctest runs -j
-    const std::string url = FreshDatabase(engine, folder_, &schema_);
+    url_ = FreshDatabase(engine, folder_, &schema_);
     options.schema = schema_;
-    storage_ = OpenStorage(url, options);
+    storage_ = OpenStorage(url_, options);
     identities_ = std::make_unique<DevIdentityProvider>(config_.identityKey);
     store_ = std::make_unique<DevStore>(config_.storeKey);
     accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
     functions_ = std::make_unique<FunctionLayer>(*storage_, content_, clock_, *store_);
     HttpServerOptions httpOptions;
     httpOptions.webRoot = (folder_ / "web").string();
-    httpOptions.threads = 64;
+    httpOptions.workers = 8;
     std::filesystem::create_directories(folder_ / "web");
+    if (adjust) adjust(httpOptions);
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
     port_ = http_->Bind("127.0.0.1", 0);
     if (port_ <= 0) throw std::runtime_error("cannot bind a test port");
@@ -146,6 +149,12 @@ json TestServer::Ok(const std::string& ticket, const std::string& name, const js
     EXPECT_EQ(reply.status, 200) << name << " " << params.dump() << " -> " << reply.raw;
     if (reply.status != 200 || !reply.body.is_object()) return json();
     return reply.body["result"];
+}
+
+void TestServer::ExecuteSql(const std::string& sql) {
+    const auto connection = schema_.empty() ? OpenSqliteConnection(url_.substr(7))
+                                            : OpenPostgresConnection(url_, schema_);
+    connection->Execute(sql);
 }
 
 json TestServer::State(const std::string& playerId) {

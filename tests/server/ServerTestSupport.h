@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,7 +54,9 @@ json WinLevel(TestServer& server, const std::string& ticket, const std::string& 
 // A running server on a free loopback port, with its own database and a manual clock.
 class TestServer {
 public:
-    explicit TestServer(const std::string& engine);
+    // `adjust` changes the HTTP settings before the server starts (limits, addresses).
+    explicit TestServer(const std::string& engine,
+                        const std::function<void(HttpServerOptions&)>& adjust = {});
     ~TestServer();
 
     ManualClock& Clock() { return clock_; }
@@ -61,6 +64,8 @@ public:
     int Port() const { return port_; }
     Storage& Store() { return *storage_; }
     std::filesystem::path WebRoot() const { return folder_ / "web"; }
+    StaticSite& Site() { return http_->Site(); }
+    const std::string& Schema() const { return schema_; }
 
     Reply Post(const std::string& path, const std::string& body,
                const std::string& ticket = "") const;
@@ -75,10 +80,13 @@ public:
             const json& params = json::object()) const;
     // The stored state of a player, read directly from the database.
     json State(const std::string& playerId);
+    // Runs SQL on the test's database beside the server (to break it on purpose).
+    void ExecuteSql(const std::string& sql);
 
 private:
     std::filesystem::path folder_;
     std::string schema_;
+    std::string url_;
     ManualClock clock_{kStartTime};
     GameContent content_;
     ServerConfig config_;

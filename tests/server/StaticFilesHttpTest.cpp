@@ -40,6 +40,14 @@ TEST_F(WebFolder, ResolvesOnlyFilesInsideTheFolder) {
     EXPECT_EQ(MimeTypeOf("index.html"), "text/html; charset=utf-8");
     EXPECT_EQ(MimeTypeOf("a.js"), "text/javascript; charset=utf-8");
     EXPECT_EQ(MimeTypeOf("blob.xyz"), "application/octet-stream");
+    for (const char* named :
+         {"game.0123abcd.wasm", "app-0123456789abcdef.js", "x/y.DEADBEEF.data"}) {
+        EXPECT_TRUE(NameCarriesDigest(named)) << named;
+    }
+    for (const char* plain :
+         {"game.wasm", "gemguard_web.js", "abcdef01.js", "a.0123abc.js", "v.0123abcg.js"}) {
+        EXPECT_FALSE(NameCarriesDigest(plain)) << plain;
+    }
 }
 
 class ServiceEndpointsTest : public EngineTest {};

@@ -150,8 +150,7 @@ SimResult BattleSimulation::Result() const {
         PieceReport p;
         p.dataIndex = static_cast<int>(d);
         const ChessData& c = data[d];
-        const std::size_t level = c.level >= 1 ? static_cast<std::size_t>(c.level - 1) : 0;
-        p.hpMax = level < c.hpMax.size() ? c.hpMax[level] : 0;
+        p.hpMax = c.HpAtLevel();
         r.pieces.push_back(p);
     }
     std::vector<eng::GameObject*> pieces;

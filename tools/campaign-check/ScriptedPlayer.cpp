@@ -169,9 +169,7 @@ Board Look(const BattleManager& battle) {
         const ChessData& cd = data[static_cast<std::size_t>(d)];
         const ChessController* piece = battle.CardPiece(i);
         if (!card->GetCharacter()) {
-            const std::size_t level = cd.level >= 1 ? static_cast<std::size_t>(cd.level - 1) : 0;
-            b.cards.push_back(
-                {i, cd.chessType, level < cd.hpMax.size() ? cd.hpMax[level] : 0, &cd.attackIndex});
+            b.cards.push_back({i, cd.chessType, cd.HpAtLevel(), &cd.attackIndex});
             continue;
         }
         if (!piece || piece->hp <= 0) continue;

@@ -21,9 +21,8 @@ ChessController::ChessController(const ChessController& other)
     : eng::Component(other), ChessSetup(other) {}
 
 void ChessController::Init(const ChessData& d, int cardIndex, int boardIndex) {
-    const std::size_t level = d.level >= 1 ? static_cast<std::size_t>(d.level - 1) : 0;
-    hpMax = hp = level < d.hpMax.size() ? d.hpMax[level] : 0;
-    attackMax = attack = level < d.attackMax.size() ? d.attackMax[level] : 0;
+    hpMax = hp = d.HpAtLevel();
+    attackMax = attack = d.AttackAtLevel();
     chessType = d.chessType;
     chessAttribute = d.chessAttribute;
     attackSpeed = d.speedMax;

@@ -41,8 +41,10 @@ void InstallMenuGame(eng::Engine& engine, const std::string& contentDir) {
     std::string error;
     if (!LoadMenuTexts(contentDir, &error)) eng::Debug::LogWarning("menu texts: " + error);
     // The art of the menus (texts.json beside it is not an asset file).
-    const eng::AssetLoadReport report = engine.assets().LoadFile(contentDir + "/ui/menus.json");
-    for (const std::string& e : report.errors) eng::Debug::LogWarning("asset error: " + e);
+    for (const char* file : {"/ui/menus.json", "/ui/team.json"}) {
+        const eng::AssetLoadReport report = engine.assets().LoadFile(contentDir + file);
+        for (const std::string& e : report.errors) eng::Debug::LogWarning("asset error: " + e);
+    }
     RegisterLoadingScreens(engine);
     MenuSceneOptions options;
     options.addLevelHolder = [](eng::Scene& scene) { CheckpointManager::Ensure(scene.engine()); };

@@ -8,7 +8,9 @@
 #include "game/hub/SelectController.h"
 #include "game/scenes/menus/MenuCommon.h"
 #include "game/scenes/menus/MenuScenes.h"
+#include "game/scenes/menus/TeamPanel.h"
 #include "game/scenes/menus/TextColours.h"
+#include "game/team/TeamController.h"
 
 namespace gg::menus {
 
@@ -102,6 +104,10 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     hub->timeText = Label(e, "timeText", &hub->video->transform(), {0, -90}, {300, 60}, 36);
     hub->timeText->text = "0:00";
     hub->shop = page("shop", "hub.shop", {0, -260}, [](SelectController& c) { c.OpenShop(true); });
+    // Opens the team panel (built below, over the pages).
+    eng::Button* teamBtn =
+        MakeButton(e, "teamBtn", root, "UI/Button", "hub.team", {-480, -260}, {420, 260}, nullptr);
+    hub->team = &teamBtn->gameObject();
     // Page 1.
     hub->rank =
         page("rank", "hub.rank", {-480, 60}, [](SelectController& c) { c.EnterRankScene(); });
@@ -202,6 +208,11 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     arvex->SetActive(false);
     hub->arvexAdsController = arvex;
     if (options.addAdControllers) options.addAdControllers(*google, *arvex);
+
+    TeamController* team = BuildTeamPanel(scene, root, hub);
+    teamBtn->onClick.AddListener([ref = eng::Ref<TeamController>(team)] {
+        if (TeamController* t = ref.get()) t->OpenEditTeam();
+    });
 
     hub->loading = MakeLoading(scene, root);
     ColourTextsBySurface(*canvas);

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,9 @@
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "game/hub/NewsCell.h"
+#include "game/team/ChessCardController.h"
+#include "game/team/CurrentEditorController.h"
+#include "game/team/TeamController.h"
 #include "tests/game/scenes/menus/MenuTestKit.h"
 
 namespace gg::menutest {
@@ -53,7 +57,8 @@ TEST_F(LayoutTest, MenuScreensAndTheirPanelsStayOnScreen) {
         {"LogoScene", {}},
         {"MainScene", {"settingPanel", "namePanel", "versionPanel", "lawPanel", "startBtn"}},
         {"SelectScene",
-         {"settingsPanel", "shopPanel", "leaderboardPanel", "rewardPanel", "newsPanel"}},
+         {"settingsPanel", "shopPanel", "leaderboardPanel", "rewardPanel", "newsPanel",
+          "teamPanel"}},
         {"MissionScene", {"levelUI", "missionDialog"}},
         {"AvgScene", {}},
     };
@@ -249,6 +254,43 @@ Texts ReadTexts() {
     return t;
 }
 
+// A team that owns one character of every kind of the catalogue (the first nine in
+// the slots), every skill and every formation, as the team panel receives it.
+nlohmann::json WholeCatalogueTeam() {
+    auto read = [](const char* file) {
+        std::ifstream in(std::string(GG_SOURCE_DIR) + "/content/game/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str());
+    };
+    const nlohmann::json characters = read("characters.json").at("characters");
+    const nlohmann::json skills = read("skills.json").at("skills");
+    const nlohmann::json formations = read("formations.json").at("formations");
+    nlohmann::json team = {
+        {"currents", nlohmann::json::array()}, {"characters", nlohmann::json::array()},
+        {"skills", nlohmann::json::array()},   {"battleFormats", nlohmann::json::array()},
+        {"chessDataArray", characters},        {"skillDataArray", skills},
+        {"battleFormatDataArray", formations}};
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const std::string id = "c" + std::to_string(i);
+        team["characters"].push_back({{"CharacterId", id},
+                                      {"CharacterName", characters[i].at("id")},
+                                      {"IvCount", 12},
+                                      {"Level", 3}});
+        if (i < 9) team["currents"].push_back(id);
+    }
+    for (const auto& [list, records, prefix] :
+         {std::tuple{"skills", &skills, "s"}, std::tuple{"battleFormats", &formations, "f"}}) {
+        for (std::size_t i = 0; i < records->size(); ++i) {
+            team[list].push_back({{"CharacterId", prefix + std::to_string(i)},
+                                  {"CharacterName", (*records)[i].at("id")}});
+        }
+    }
+    team["currentSkill"] = "s20";
+    team["currentBattleFormat"] = "f17";
+    return team;
+}
+
 struct ScreenSize {
     const char* name;
     int width;
@@ -259,10 +301,8 @@ struct ScreenSize {
 // Phones held landscape (844 x 390 and 932 x 430 points at 3 pixels a point),
 // a tablet of 4:3, a desktop window of 16:9 and one of 16:10.
 const ScreenSize kScreens[] = {
-    {"phone 844x390@3", 2532, 1170, 3},
-    {"phone 932x430@3", 2796, 1290, 3},
-    {"tablet 1024x768@2", 2048, 1536, 2},
-    {"desktop 1280x720", 1280, 720, 1},
+    {"phone 844x390@3", 2532, 1170, 3},   {"phone 932x430@3", 2796, 1290, 3},
+    {"tablet 1024x768@2", 2048, 1536, 2}, {"desktop 1280x720", 1280, 720, 1},
     {"desktop 1440x900", 1440, 900, 1},
 };
 
@@ -448,6 +488,22 @@ protected:
         o->SetActive(show);
     }
 
+    // The team panel on a tab, with the record of WholeCatalogueTeam; on the line-up
+    // tab a slot focused and the character of that kind previewed.
+    void OpenTeam(int tab, const std::string& preview) {
+        auto* team = Object("teamPanel")->GetComponent<TeamController>();
+        CloudFunctionResult answer;
+        answer.value = nlohmann::ordered_json::parse(WholeCatalogueTeam().dump());
+        team->OnGrantPlayerTeamDataSuccess(answer);
+        team->OpenTab(tab);
+        auto* lineUp = Object("CurrentTeam")->GetComponent<CurrentEditorController>();
+        lineUp->SetFocus(2);
+        for (const auto& card : lineUp->chessCards) {
+            auto* c = card->GetComponent<ChessCardController>();
+            if (c->character.CharacterName == preview) lineUp->SetPreviewCard(c, false);
+        }
+    }
+
     Texts texts;
 };
 
@@ -502,6 +558,10 @@ TEST_F(ReadingTest, EveryMenuScreenReadsAtAGlanceInBothLanguages) {
          [this] {
              DialogController::Show(UiTexts::Get("hub.waitCountdown", Stored().language == "EN"));
          }},
+        {"SelectScene", "team line-up", [this] { OpenTeam(0, "GeneralFire5"); }},
+        {"SelectScene", "team line-up, artillery", [this] { OpenTeam(0, "ArtilleryWater4"); }},
+        {"SelectScene", "team skills", [this] { OpenTeam(1, ""); }},
+        {"SelectScene", "team formations", [this] { OpenTeam(2, ""); }},
         {"MissionScene", "chapters", nullptr},
         {"MissionScene", "level rewards", [this] { Press("levelObject"); }},
         {"MissionScene", "replay chooser", [this] { Press("chapter1"); }},

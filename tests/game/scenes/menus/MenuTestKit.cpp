@@ -31,9 +31,10 @@ void MenuTest::SetUp() {
     if (installGame) {
         installGame(*engine);
     } else {
-        const auto report =
-            engine->assets().LoadFile(std::string(GG_SOURCE_DIR) + "/content/ui/menus.json");
-        ASSERT_TRUE(report.ok()) << (report.errors.empty() ? "" : report.errors.front());
+        for (const char* file : {"/content/ui/menus.json", "/content/ui/team.json"}) {
+            const auto report = engine->assets().LoadFile(std::string(GG_SOURCE_DIR) + file);
+            ASSERT_TRUE(report.ok()) << (report.errors.empty() ? "" : report.errors.front());
+        }
         MenuSceneOptions options;
         options.addLevelHolder = [](eng::Scene& scene) {
             scene.CreateGameObject("CheckpointManager")->AddComponent<FakeLevelHolder>();
