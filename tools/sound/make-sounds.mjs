@@ -192,6 +192,10 @@ const RECIPES = {
     thump(b, 0.3, 60, 0.8, 0.4);
   }),
   'Sound/Chest': () => fx(1.2, (b) => { thump(b, 0, 140, 0.5, 0.15); [72, 76, 79, 84, 88].forEach((m, i) => bell(b, 0.15 + i * 0.08, midi(m), 0.5, 0.8)); noiseHit(b, 0.15, 0.8, 'ch', 6000, 9000, 2, 0.15, 0.4); }),
+  'Sound/LevelUp': () => fx(0.8, (b) => {
+    [67, 71, 74, 79].forEach((m, i) => pluck(b, i * 0.07, midi(m), 0.25, 0.5, 0.5));
+    bell(b, 0.28, midi(86), 0.35, 0.5); noiseHit(b, 0.25, 0.4, 'lu', 5000, 8000, 2, 0.12, 0.2);
+  }),
   'Sound/Win': () => fx(1.8, (b) => {
     [[72, 0], [76, 0.15], [79, 0.3], [84, 0.45]].forEach(([m, t]) => pluck(b, t, midi(m), 0.3, 0.6));
     [60, 64, 67, 72].forEach((m) => b.add(0.6, 1.1, (t) => (sine(midi(m), t) + 0.3 * sine(midi(m) * 2, t)) * env(t, 0.02, 0.5), 0.3));
