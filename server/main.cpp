@@ -31,8 +31,8 @@ struct Options {
     std::string content = GG_SERVER_DEFAULT_CONTENT;
     std::string web = "web";
     std::string config = GG_SERVER_DEFAULT_CONFIG;
-    int threads = 0;      // workers that run the functions; 0: one per core
-    int connections = 0;  // database connections; 0: one per worker
+    int threads = 0;      // threads that serve (one event loop each); 0: one per core
+    int connections = 0;  // database connections; 0: one per thread
 };
 
 void Usage() {
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
             options.threads > 0
                 ? options.threads
                 : std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
-        // Every worker can hold a connection while it runs a function.
+        // Every serving thread can hold a connection while it runs a function.
         storageOptions.maxConnections = options.connections > 0 ? options.connections : workers;
         auto storage = gg::server::OpenStorage(options.db, storageOptions);
         gg::server::SystemClock clock;

@@ -1,7 +1,7 @@
 // server-load: the backend under load, side by side with nginx in the same run.
 //
 //   server-load [--seconds N] [--connections N] [--site DIR] [--engines sqlite,postgresql]
-//               [--workers N] [--io N]   (the server's worker and I/O threads; default: its own)
+//               [--workers N]   (the server's threads; default: one per core)
 //
 // Starts nginx (Debian's) on a 230-byte JSON file and the service in this process (its
 // HTTP server, storage and functions, with a clock that runs 400 s per reading so every
@@ -294,7 +294,7 @@ struct Service {
     std::vector<std::string> tickets;
 
     Service(const std::string& engine, const fs::path& where, const std::string& site, int players,
-            int workerCount = 0, int ioThreads = 0) {
+            int workerCount = 0) {
         folder = where;
         fs::create_directories(folder);
         content = LoadGameContent(std::string(GG_SOURCE_DIR) + "/content/game");
@@ -320,7 +320,6 @@ struct Service {
         HttpServerOptions httpOptions;
         httpOptions.webRoot = site;
         httpOptions.workers = workers;
-        httpOptions.ioThreads = ioThreads;
         httpOptions.limits = RateLimitSettings{{0, 0}, {0, 0}, {0, 0}};  // measured, not limited
         http = std::make_unique<HttpServer>(*accounts, *functions, *storage, httpOptions);
         port = http->Bind("127.0.0.1", 0);
@@ -399,7 +398,6 @@ int main(int argc, char** argv) {
     std::string site;
     std::string engines = "sqlite,postgresql";
     int workers = 0;
-    int ioThreads = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--seconds")
@@ -412,8 +410,6 @@ int main(int argc, char** argv) {
             engines = argv[i + 1];
         else if (flag == "--workers")
             workers = std::stoi(argv[i + 1]);
-        else if (flag == "--io")
-            ioThreads = std::stoi(argv[i + 1]);
     }
     signal(SIGPIPE, SIG_IGN);
     rlimit files{};
@@ -445,13 +441,30 @@ int main(int argc, char** argv) {
             std::printf("| PostgreSQL skipped: GG_TEST_PG_URL is not set |\n");
             continue;
         }
-        Service service(engine, folder / engine, "", connections, workers, ioThreads);
+        Service service(engine, folder / engine, "", connections, workers);
         const auto& tickets = service.tickets;
         const auto read = [&](int c, int64_t, bool& last) {
             last = true;
             return CloudCall(tickets[static_cast<size_t>(c) % tickets.size()],
                              "makeGrantPlayerData", json::object());
         };
+        // The function alone, in this thread, without HTTP: what a call costs the workers.
+        {
+            Measure alone;
+            const auto begin = SteadyClock::now();
+            while (SteadyClock::now() - begin < std::chrono::duration<double>(seconds / 5)) {
+                const auto start = SteadyClock::now();
+                service.accounts->Authenticate(tickets[0]);
+                service.functions->Call(service.accounts->Authenticate(tickets[0]),
+                                        "makeGrantPlayerData", json::object());
+                alone.latencies.push_back(
+                    std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+                ++alone.operations;
+            }
+            alone.seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
+            Row(("read call without HTTP, one thread, " + engine).c_str(), alone, nginxRate,
+                "call");
+        }
         Measure reads = Drive(service.port, connections, 0, seconds, read);
         Row(("read call (makeGrantPlayerData), " + engine).c_str(), reads, nginxRate, "call");
         Measure writes =

@@ -2,13 +2,13 @@
 
 #include "base/ApiError.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/network_v4.hpp>
 #include <boost/asio/ip/network_v6.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -149,19 +149,24 @@ public:
           signIns_(options_.limits.signInPerAddress),
           callsByAddress_(options_.limits.callsPerAddress),
           callsByPlayer_(options_.limits.callsPerPlayer),
-          workers_(static_cast<size_t>(WorkerCount())),
-          acceptor_(io_) {
+          loops_(MakeLoops(LoopCount())),
+          acceptor_(*loops_.front()),
+          retry_(*loops_.front()) {
         api_.LimitPlayers(
             [this](const std::string& player) { return callsByPlayer_.Allow(player); });
     }
 
-    int WorkerCount() const {
+    int LoopCount() const {
         if (options_.workers > 0) return options_.workers;
         return std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     }
-    int IoThreadCount() const {
-        if (options_.ioThreads > 0) return options_.ioThreads;
-        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 4);
+
+    // One event loop per thread, each run by its thread alone: a ready connection never
+    // has to wake another thread.
+    static std::vector<std::unique_ptr<asio::io_context>> MakeLoops(int count) {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (int i = 0; i < count; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
     }
 
     int Bind(const std::string& host, int port) {
@@ -183,23 +188,28 @@ public:
     bool Serve() {
         if (!acceptor_.is_open()) return false;
         Accept();
+        // A loop without connections yet must keep waiting for them.
+        std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+        for (auto& loop : loops_) keep.push_back(asio::make_work_guard(*loop));
         std::vector<std::thread> threads;
-        for (int i = 1; i < IoThreadCount(); ++i) threads.emplace_back([this] { io_.run(); });
-        io_.run();
+        for (size_t i = 1; i < loops_.size(); ++i) {
+            threads.emplace_back([loop = loops_[i].get()] { loop->run(); });
+        }
+        loops_.front()->run();
         for (auto& t : threads) t.join();
-        // Functions already running finish and their changes reach the disk; their answers
-        // have nowhere to go.
-        workers_.join();
+        // Functions that were running have finished; their changes reach the disk, their
+        // answers have nowhere to go.
         storage_.Flush();
         return true;
     }
 
-    void Stop() { io_.stop(); }
+    void Stop() {
+        for (auto& loop : loops_) loop->stop();
+    }
     StaticSite& Site() { return site_; }
 
-    // Runs on a worker: the answer to one request read whole.
+    // The answer to one request read whole (on the connection's loop thread).
     Answer Handle(const http::request<http::string_body>& request, const asio::ip::address& peer);
-    void Run(std::function<void()> work) { asio::post(workers_, std::move(work)); }
     Storage& Store() { return storage_; }
     const HttpServerOptions& Options() const { return options_; }
     void Record(const std::string& route, int status, const std::string& code, double seconds) {
@@ -225,17 +235,17 @@ private:
     RateLimiter signIns_;
     RateLimiter callsByAddress_;
     RateLimiter callsByPlayer_;
-    asio::thread_pool workers_;
-    asio::io_context io_;
+    std::vector<std::unique_ptr<asio::io_context>> loops_;
+    size_t nextLoop_ = 0;
     tcp::acceptor acceptor_;
-    asio::steady_timer retry_{io_};
+    asio::steady_timer retry_;
 };
 
 namespace {
 
-// One client connection. Waits for a request without a buffer of its own, reads its headers
-// and body under deadlines, hands the request to a worker and writes the answer; then waits
-// for the next one (keep-alive) or closes.
+// One client connection, on one loop. Waits for a request without a buffer of its own, reads
+// its headers and body under deadlines, runs it and writes the answer once its changes are on
+// disk; then waits for the next one (keep-alive) or closes.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(HttpServer::Impl& server, tcp::socket socket)
@@ -324,25 +334,25 @@ private:
         stream_.expires_never();
         auto request = std::make_shared<http::request<http::string_body>>(parser_->release());
         parser_.reset();
-        server_.Run([self = shared_from_this(), request] {
-            const DeferDurability defer;
-            auto answer = std::make_shared<Answer>(self->server_.Handle(*request, self->peer_));
-            answer->close = answer->close || !request->keep_alive();
-            answer->headOnly = request->method() == http::verb::head;
-            const unsigned version = request->version();
-            // The answer waits for the call's changes to be on disk.
-            self->server_.Store().AfterDurable([self, answer, version](bool durable) {
-                if (!durable) {
-                    *answer = Answer{};
-                    answer->status = 503;
-                    answer->Body(
-                        ErrorBody("StorageUnavailable", "The server is busy. Please try again.",
-                                  "the change could not be stored"),
-                        kJson);
-                }
-                asio::post(self->stream_.get_executor(),
-                           [self, answer, version] { self->Write(*answer, version); });
-            });
+        // The call runs here, on this connection's loop thread: no hand-over between threads.
+        const DeferDurability defer;
+        auto answer = std::make_shared<Answer>(server_.Handle(*request, peer_));
+        answer->close = answer->close || !request->keep_alive();
+        answer->headOnly = request->method() == http::verb::head;
+        const unsigned version = request->version();
+        // The answer waits for the call's changes to be on disk; the loop serves its other
+        // connections meanwhile.
+        server_.Store().AfterDurable([self = shared_from_this(), answer, version](bool durable) {
+            if (!durable) {
+                *answer = Answer{};
+                answer->status = 503;
+                answer->Body(
+                    ErrorBody("StorageUnavailable", "The server is busy. Please try again.",
+                              "the change could not be stored"),
+                    kJson);
+            }
+            asio::post(self->stream_.get_executor(),
+                       [self, answer, version] { self->Write(*answer, version); });
         });
     }
 
@@ -439,20 +449,21 @@ private:
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-    acceptor_.async_accept(asio::make_strand(io_),
-                           [this](boost::system::error_code error, tcp::socket socket) {
-                               if (!error) {
-                                   std::make_shared<Connection>(*this, std::move(socket))->Start();
-                                   return Accept();
-                               }
-                               if (error == asio::error::operation_aborted) return;
-                               // Out of descriptors, or a client gone before it was taken:
-                               // accept again after a moment (at once would spin).
-                               retry_.expires_after(std::chrono::milliseconds(50));
-                               retry_.async_wait([this](boost::system::error_code e) {
-                                   if (!e) Accept();
-                               });
-                           });
+    // Connections are dealt to the loops in turn.
+    auto& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](boost::system::error_code error, tcp::socket socket) {
+        if (!error) {
+            std::make_shared<Connection>(*this, std::move(socket))->Start();
+            return Accept();
+        }
+        if (error == asio::error::operation_aborted) return;
+        // Out of descriptors, or a client gone before it was taken:
+        // accept again after a moment (at once would spin).
+        retry_.expires_after(std::chrono::milliseconds(50));
+        retry_.async_wait([this](boost::system::error_code e) {
+            if (!e) Accept();
+        });
+    });
 }
 
 std::string HttpServer::Impl::ClientOf(const http::request<http::string_body>& request,

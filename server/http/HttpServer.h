@@ -15,8 +15,7 @@ namespace gg::server {
 
 struct HttpServerOptions {
     std::string webRoot;  // static files served at "/"; empty: none
-    int workers = 0;      // threads that run the functions; 0: one per core
-    int ioThreads = 0;    // threads that read and write the sockets; 0: a quarter of the cores
+    int workers = 0;      // threads (each with its own event loop) that serve; 0: one per core
     size_t maxBodyBytes = 1 << 20;
     size_t maxHeaderBytes = 16 << 10;  // request line and headers together
     int maxHeaderCount = 100;
@@ -33,10 +32,10 @@ struct HttpServerOptions {
 // The HTTP face of the service: sign-in, links, display name, title data, the cloud
 // functions, health, metrics and the web folder.
 //
-// One event loop (a few I/O threads) holds every connection: an idle keep-alive connection
-// costs a socket and a small buffer, no thread. A request read whole goes to the worker pool,
-// whose threads run the functions; the answer goes back to the loop once the storage says
-// the call's changes are on disk. Slow or oversized clients are cut off by the limits above.
+// A pool of threads, one per core, each running its own event loop: a connection belongs to
+// one loop, which reads its requests, runs their functions and writes the answers once the
+// storage says the call's changes are on disk. An idle keep-alive connection costs a socket
+// and a small buffer, no thread. Slow or oversized clients are cut off by the limits above.
 class HttpServer {
 public:
     HttpServer(Accounts& accounts, FunctionLayer& functions, Storage& storage,
