@@ -234,9 +234,12 @@ describe('the game\'s art and sound', () => {
     if (!served) { t.skip('no site was built'); return; }
     const { pictures, sounds } = namedFiles();
     let art = 0, sound = 0;
-    for (const f of pictures.keys()) art += gzipSync(readFileSync(join(site, 'content', f)), { level: 9 }).length;
+    // Every picture the site serves (some are picked by the renderer, not named by the content).
+    const filesUnder = (dir) => readdirSync(dir).flatMap((n) => (statSync(join(dir, n)).isDirectory() ? filesUnder(join(dir, n)) : [join(dir, n)]));
+    const artFiles = filesUnder(join(site, 'content', 'art'));
+    for (const f of artFiles) art += gzipSync(readFileSync(f), { level: 9 }).length;
     for (const f of sounds.keys()) sound += readFileSync(join(site, 'content', f)).length;  // Opus: already compressed
-    figures.download = { artGzipBytes: art, soundBytes: sound, totalKB: +((art + sound) / 1024).toFixed(1), pictures: pictures.size, sounds: sounds.size };
+    figures.download = { artGzipBytes: art, soundBytes: sound, totalKB: +((art + sound) / 1024).toFixed(1), pictures: artFiles.length, sounds: sounds.size };
     assert.ok(art + sound <= 600 * 1024, `art and sound add ${((art + sound) / 1024).toFixed(0)} KB (at most 600 KB)`);
     figures.fullField = {};
     for (const size of SIZES) {
