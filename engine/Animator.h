@@ -80,6 +80,8 @@ public:
     const std::string& currentStateName() const;
     bool IsInState(std::string_view stateName) const { return currentStateName() == stateName; }
     AnimatorStateInfo GetCurrentStateInfo() const;
+    // The clip the current state plays; nullptr before the first state.
+    const AnimationClip* currentClip() const { return state_ ? &state_->clip : nullptr; }
 
     // Code hooks on a state (in addition to those named in content).
     void AddStateBehaviour(std::string_view stateName, std::unique_ptr<StateBehaviour> behaviour);

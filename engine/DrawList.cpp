@@ -1,7 +1,9 @@
 #include "engine/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -11,6 +13,20 @@
 #include "engine/UITree.h"
 
 namespace eng {
+
+namespace {
+
+void SetClip(DrawItem& it, const Animator* animator) {
+    const AnimationClip* clip = animator ? animator->currentClip() : nullptr;
+    if (!clip) return;
+    it.clip = clip->name;
+    const float t = animator->GetCurrentStateInfo().normalizedTime;
+    it.clipTime = clip->loop ? t - std::floor(t) : std::min(1.0f, std::max(0.0f, t));
+    const float length = std::max(clip->length, 1e-3f);
+    for (const AnimationEvent& e : clip->events) it.clipEvents.push_back(e.time / length);
+}
+
+}  // namespace
 
 void DrawList::Build(Engine& engine) {
     items_.clear();
@@ -42,6 +58,7 @@ void DrawList::Build(Engine& engine) {
             it.size = Vector3::Scale(r->size, o->transform().lossyScale());
             it.order = r->sortingOrder;
             it.sortingOrder = r->sortingOrder;
+            SetClip(it, o->GetComponentInParent<Animator>());
             if (cam) {
                 Vector3 sp = cam->WorldToScreenPoint(it.position);
                 it.screenPosition = {sp.x, sp.y};

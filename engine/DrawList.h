@@ -31,6 +31,13 @@ struct DrawItem {
     float depth = 0;
     int order = 0;         // draw order among items of its kind (back to front)
     int sortingOrder = 0;  // world items: the renderer's sortingOrder
+    // World items under an animator (on the object or a parent): the clip it
+    // plays, how far through the current pass (0..1; a finished clip stays at
+    // 1) and its events' times on the same scale, so a host can move the art
+    // with the clip and land a blow on its event.
+    std::string clip;
+    float clipTime = 0;
+    std::vector<float> clipEvents;
     // UI items inside a scroll view: draw only within this rect (screen pixels,
     // bottom-left corner and size).
     bool clipped = false;

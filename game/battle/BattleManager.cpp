@@ -6,6 +6,7 @@
 #include "client/level/CheckpointManager.h"
 #include "client/settings/SaveManager.h"
 #include "engine/Assets.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -15,6 +16,7 @@
 #include "game/battle/ChessUI.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/IndexController.h"
+#include "game/battle/units/SoundVolume.h"
 #include "model/ChessUtils.h"
 
 namespace gg {
@@ -255,6 +257,7 @@ void BattleManager::CheckLose(float dt) {
     if (!justLose) {
         if (eng::GameObject* o = maskBlack.get()) o->SetActive(true);
         justLose = true;
+        if (eng::AudioSource* a = skillAudio.get()) a->PlayOneShot("Sound/Lose", SoundVolume());
         if (campaign) {
             if (eng::GameObject* o = loseGroup.get()) o->SetActive(true);
         } else if (battleType == static_cast<int>(BattleType::Rank)) {
@@ -271,6 +274,7 @@ void BattleManager::CheckWin() {
     if (!justWin) {
         if (eng::GameObject* o = maskBlack.get()) o->SetActive(true);
         if (eng::GameObject* o = winGroup.get()) o->SetActive(true);
+        if (eng::AudioSource* a = skillAudio.get()) a->PlayOneShot("Sound/Win", SoundVolume());
         justWin = true;
     }
 }

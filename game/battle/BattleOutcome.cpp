@@ -9,7 +9,9 @@
 #include "client/level/CheckpointManager.h"
 #include "model/ChessUtils.h"
 #include "engine/Engine.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
+#include "game/battle/units/SoundVolume.h"
 
 namespace gg {
 
@@ -254,6 +256,8 @@ void BattleManager::OpenChest(const BattleResult &result) {
       .Then([this] {
         if (eng::Image *chest = chestImage.get())
           chest->sprite = "Battle/UI/CaseOpen";
+        if (eng::AudioSource *a = skillAudio.get())
+          a->PlayOneShot("Sound/Chest", SoundVolume());
       })
       .Wait(1.5f)
       .Then([this, r] {

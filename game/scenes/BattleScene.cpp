@@ -170,7 +170,10 @@ void BuildBattleScene(eng::Scene& s) {
     cam->AddComponent<SaveManager>();
     cam->AddComponent<eng::AudioSource>();
     eng::GameObject* music = s.CreateGameObject("BattleMusic", &cam->transform());
-    auto* musicSource = music->AddComponent<eng::AudioSource>("Music/Battle");
+    // The ranked battle has its own loop when the content names one.
+    const bool ranked = s.name() == Utils::rankScene && s.engine().assets().GetSound("Music/Rank");
+    auto* musicSource =
+        music->AddComponent<eng::AudioSource>(ranked ? "Music/Rank" : "Music/Battle");
     musicSource->loop = true;
     musicSource->playOnAwake = true;
     auto* musicHolder = cam->AddComponent<BattleMusicController>();

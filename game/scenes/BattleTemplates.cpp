@@ -16,6 +16,7 @@
 #include "game/battle/units/Bullet.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/DestroyAfter.h"
+#include "game/battle/units/EffectSound.h"
 #include "game/battle/units/EnemyBombController.h"
 #include "game/battle/units/EnemyController.h"
 #include "game/battle/units/IndexController.h"
@@ -198,6 +199,12 @@ eng::GameObject* Effect(eng::Engine& e, const eng::TemplateDescriptor& t) {
     for (const auto& [name, child] : Obj(d, "children").items()) Part(e, name, root, child);
     const float lifetime = Num(d, "lifetime", 0.0f);
     if (lifetime > 0.0f) root->AddComponent<DestroyAfter>(lifetime);
+    // An effect with a sound plays it as it appears (a hit's element sound).
+    const std::string sound = Str(d, "sound");
+    if (!sound.empty()) {
+        root->AddComponent<eng::AudioSource>(sound);
+        root->AddComponent<EffectSound>(sound);
+    }
     return root;
 }
 

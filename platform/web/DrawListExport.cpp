@@ -42,6 +42,18 @@ void WriteWorldItem(std::string& out, const eng::DrawItem& item, const eng::Came
         out += ",\"n\":";
         AppendJsonString(out, item.objectName);
     }
+    if (!item.clip.empty()) {
+        out += ",\"a\":";
+        AppendJsonString(out, item.clip);
+        out += ",\"at\":";
+        AppendJsonNumber(out, item.clipTime, 3);
+        out += ",\"ae\":[";
+        for (std::size_t i = 0; i < item.clipEvents.size(); ++i) {
+            if (i) out += ',';
+            AppendJsonNumber(out, item.clipEvents[i], 3);
+        }
+        out += ']';
+    }
     const eng::Vector3 c = cam.WorldToScreenPoint(item.position);
     out += ",\"z\":";
     AppendJsonNumber(out, c.z, 3);

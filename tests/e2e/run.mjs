@@ -548,3 +548,4 @@ test('download size of the program and the page', () => {
 await import('./journey.test.mjs'); // the player journeys: menus, battles, tutorial
 await import('./linking.test.mjs'); // account linking through the development provider page
 await import('./battle-look.test.mjs'); // how the battle reads on phone and desktop screens
+await import('./game-art.test.mjs'); // the art and sound: files load, pictures differ, figures, the looks screenshots

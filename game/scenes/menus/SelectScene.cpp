@@ -1,6 +1,7 @@
 // "SelectScene": the hub.
 #include "client/ui/UiParts.h"
 #include "client/ui/ViewportCulling.h"
+#include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
 #include "game/hub/SelectController.h"
@@ -89,9 +90,12 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
              ->gameObject();
 
     // Page 0.
+    // A hub button shows its own picture (with its icon) when the content has one.
     auto page = [&](const std::string& name, const std::string& label, eng::Vector2 pos,
                     std::function<void(SelectController&)> action) {
-        return &MakeButton(e, name, root, "UI/Button", label, pos, {420, 260},
+        const std::string own = "SelectScene/Button/" + name;
+        const std::string sprite = e.assets().GetSprite(own) ? own : std::string("UI/Button");
+        return &MakeButton(e, name, root, sprite, label, pos, {420, 260},
                            On(hub, std::move(action)))
                     ->gameObject();
     };

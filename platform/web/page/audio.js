@@ -2,6 +2,15 @@
 // without one plays a tone generated from its path: a short blip for sounds, a
 // soft looping phrase for music. Browsers allow sound only after the player's
 // first touch or click; looping voices asked for before that start then.
+// Music (looping voices) goes through a quieter bus than the effects, so it
+// sits under them; each voice also carries the player's volume from the game.
+// A crowded field asks for the same hit many times a frame: one start per clip
+// within a short window, and a cap on effect voices at once, keep it clean.
+
+const MUSIC_LEVEL = 0.5;
+const EFFECT_LEVEL = 1.0;
+const SAME_CLIP_WINDOW_S = 0.045;
+const MAX_EFFECT_VOICES = 20;
 
 const SCALE = [261.63, 293.66, 329.63, 392.0, 440.0, 523.25, 587.33, 659.25];
 
@@ -20,6 +29,8 @@ export class AudioOut {
     this.waiting = new Map();    // looping voices asked for before sound was allowed
     this.played = 0;             // voices started (for tests)
     this.media = new Set();      // recordings that exist beside the page
+    this.lastStart = new Map();  // clip -> context time of its last start
+    this.loaded = 0;             // recordings decoded (for tests)
   }
 
   unlock() {
@@ -28,7 +39,17 @@ export class AudioOut {
       if (!AC) return;
       this.ctx = new AC();
       this.master = this.ctx.createGain();
-      this.master.connect(this.ctx.destination);
+      const limiter = this.ctx.createDynamicsCompressor();
+      limiter.threshold.value = -6;
+      limiter.ratio.value = 8;
+      this.master.connect(limiter);
+      limiter.connect(this.ctx.destination);
+      this.musicBus = this.ctx.createGain();
+      this.musicBus.gain.value = MUSIC_LEVEL;
+      this.musicBus.connect(this.master);
+      this.effectBus = this.ctx.createGain();
+      this.effectBus.gain.value = EFFECT_LEVEL;
+      this.effectBus.connect(this.master);
       for (const [id, v] of this.waiting) this.play(id, v.clip, v.file, v.volume, true);
       this.waiting.clear();
     }
@@ -53,7 +74,9 @@ export class AudioOut {
     try {
       const r = await fetch(`content/${file}`);
       if (!r.ok) throw new Error(String(r.status));
-      return await this.ctx.decodeAudioData(await r.arrayBuffer());
+      const buf = await this.ctx.decodeAudioData(await r.arrayBuffer());
+      this.loaded++;
+      return buf;
     } catch (e) {
       return this.tone(clip, loop);
     }
@@ -96,10 +119,18 @@ export class AudioOut {
       if (loop) this.waiting.set(id, { clip, file, volume });
       return;
     }
+    if (!loop) {
+      const now = this.ctx.currentTime;
+      const last = this.lastStart.get(clip);
+      let effects = 0;
+      for (const v of this.voices.values()) if (!v.loop) effects++;
+      if ((last !== undefined && now - last < SAME_CLIP_WINDOW_S) || effects >= MAX_EFFECT_VOICES) return;
+      this.lastStart.set(clip, now);
+    }
     const gain = this.ctx.createGain();
     gain.gain.value = volume;
-    gain.connect(this.master);
-    const voice = { src: null, gain, volume, paused: false, stopped: false };
+    gain.connect(loop ? this.musicBus : this.effectBus);
+    const voice = { src: null, gain, volume, paused: false, stopped: false, loop };
     this.voices.set(id, voice);
     this.played++;
     this.buffer(clip, file, loop).then((buf) => {

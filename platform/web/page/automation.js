@@ -75,6 +75,27 @@ export function installAutomation({ bridge, canvas, renderer, stats, warnings, v
     look: (sprite, material = '') => JSON.parse(JSON.stringify(renderer.look(String(sprite), [1, 1, 1, 1],
       String(material)))),
     waitFrames: (n) => waitFrames(Math.max(1, n | 0)),
+    // Paints a draw list (as drawList() gives it) the given number of times
+    // and returns the milliseconds of each (for the art's frame-time figures).
+    paint(list, times = 1) {
+      const ms = [];
+      // Reading a pixel back makes the browser finish painting before the clock stops.
+      const probe = canvas.getContext('2d');
+      for (let i = 0; i < Math.max(1, times | 0); i++) {
+        const t0 = performance.now();
+        renderer.draw(list);
+        probe.getImageData(0, 0, 1, 1);
+        ms.push(performance.now() - t0);
+      }
+      return ms;
+    },
+    // The page paints this list instead of the game's until hold(null) (a
+    // prepared field for screenshots); the game itself runs on.
+    hold(list) { renderer.held = list || null; return true; },
+    // Voices the page decoded from the recordings beside it.
+    audioLoaded: () => audio.loaded,
+    // Pictures rasterised so far (a steady field makes no new ones).
+    picturesMade: () => renderer.pictures.made,
     stats: () => JSON.parse(JSON.stringify(stats)),
     // Voices the game started since the page opened (sound needs a first touch).
     audioVoicesStarted: () => audio.played,

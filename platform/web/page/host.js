@@ -273,7 +273,7 @@ async function boot() {
     const tList = performance.now();
     track(stats.listMs, tList - t1);
     if (list) {
-      renderer.draw(list);
+      renderer.draw(renderer.held || list);
       showEntry(list.focus);
       stats.drawItems = list.world.length + list.ui.length;
     }

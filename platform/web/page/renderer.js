@@ -1,13 +1,25 @@
 // Draws the engine's per-frame draw list on a 2D canvas, crisp at the device
 // pixel ratio. Sprites are drawn from their content descriptors (a shape, a
 // colour, an optional picture and label); world items come already projected by
-// the game's camera.
+// the game's camera. The art's pictures (content/art) are vector files; art.js
+// rasterises them per size and moves what stands on the board with its clip.
+import { PictureCache, motion } from './art.js';
 
 const FONT_STACK = '"WenQuanYi Micro Hei", "Noto Sans CJK TC", "PingFang TC", "Microsoft JhengHei", ' +
   '"Heiti TC", sans-serif, "Noto Color Emoji", "Apple Color Emoji"';
 const BACKGROUND = '#1b1410';
 const KNOWN_SHAPES = new Set(['rect', 'circle', 'ring', 'disc', 'diamond', 'gem', 'triangle', 'star', 'blob',
-  'roundrect', 'panel', 'titled', 'button']);
+  'roundrect', 'panel', 'titled', 'button', 'crown', 'none']);
+// Hit sparks: where one shows, the enemy under it flashes and is knocked back.
+const HIT_SPARKS = new Set(['Effect/Look/None', 'Effect/Look/Fire', 'Effect/Look/Water', 'Effect/Look/Thunder']);
+// Status tints of an enemy's picture by its material: slowed (water), burning (fire).
+const STATUS_TINT = { water: [0.35, 0.62, 1, 0.42], fire: [1, 0.42, 0.12, 0.34] };
+const FLASH_TINT = [1, 1, 1, 0.5];
+const FORMATION_GLOW = {
+  AttackDownFormation: 'art/effects/formation-attack-down.svg', AddHpFormation: 'art/effects/formation-add-hp.svg',
+  AddAttackFormation: 'art/effects/formation-add-attack.svg', CriticalFormation: 'art/effects/formation-critical.svg',
+  FireFormation: 'art/effects/formation-fire.svg', ThunderFormation: 'art/effects/formation-thunder.svg',
+};
 
 function rgba(c, mul) {
   const r = c[0] * (mul ? mul[0] : 1), g = c[1] * (mul ? mul[1] : 1);
@@ -40,6 +52,14 @@ export class Renderer {
     this.materials = new Map();
     this.images = new Map();
     this.cache = new Map();
+    this.pictures = new PictureCache();
+    this.frame = 0;
+    this.hits = [];
+    this.plates = [];
+    this.held = null;          // a list the page paints instead of the game's (automation)
+    this.formation = null;     // the glow under the pieces while a formation holds
+    this.chestOpenedAt = -1;   // frame the open chest was first drawn
+    this.skillSeenAt = -1;     // frame a team skill's banner was first drawn
   }
 
   // A shape (with its label) drawn once into a canvas of its own at its size in
@@ -140,7 +160,48 @@ export class Renderer {
     // The engine lays out in its own screen size; scale when the page has moved on.
     const sx = (this.w / (list.w || this.w)) * dpr;
     const sy = (this.h / (list.h || this.h)) * dpr;
-    for (const it of list.world) this.drawWorld(it, sx, sy);
+    this.frame = list.frame || 0;
+    // Standing things (and pieces, which stand up from their discs) are drawn
+    // after everything flat, from the far side to the near one; effects and
+    // projectiles over the characters.
+    const standing = [];
+    this.hits = [];
+    let skill = false;
+    const formation = list.ui.find((it) => /^Battle\/UI\/\w+Formation$/.test(it.d || '') && it.c[3] > 0);
+    this.formation = formation ? FORMATION_GLOW[formation.d.slice(10)] || null : null;
+    if (!list.ui.some((it) => it.d === 'Battle/UI/CaseOpen')) this.chestOpenedAt = -1;
+    else if (this.chestOpenedAt < 0) this.chestOpenedAt = this.frame;
+    for (const it of list.world) {
+      if (HIT_SPARKS.has(it.d) && !it.flat) this.hits.push({ x: it.cx, y: it.cy + it.sh / 2, r: it.sw });
+      if (it.d === 'Effect/Look/Skill') skill = true;
+    }
+    // The element plates under the pieces: each piece wears its element's
+    // emblem as a badge too, so colour and shape both tell it.
+    this.plates = [];
+    for (const it of list.world) {
+      if (!it.flat) continue;
+      const look = this.look(it.d, it.c, it.m);
+      const el = /elements\/plate-(\w+)\.svg$/.exec(look.image || '');
+      if (!el) continue;
+      const p = it.p;
+      const at = { x: (p[0] + p[2] + p[4] + p[6]) / 4, y: (p[1] + p[3] + p[5] + p[7]) / 4, el: el[1] };
+      const same = this.plates.find((q) => Math.hypot(q.x - at.x, q.y - at.y) < 4);
+      if (!same) this.plates.push(at);
+      else if (at.el !== 'none') same.el = at.el;
+    }
+    for (const it of list.world) this.drawWorld(it, sx, sy, standing);
+    standing.sort((a, b) => a.layer - b.layer || a.y - b.y);
+    for (const s of standing) s.draw();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    // A team skill: its banner (or its effect on the board) sets off the
+    // full-screen flash, strongest as it starts.
+    if (list.ui.some((it) => /^Battle\/UI\/Skill(Banner|Name\d)$/.test(it.d || '') && it.c[3] > 0)) skill = true;
+    if (!skill) this.skillSeenAt = -1;
+    else {
+      if (this.skillSeenAt < 0) this.skillSeenAt = this.frame;
+      this.skillFlash(Math.max(0.25, 1 - (this.frame - this.skillSeenAt) / 45));
+    }
     for (const it of list.ui) {
       ctx.setTransform(sx, 0, 0, sy, 0, 0);
       if (it.k === 't') this.drawText(it); else this.drawImage(it);
@@ -169,9 +230,25 @@ export class Renderer {
       image: (m && m.image) || (d ? d.image : ''), edge };
   }
 
-  drawWorld(it, sx, sy) {
+  drawWorld(it, sx, sy, standing) {
     const ctx = this.ctx;
     const look = this.look(it.d, it.c, it.m);
+    if (look.shape === 'none') return;
+    if (it.flat && look.shape === 'disc' && this.picture(look.image) && standing) {
+      // A piece: its animal stands on the disc's footprint.
+      const p = it.p;
+      const xs = [p[0], p[2], p[4], p[6]], ys = [p[1], p[3], p[5], p[7]];
+      const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
+      const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
+      const base = cy + bh * 0.28;
+      standing.push({ layer: 0, y: base, draw: () => this.drawPiece(it, look, cx, base, bw, sx, sy) });
+      return;
+    }
+    if (!it.flat && standing) {
+      const effect = /^(Effect|Chess\/(Arrow|Shell))|Enemy\/Bomb/.test(it.d);
+      standing.push({ layer: effect ? 1 : 0, y: it.cy + it.sh / 2, draw: () => this.drawStanding(it, look, sx, sy) });
+      return;
+    }
     if (it.flat) {
       const p = it.p;
       const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
@@ -179,7 +256,24 @@ export class Renderer {
       const ax = ((p[2] + p[4]) / 2 - cx) / 100, ay = ((p[3] + p[5]) / 2 - cy) / 100;
       const bx = ((p[4] + p[6]) / 2 - cx) / 100, by = ((p[5] + p[7]) / 2 - cy) / 100;
       const img = this.picture(look.image);
-      if (!img && (look.shape === 'rect' || !KNOWN_SHAPES.has(look.shape))) {
+      if (img) {
+        // A picture laid on the board, mapped onto its footprint; glows pulse
+        // and the dizzy stars turn.
+        // Pulses and turns come in a few steps, each drawn once and then copied.
+        const f = this.frame;
+        let k = 1, turn = 0;
+        if (/effects\/(heal|power|shield|formation)/.test(look.image)) k = [1, 1.04, 1.08, 1.04][Math.floor(f / 8) % 4];
+        if (/effects\/dizzy/.test(look.image)) turn = (Math.floor(f / 4) % 8) * (Math.PI / 20);
+        if (/effects\/skill/.test(look.image)) { k = 1 + (Math.floor(f / 4) % 10) / 10; turn = (Math.floor(f / 4) % 8) * 0.1; }
+        const e = this.pictures.flat(look.image, img, ax * sx, ay * sy, bx * sx, by * sy, turn, k);
+        if (!e) return;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = look.color[3];
+        ctx.drawImage(e.canvas, Math.round(cx * sx - e.ox), Math.round(cy * sy - e.oy));
+        ctx.globalAlpha = 1;
+        return;
+      }
+      if (look.shape === 'rect' || !KNOWN_SHAPES.has(look.shape)) {
         // Rectangles keep their exact perspective outline.
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         ctx.beginPath();
@@ -215,6 +309,223 @@ export class Renderer {
     }
   }
 
+  // A standing item: its picture on its feet, moved by its clip, tinted by its
+  // status, flashing when hit; without a picture, its shape.
+  drawStanding(it, look, sx, sy) {
+    const ctx = this.ctx;
+    const img = this.picture(look.image);
+    if (!img) {
+      const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false);
+      if (cached) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.drawImage(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
+      } else {
+        ctx.setTransform(sx, 0, 0, sy, 0, 0);
+        this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
+      }
+      return;
+    }
+    const enemy = /^(Enemy|Boss)\/Model\//.test(it.d);
+    // Characters keep their picture's proportions: as tall as wide (a crown
+    // two thirds of that), whatever height the projection gives the box.
+    const w = it.sw * sx;
+    const h = enemy ? w * (look.shape === 'crown' ? 0.68 : 1.05) * (sy / sx) : it.sh * sy;
+    const bx = it.cx * sx, by = (it.cy + it.sh / 2) * sy;
+    const m = motion(it, enemy ? -1 : 1);
+    let tint = null;
+    if (enemy && /Water/.test(it.m)) tint = STATUS_TINT.water;
+    if (enemy && /Fire/.test(it.m)) tint = STATUS_TINT.fire;
+    const hit = enemy && this.hits.some((p) => Math.abs(p.x - it.cx) < it.sw * 0.5 &&
+      Math.abs(p.y - (it.cy + it.sh / 2)) < it.sh * 0.9);
+    if (hit) { tint = FLASH_TINT; m.dx += 0.08; m.dy -= 0.03; }
+    // Sparks and blasts swell in three steps.
+    const k = HIT_SPARKS.has(it.d) ? [0.7, 0.8, 0.9][Math.floor(this.frame / 3) % 3]
+      : /blast/.test(look.image) ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
+    const pic = this.pictures.get(look.image, img, w * k, h * k, tint);
+    if (!pic) return;
+    ctx.globalAlpha = m.alpha * look.color[3];
+    if (!m.rot && m.kx === 1 && m.ky === 1) {
+      // Moved by whole pixels only: a plain copy of its visible part.
+      const t = this.pictures.trimmed(look.image, img, w * k, h * k, tint);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (t && t.canvas) ctx.drawImage(t.canvas, Math.round(bx + m.dx * w - t.w / 2) + t.x, Math.round(by + m.dy * h - (t.h + h) / 2) + t.y);
+    } else {
+      const e = this.pictures.posed(look.image, img, w, h, tint, m.rot, m.kx, m.ky);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (e && e.canvas) ctx.drawImage(e.canvas, Math.round(bx + m.dx * w - e.fx), Math.round(by + m.dy * h - e.fy));
+    }
+    ctx.globalAlpha = 1;
+    if (enemy && m.alpha > 0.5) this.statusMarks(it, bx + m.dx * w, by + m.dy * h, w, h);
+  }
+
+  // Marks over an enemy: turning stars when stunned, flames when burning,
+  // falling drops when slowed.
+  statusMarks(it, x, y, w, h) {
+    const f = this.frame;
+    const ctx = this.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    const mark = (file, mx, my, size) => {
+      const img = this.picture(file);
+      const pic = img && this.pictures.get(file, img, size, size, null);
+      if (pic) ctx.drawImage(pic, Math.round(mx - pic.width / 2), Math.round(my - pic.height / 2));
+    };
+    if (it.a === 'EnemyDizzy' && /Body$/.test(it.d)) {
+      // Stars circling over the head: a flattened ring turned in eight steps.
+      const img = this.picture('art/effects/dizzy.svg');
+      const r = w * 0.004;
+      const e = img && this.pictures.flat('art/effects/dizzy.svg', img, r, 0, 0, r * 0.4, (Math.floor(f / 5) % 8) * (Math.PI / 20));
+      if (e) ctx.drawImage(e.canvas, Math.round(x - e.ox), Math.round(y - h * 1.02 - e.oy));
+    }
+    if (/Fire/.test(it.m)) {
+      for (const [ox, ph] of [[-0.22, 0], [0.2, 1]]) {
+        const step = (Math.floor(f / 5) + ph) % 3;
+        mark('art/elements/fire.svg', x + ox * w, y - h * (0.55 + 0.04 * step), w * [0.24, 0.28, 0.32][step]);
+      }
+    }
+    if (/Water/.test(it.m)) {
+      const drop = (f % 30) / 30;
+      mark('art/elements/water.svg', x + w * 0.3, y - h * (0.8 - drop * 0.4), w * 0.2);
+    }
+  }
+
+  // A piece's animal standing on its disc, moved by its clip, with its chess
+  // character as a small token at its foot.
+  drawPiece(it, look, cx, base, bw, sx, sy) {
+    const ctx = this.ctx;
+    const img = this.picture(look.image);
+    const w = bw * 1.0 * sx, h = bw * 1.06 * sy;
+    const m = motion(it, 1);
+    const pic = img && this.pictures.get(look.image, img, w, h, null);
+    if (!pic) return;
+    const glowFile = this.formation;
+    const glowImg = glowFile && this.picture(glowFile);
+    if (glowImg) {
+      // The formation's ring on the board around the piece's feet, pulsing.
+      const k = 1 + 0.08 * Math.sin(this.frame * 0.15);
+      const gw = w * 1.15 * k, gh = gw * 0.45;
+      const glow = this.pictures.get(glowFile, glowImg, gw, gw, null);
+      ctx.setTransform(1, 0, 0, gh / gw, cx * sx, base * sy - h * 0.08);
+      ctx.globalAlpha = 0.9;
+      if (glow) ctx.drawImage(glow, -gw / 2, -gw / 2, gw, gw);
+    }
+    ctx.setTransform(1, 0, 0, 1, cx * sx + m.dx * w, base * sy + m.dy * h);
+    ctx.globalAlpha = look.color[3];
+    ctx.rotate(m.rot);
+    ctx.scale(m.kx, m.ky);
+    ctx.drawImage(pic, -w / 2, -h, w, h);
+    ctx.globalAlpha = 1;
+    const plate = this.plates.find((q) => Math.hypot(q.x - cx, q.y - (base - bw * 0.2)) < bw * 0.5 && q.el !== 'none');
+    if (plate) {
+      const file = `art/elements/${plate.el}.svg`;
+      const eimg = this.picture(file);
+      const s = bw * 0.3 * sx;
+      const badge = eimg && this.pictures.get(file, eimg, s, s, null);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (badge) ctx.drawImage(badge, Math.round((cx - bw * 0.46) * sx), Math.round((base - bw * 0.36) * sy - s / 2));
+    }
+    if (look.label) {
+      const r = bw * 0.17;
+      const token = this.cachedShape({ shape: 'disc', color: [0.69, 0.16, 0.12, look.color[3]], label: look.label, edge: null },
+        r * 2 * sx, r * 2 * sy, false);
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      if (token) ctx.drawImage(token, (cx + bw * 0.3 - r) * sx, (base - r * 1.3) * sy, r * 2 * sx, r * 2 * sy);
+    }
+  }
+
+  // Turning rays of light behind the open chest.
+  chestRays(it) {
+    const ctx = this.ctx;
+    const cx = it.x + it.w / 2, cy = it.y + it.h * 0.45, R = Math.max(it.w, it.h) * 0.95;
+    ctx.save();
+    ctx.translate(cx, cy);
+    ctx.rotate(this.frame * 0.02);
+    ctx.fillStyle = 'rgba(255,232,120,0.35)';
+    for (let i = 0; i < 12; i++) {
+      ctx.rotate(Math.PI / 6);
+      ctx.beginPath();
+      ctx.moveTo(0, 0);
+      ctx.lineTo(R, -R * 0.12);
+      ctx.lineTo(R, R * 0.12);
+      ctx.closePath();
+      ctx.fill();
+    }
+    ctx.restore();
+  }
+
+  // Coins and diamonds leaping out of the open chest and flying up to the
+  // counters at the top of the screen.
+  flyingCoins(it) {
+    if (this.chestOpenedAt < 0) return;
+    const ctx = this.ctx;
+    const t = (this.frame - this.chestOpenedAt) / 60;
+    const sx0 = it.x + it.w / 2, sy0 = it.y + it.h * 0.4;
+    for (let i = 0; i < 10; i++) {
+      const p = Math.min(1, Math.max(0, (t - i * 0.06) / 0.8));
+      if (p <= 0 || p >= 1) continue;
+      const diamond = i % 3 === 2;
+      const file = diamond ? 'art/icons/diamond.svg' : 'art/icons/coin.svg';
+      const img = this.picture(file);
+      if (!img) continue;
+      const tx = diamond ? this.w * 0.62 : this.w * 0.45, ty = this.h * 0.06;
+      const spread = (i - 4.5) * it.w * 0.12;
+      const x = sx0 + (tx - sx0) * p + spread * Math.sin(p * Math.PI);
+      const y = sy0 + (ty - sy0) * p - Math.sin(p * Math.PI) * it.h * 0.5;
+      const size = it.w * 0.16 * (1 - 0.4 * p);
+      const m = ctx.getTransform();
+      const pic = this.pictures.get(file, img, size * m.a, size * m.d, null);
+      if (pic) ctx.drawImage(pic, x - size / 2, y - size / 2, size, size);
+    }
+  }
+
+  // A star burst behind a hit text (critical hits read larger).
+  burst(it, color, scale) {
+    const ctx = this.ctx;
+    const cx = it.x + it.w / 2, cy = it.y + it.h / 2;
+    const rx = (it.w / 2) * scale, ry = (it.h / 2) * scale * 1.6;
+    ctx.beginPath();
+    for (let i = 0; i < 24; i++) {
+      const a = (i * Math.PI) / 12 + this.frame * 0.05, k = i % 2 ? 0.72 : 1;
+      ctx.lineTo(cx + Math.cos(a) * rx * k, cy + Math.sin(a) * ry * k);
+    }
+    ctx.closePath();
+    ctx.fillStyle = rgba(color);
+    ctx.fill();
+    ctx.lineWidth = Math.max(2, it.h * 0.06);
+    ctx.strokeStyle = 'rgba(120,30,10,0.9)';
+    ctx.stroke();
+  }
+
+  // The team skill's flash over the whole field: a burst of light from the
+  // middle with turning rays.
+  skillFlash(strength) {
+    const ctx = this.ctx;
+    ctx.globalAlpha = strength;
+    const W = this.canvas.width, H = this.canvas.height;
+    const f = this.frame;
+    const g = ctx.createRadialGradient(W / 2, H / 2, 0, W / 2, H / 2, Math.hypot(W, H) / 2);
+    g.addColorStop(0, 'rgba(255,246,200,0.55)');
+    g.addColorStop(0.5, 'rgba(180,140,255,0.25)');
+    g.addColorStop(1, 'rgba(60,20,120,0.35)');
+    ctx.fillStyle = g;
+    ctx.fillRect(0, 0, W, H);
+    ctx.save();
+    ctx.translate(W / 2, H / 2);
+    ctx.rotate(f * 0.01);
+    ctx.fillStyle = 'rgba(255,240,160,0.18)';
+    const R = Math.hypot(W, H);
+    for (let i = 0; i < 12; i++) {
+      ctx.rotate(Math.PI / 6);
+      ctx.beginPath();
+      ctx.moveTo(0, 0);
+      ctx.lineTo(R, -R * 0.08);
+      ctx.lineTo(R, R * 0.08);
+      ctx.closePath();
+      ctx.fill();
+    }
+    ctx.restore();
+    ctx.globalAlpha = 1;
+  }
+
   drawImage(it) {
     const ctx = this.ctx;
     if (it.c[3] <= 0 || it.w <= 0 || it.h <= 0) return;
@@ -237,9 +548,21 @@ export class Renderer {
       ctx.clip();
     }
     const m = ctx.getTransform();
+    if (it.d === 'Battle/UI/CaseOpen') this.chestRays(it);
+    if (it.d === 'Battle/UI/CriticalText') this.burst(it, [1, 0.85, 0.2, 0.95], 1.45);
+    let box = [it.x, it.y, it.w, it.h];
+    if (it.d === 'Battle/UI/Case') {
+      // The closed chest shakes, harder as its opening nears.
+      const a = Math.sin(this.frame * 0.9) * 0.04;
+      ctx.translate(it.x + it.w / 2, it.y + it.h);
+      ctx.rotate(a);
+      ctx.translate(-(it.x + it.w / 2), -(it.y + it.h));
+    }
     const cached = this.worthCaching(look) && this.cachedShape(look, it.w * m.a, it.h * m.d, false);
-    if (cached) ctx.drawImage(cached, it.x, it.y, it.w, it.h);
-    else this.shape(look, it.x, it.y, it.w, it.h, false);
+    if (cached) ctx.drawImage(cached, ...box);
+    else this.shape(look, ...box, false);
+    if (it.d === 'Battle/UI/Case') ctx.setTransform(m);
+    if (it.d === 'Battle/UI/CaseOpen') this.flyingCoins(it);
     if (clipped) ctx.restore();
   }
 
@@ -250,7 +573,9 @@ export class Renderer {
     if (c[3] <= 0) return;
     const img = this.picture(look.image);
     if (img) {
-      ctx.drawImage(img, x, y, w, h);
+      const m = ctx.getTransform();
+      const pic = this.pictures.get(look.image, img, Math.abs(w) * Math.hypot(m.a, m.b), Math.abs(h) * Math.hypot(m.c, m.d), null);
+      if (pic) ctx.drawImage(pic, x, y, w, h);
       return;
     }
     const cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
