@@ -115,8 +115,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         }
     }
     return options.port >= 0 && options.port <= 65535 && options.threads >= 0 &&
-           options.connections >= 0 && options.verifier.workers > 0 && options.verifier.queue >= 0 &&
-           options.verifier.memoryMegabytes >= 0 && options.verifier.timeoutSeconds > 0;
+           options.connections >= 0 && options.verifier.workers > 0 &&
+           options.verifier.queue >= 0 && options.verifier.memoryMegabytes >= 0 &&
+           options.verifier.timeoutSeconds > 0;
 }
 
 }  // namespace

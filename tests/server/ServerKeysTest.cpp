@@ -82,10 +82,14 @@ public:
     httplib::Result Get(const std::string& path) {
         return httplib::Client("127.0.0.1", port_).Get(path.c_str());
     }
-    std::string Ticket() {
+    // Signs a new player in; their id goes to `playerId`.
+    std::string Ticket(std::string* playerId) {
         const auto reply =
             Post("/api/login/custom", {{"customId", "buyer"}, {"createAccount", true}});
-        return reply ? json::parse(reply->body).value("sessionTicket", "") : "";
+        if (!reply) return "";
+        const json body = json::parse(reply->body);
+        *playerId = body.value("playerId", "");
+        return body.value("sessionTicket", "");
     }
 
 private:
@@ -122,13 +126,14 @@ TEST_F(ServerKeysTest, WithoutSettingsTheServerMakesAndKeepsItsOwnKeys) {
         keysText = ReadText(keys);
         const json doc = json::parse(keysText);
 
-        const std::string ticket = server.Ticket();
+        std::string buyer;
+        const std::string ticket = server.Ticket(&buyer);
         ASSERT_FALSE(ticket.empty());
         const auto buy = [&](const std::string& key, const std::string& order) {
-            return server.Post(
-                "/api/cloud/makeAddUserDimondVirtualCurrency",
-                {{"amount", "10000"}, {"receipt", MintDevReceipt(key, order, "diamond_10000")}},
-                ticket);
+            return server.Post("/api/cloud/makeAddUserDimondVirtualCurrency",
+                               {{"amount", "10000"},
+                                {"receipt", MintDevReceipt(key, order, "diamond_10000", buyer)}},
+                               ticket);
         };
         // A receipt signed with the key that once sat in the repository buys nothing.
         EXPECT_EQ(buy(kFormerRepositoryStoreKey, "forged")->status, 402);

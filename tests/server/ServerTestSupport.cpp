@@ -119,8 +119,8 @@ TestServer::TestServer(const std::string& engine, const TestServerOptions& testO
     storage_ = OpenStorage(url_, options);
     issuer_ = std::make_unique<DevIdentityIssuer>(TestIssuerKey(), config_.identityKey, clock_);
     fetcher_ = std::make_unique<DevIssuerFetcher>(*issuer_, internet_);
-    identities_ = std::make_unique<ProviderVerifiers>(testOptions.identity ? *testOptions.identity : issuer_->Settings(),
-                                                      *fetcher_, clock_);
+    identities_ = std::make_unique<ProviderVerifiers>(
+        testOptions.identity ? *testOptions.identity : issuer_->Settings(), *fetcher_, clock_);
     store_ = std::make_unique<DevStore>(config_.storeKey);
     accounts_ = std::make_unique<Accounts>(*storage_, content_, config_, clock_, *identities_);
     if (testOptions.replayProgram) {
@@ -135,7 +135,8 @@ TestServer::TestServer(const std::string& engine, const TestServerOptions& testO
     httpOptions.workers = 8;
     httpOptions.devStore = store_.get();  // as the development settings have it
     httpOptions.devIssuer = testOptions.identity ? nullptr : issuer_.get();
-    httpOptions.signInPages = BrowserSignInPages(testOptions.identity ? *testOptions.identity : issuer_->Settings());
+    httpOptions.signInPages =
+        BrowserSignInPages(testOptions.identity ? *testOptions.identity : issuer_->Settings());
     std::filesystem::create_directories(folder_ / "web");
     if (adjust) adjust(httpOptions);
     http_ = std::make_unique<HttpServer>(*accounts_, *functions_, *storage_, httpOptions);
