@@ -3,6 +3,7 @@
 #include "ServerTestSupport.h"
 
 #include "base/Crypto.h"
+#include "storage/Migrations.h"
 #include "storage/PostgresConnection.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqliteConnection.h"
@@ -148,7 +149,8 @@ TEST_P(LinkingHttpTest, TheMigrationKeepsEachPlayersOldestLinkOfAProvider) {
         auto raw = GetParam() == "sqlite" ? OpenSqliteConnection(url.substr(7))
                                           : OpenPostgresConnection(url, schema);
         raw->Execute("DROP INDEX identities_player_provider");
-        raw->Execute("DELETE FROM schema_migrations WHERE version = 3");
+        raw->Execute("DROP TABLE replays");  // made by a later migration
+        raw->Execute("DELETE FROM schema_migrations WHERE version >= 3");
         for (const char* player : {"p1", "p2"}) {
             raw->Query(
                 "INSERT INTO players (id, state, created_at, updated_at) VALUES ($1, '{}', 0, 0)",
@@ -172,7 +174,7 @@ TEST_P(LinkingHttpTest, TheMigrationKeepsEachPlayersOldestLinkOfAProvider) {
         }
     }
     auto storage = OpenStorage(url, options);
-    EXPECT_EQ(storage->SchemaVersion(), 3);
+    EXPECT_EQ(storage->SchemaVersion(), LatestSchemaVersion());
     {
         auto tx = storage->Begin(true);
         EXPECT_EQ(tx->FindIdentity("google", "h2"), std::optional<std::string>("p1"));

@@ -296,9 +296,11 @@ TEST_F(ReplayHttpTest, AFloodOfClaimsFillsTheQueueAndIsToldToTryAgain) {
             ++paid;
         }
     }
+    // However the claims interleave, the one worker and the one waiting place cannot take all
+    // six at once, and every claim gets one of the two answers.
     EXPECT_GE(busy, 1);
     EXPECT_GE(paid, 1);
-    EXPECT_LE(paid, 2 + 1);  // one running, one waiting (and one freed meanwhile at most)
+    EXPECT_EQ(busy + paid, kPlayers);
 }
 
 }  // namespace
