@@ -192,6 +192,13 @@ const RECIPES = {
     thump(b, 0.3, 60, 0.8, 0.4);
   }),
   'Sound/Chest': () => fx(1.2, (b) => { thump(b, 0, 140, 0.5, 0.15); [72, 76, 79, 84, 88].forEach((m, i) => bell(b, 0.15 + i * 0.08, midi(m), 0.5, 0.8)); noiseHit(b, 0.15, 0.8, 'ch', 6000, 9000, 2, 0.15, 0.4); }),
+  // The lottery chest's lid: a wooden creak, the lid falling back, then coins chiming out.
+  'Sound/OpenChest': () => fx(1.2, (b) => {
+    sweep(b, 0, 0.28, 180, 320, saw, 0.25, 0.2); noiseHit(b, 0, 0.3, 'oc', 700, 1100, 3, 0.3, 0.15);
+    thump(b, 0.3, 110, 0.6, 0.2);
+    const r = rng('coins');
+    for (let i = 0; i < 7; i++) bell(b, 0.38 + i * 0.07 + r() * 0.03, 1800 + r() * 900, 0.25, 0.3, [1, 2.4]);
+  }),
   'Sound/LevelUp': () => fx(0.8, (b) => {
     [67, 71, 74, 79].forEach((m, i) => pluck(b, i * 0.07, midi(m), 0.25, 0.5, 0.5));
     bell(b, 0.28, midi(86), 0.35, 0.5); noiseHit(b, 0.25, 0.4, 'lu', 5000, 8000, 2, 0.12, 0.2);
