@@ -66,7 +66,10 @@ class Processes:
     def start_server(self, binary, db, config, content):
         child = subprocess.Popen(
             [binary, "--db", db, "--port", "0", "--config", config, "--web", "/nonexistent",
-             "--data", os.path.dirname(config), "--content", content],
+             "--data", os.path.dirname(config), "--content", content,
+             # No address-space cap on the replay workers: the sanitizer build's battle-sim
+             # reserves terabytes of shadow memory up front.
+             "--verifier-memory", "0"],
             stdout=subprocess.PIPE, text=True)
         self.children.append(child)
         line = child.stdout.readline()
