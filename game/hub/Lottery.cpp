@@ -21,7 +21,9 @@ float Ramp(float t, float from, float length) {
 }  // namespace
 
 void LotteryController::SetChessLevel() {
-    if (eng::Text* t = levelText.get()) t->text = "1";
+    // A drawn card always starts at level 1. (Assigned as one character: GCC 12 at -O3
+    // warns falsely about the literal copy.)
+    if (eng::Text* t = levelText.get()) t->text.assign(1, '1');
 }
 
 void LotteryController::SetChessStar(int star) {

@@ -10,11 +10,11 @@
 #include <random>
 #include <string>
 
+#include "base/Clock.h"
 #include "client/net/BackendService.h"
 #include "client/net/CloudFunctions.h"
 #include "client/net/InProcessServer.h"
 #include "client/net/InProcessTransport.h"
-#include "base/Clock.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void BM_ClientRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         service.ExecuteCloudFunction(
             "makeGetMissionComplete",
-            gg::CloudParameter(gg::cloud::GetMissionComplete{"1-1", true, true}), true,
+            gg::CloudParameter(gg::cloud::GetMissionComplete{"1-1", true, true, ""}), true,
             [&](const gg::CloudFunctionResult& r) { received += r.ResultText().size(); }, nullptr);
         service.Pump();
     }
@@ -80,8 +80,8 @@ void BM_InProcessServerCall(benchmark::State& state) {
                     gg::CloudParameter(gg::cloud::GetCheckpointData{"1-1"}), true, nullptr, failed);
                 service.ExecuteCloudFunction(
                     "makeGetMissionComplete",
-                    gg::CloudParameter(gg::cloud::GetMissionComplete{"1-1", false, false}), true,
-                    nullptr, failed);
+                    gg::CloudParameter(gg::cloud::GetMissionComplete{"1-1", false, false, ""}),
+                    true, nullptr, failed);
                 server.clock().Advance(600);  // stamina comes back
                 if (++calls % 100 == 0) {     // and the session is renewed now and then
                     state.PauseTiming();
