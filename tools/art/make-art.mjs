@@ -453,6 +453,10 @@ const HUB_ICONS = {
   shop: pa('M-28 -6 H28 L22 26 H-22Z', '#c46a36', ol(3)) + pa('M-14 -6 Q-14 -28 0 -28 Q14 -28 14 -6', 'none', ` stroke="${INK}" stroke-width="4"`) + ci(0, 10, 7, '#ffcf33', ol(2)),
   rank: poly(star(0, -2, 30, 13, 5), '#ffcf33', ol(3)) + pa('M-12 24 H12 V32 H-12Z', '#c0392b', ol(2)),
   leaderboard: pa('M-30 4 H-10 V30 H-30Z', '#b9c6d6', ol(3)) + pa('M-10 -18 H10 V30 H-10Z', '#ffcf33', ol(3)) + pa('M10 -4 H30 V30 H10Z', '#e0a070', ol(3)),
+  // Two animal heads side by side, the team.
+  team: ci(-13, 6, 17, '#e0a070', ol(3)) + ci(-25, -10, 6, '#e0a070', ol(2)) + ci(-1, -10, 6, '#e0a070', ol(2)) +
+    ci(14, 4, 19, '#b9c6d6', ol(3)) + ci(2, -14, 7, '#b9c6d6', ol(2)) + ci(26, -14, 7, '#b9c6d6', ol(2)) +
+    ci(-18, 4, 2.5, INK) + ci(-8, 4, 2.5, INK) + ci(9, 2, 2.5, INK) + ci(19, 2, 2.5, INK),
   reward: pa('M-26 -8 H26 V28 H-26Z', '#e74c3c', ol(3)) + pa('M-4 -8 H4 V28 H-4Z', '#ffcf33') + pa('M-30 -16 H30 V-6 H-30Z', '#c0392b', ol(3)) +
     pa('M0 -16 Q-20 -36 -22 -22 Q-20 -14 0 -16 Q20 -14 22 -22 Q20 -36 0 -16Z', '#ffcf33', ol(2)),
 };

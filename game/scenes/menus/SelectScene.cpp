@@ -91,11 +91,13 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
 
     // Page 0.
     // A hub button shows its own picture (with its icon) when the content has one.
+    auto pictureOf = [&](const std::string& name) {
+        const std::string own = "SelectScene/Button/" + name;
+        return e.assets().GetSprite(own) ? own : std::string("UI/Button");
+    };
     auto page = [&](const std::string& name, const std::string& label, eng::Vector2 pos,
                     std::function<void(SelectController&)> action) {
-        const std::string own = "SelectScene/Button/" + name;
-        const std::string sprite = e.assets().GetSprite(own) ? own : std::string("UI/Button");
-        return &MakeButton(e, name, root, sprite, label, pos, {420, 260},
+        return &MakeButton(e, name, root, pictureOf(name), label, pos, {420, 260},
                            On(hub, std::move(action)))
                     ->gameObject();
     };
@@ -107,8 +109,8 @@ void BuildSelectScene(eng::Scene& scene, const MenuSceneOptions& options) {
     hub->timeText->text = "0:00";
     hub->shop = page("shop", "hub.shop", {0, -260}, [](SelectController& c) { c.OpenShop(true); });
     // Opens the team panel (built below, over the pages).
-    eng::Button* teamBtn =
-        MakeButton(e, "teamBtn", root, "UI/Button", "hub.team", {-480, -260}, {420, 260}, nullptr);
+    eng::Button* teamBtn = MakeButton(e, "teamBtn", root, pictureOf("team"), "hub.team",
+                                      {-480, -260}, {420, 260}, nullptr);
     hub->team = &teamBtn->gameObject();
     // Page 1.
     hub->rank =
