@@ -177,22 +177,24 @@ public:
 
     void SaveReplay(const std::string& playerId, const std::string& checkpoint,
                     const ReplayRecord& r, bool keepBest, int64_t now) override {
-        db_->Query(std::string("INSERT INTO replays (player_id, checkpoint, level, seed, replay, "
-                               "score, saved_at) VALUES ($1, $2, $3, $4, $5, $6, $7) "
-                               "ON CONFLICT (player_id, checkpoint) DO UPDATE SET "
-                               "level = excluded.level, seed = excluded.seed, "
-                               "replay = excluded.replay, score = excluded.score, "
-                               "saved_at = excluded.saved_at") +
-                       (keepBest ? " WHERE excluded.score > replays.score" : ""),
-                   {playerId, checkpoint, r.level, r.seed, r.replay, r.score, now});
+        Write();
+        Run(std::string("INSERT INTO replays (player_id, checkpoint, level, seed, replay, "
+                        "score, saved_at) VALUES ($1, $2, $3, $4, $5, $6, $7) "
+                        "ON CONFLICT (player_id, checkpoint) DO UPDATE SET "
+                        "level = excluded.level, seed = excluded.seed, "
+                        "replay = excluded.replay, score = excluded.score, "
+                        "saved_at = excluded.saved_at") +
+                (keepBest ? " WHERE excluded.score > replays.score" : ""),
+            {playerId, checkpoint, r.level, r.seed, r.replay, r.score, now});
     }
 
     std::optional<ReplayRecord> LoadReplay(const std::string& playerId,
                                            const std::string& checkpoint) override {
-        const auto result = db_->Query(
-            "SELECT level, seed, replay, score FROM replays "
-            "WHERE player_id = $1 AND checkpoint = $2",
-            {playerId, checkpoint});
+        Read();
+        const auto result =
+            Run("SELECT level, seed, replay, score FROM replays "
+                "WHERE player_id = $1 AND checkpoint = $2",
+                {playerId, checkpoint});
         if (result.rows.empty() || !result.rows[0][0] || !result.rows[0][2]) return std::nullopt;
         return ReplayRecord{*result.rows[0][0], ToInt(result.rows[0][1]), *result.rows[0][2],
                             ToInt(result.rows[0][3])};

@@ -1,6 +1,9 @@
 // Stamina, level documents, battle results, the ranked battle and the tutorial, over HTTP.
 #include "ServerTestSupport.h"
 
+#include <future>
+#include <vector>
+
 namespace gg::server::test {
 namespace {
 
@@ -160,6 +163,39 @@ TEST_P(CampaignHttpTest, AResultCountsOnceAndOnlyForTheFetchedLevel) {
     const auto lost = Report("1-2", false, true);
     EXPECT_EQ(lost.body["result"]["coin"], 0);
     EXPECT_EQ(server->State(playerId)["mission"][0], 1);
+}
+
+// Many players clearing a level at the same moment are all paid, and each clear is kept to
+// watch: keeping the replay is part of the result's own transaction, not a write beside it.
+TEST_P(CampaignHttpTest, ClearsReportedAtOnceAreAllPaidAndKeptToWatch) {
+    constexpr int kPlayers = 12;
+    std::vector<std::string> tickets, ids;
+    for (int i = 0; i < kPlayers; ++i) {
+        ids.emplace_back();
+        tickets.push_back(server->Login("rush-" + std::to_string(i), &ids.back()));
+        server->Ok(tickets.back(), "makeGetCheckpointData", {{"mission", "1-1"}});
+    }
+    server->Clock().Advance(60);
+    std::vector<std::future<Reply>> replies;
+    for (int i = 0; i < kPlayers; ++i) {
+        replies.push_back(std::async(std::launch::async, [&, i] {
+            return server->Cloud(tickets[i], "makeGetMissionComplete",
+                                 {{"checkpoint", "1-1"},
+                                  {"doubleReward", false},
+                                  {"isPass", true},
+                                  {"replay", FakeReplay("win", 40 + i)}});
+        }));
+    }
+    for (auto& r : replies) {
+        const Reply reply = r.get();
+        EXPECT_EQ(reply.status, 200) << reply.raw;
+    }
+    for (int i = 0; i < kPlayers; ++i) {
+        EXPECT_EQ(server->State(ids[i])["mission"][0], 1);
+        const auto kept =
+            server->Ok(ticket, "makeGetReplay", {{"playerId", ids[i]}, {"checkpoint", "1-1"}});
+        EXPECT_EQ(kept["replay"], FakeReplay("win", 40 + i));
+    }
 }
 
 TEST_P(CampaignHttpTest, ExtraRewardsAreGrantedWithTheirRecords) {
