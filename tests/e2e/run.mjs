@@ -112,6 +112,9 @@ test('a press on a control goes through the pointer path and reaches the game', 
     const log = await page.evaluate(() => window.gemguard.log());
     if (scene === 'DemoScene') {
       assert.ok(log.includes('DemoScene : demoBtn 1'), `log: ${JSON.stringify(log)}`);
+      // The mixer plays one clip once in a short window (a burst of hits sounds as one), so
+      // the second press comes a moment later.
+      await page.waitForTimeout(150);
       await page.evaluate(() => window.gemguard.press('demoBtn'));
       const status = (await page.evaluate(() => window.gemguard.objects())).find((o) => o.name === 'statusText');
       assert.match(status.text, /2$/);
