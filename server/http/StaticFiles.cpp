@@ -213,10 +213,19 @@ RangeAnswer ParseRange(const std::string& header, uint64_t size, ByteRange& rang
 StaticSite::StaticSite(std::string root) : root_(std::move(root)) {
     if (root_.empty()) return;
     // Every file of the folder gets its compressed forms at start-up, off the serving threads.
+    // Files are known by the canonical paths that requests resolve to, so the folder is
+    // walked from its canonical form.
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(root_, error);
+    const fs::path base = fs::canonical(root_, error);
+    for (auto it = fs::recursive_directory_iterator(base, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file(error)) toCompress_.push_back(it->path().string());
+        if (!it->is_regular_file(error)) continue;
+        std::error_code ignored;
+        const fs::path file = fs::weakly_canonical(it->path(), ignored);
+        // A link out of the folder is never served, so it is not read either.
+        const auto [baseEnd, fileIt] =
+            std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+        if (!ignored && baseEnd == base.end()) toCompress_.push_back(file.string());
     }
     compressor_ = std::thread([this] { Compress(); });
 }

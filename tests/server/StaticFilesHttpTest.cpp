@@ -50,6 +50,23 @@ TEST_F(WebFolder, ResolvesOnlyFilesInsideTheFolder) {
     }
 }
 
+// The folder is compressed at start-up whichever way its path is written (relative, with
+// "./" or ".."): the very first request of a file gets its compressed form.
+TEST_F(WebFolder, FilesAreCompressedAtStartUpWhateverTheFolderPath) {
+    std::string script;
+    for (int i = 0; i < 500; ++i) script += "console.log(" + std::to_string(i % 7) + ");\n";
+    std::ofstream(root / "web" / "assets" / "app.js") << script;
+    const fs::path relative = fs::relative(root / "web", fs::current_path());
+    for (const fs::path& folder :
+         {root / "web", relative, relative / ".", root / "web" / "assets" / ".."}) {
+        StaticSite site(folder.string());
+        site.WaitCompressed();
+        const StaticReply reply = site.Get("/assets/app.js", "br", "", "");
+        EXPECT_EQ(reply.status, 200) << folder;
+        EXPECT_EQ(reply.contentEncoding, "br") << folder;
+    }
+}
+
 class ServiceEndpointsTest : public EngineTest {};
 GG_ENGINE_TESTS(ServiceEndpointsTest);
 
