@@ -52,6 +52,12 @@ void Slider::SetValueWithoutNotify(float v) {
     if (wholeNumbers) v = std::round(v);
     value_ = v;
     if (Image* fill = fillImage.get()) fill->SetFillAmount(normalizedValue());
+    if (RectTransform* handle = handleRect.get()) {
+        const float n = normalizedValue();
+        handle->anchorMin = {n, 0.5f};
+        handle->anchorMax = {n, 0.5f};
+        handle->anchoredPosition = {0, 0};
+    }
 }
 
 void Slider::SetValue(float v) {

@@ -5,6 +5,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Image.h"
 #include "engine/Object.h"
+#include "engine/RectTransform.h"
 #include "engine/UIEvent.h"
 
 namespace eng {
@@ -18,6 +19,7 @@ public:
     bool wholeNumbers = false;
     UIEvent<float> onValueChanged;
     Ref<Image> fillImage;
+    Ref<RectTransform> handleRect;  // optional: kept centred on the value along the track
 
     float value() const { return value_; }
     // Clamped (and rounded with wholeNumbers); calls onValueChanged when it changes.
@@ -27,7 +29,10 @@ public:
 
     void OnPointerDown(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
-    void OnCloned(const CloneMap& map) override { fillImage = map.Remap(fillImage); }
+    void OnCloned(const CloneMap& map) override {
+        fillImage = map.Remap(fillImage);
+        handleRect = map.Remap(handleRect);
+    }
 
 private:
     void SetFromScreen(float x);

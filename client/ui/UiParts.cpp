@@ -83,8 +83,14 @@ eng::Slider* MakeSlider(eng::Engine& engine, const std::string& name, eng::Trans
     fillImage->type = eng::Image::Type::Filled;
     fillImage->fillMethod = eng::Image::FillMethod::Horizontal;
     fillImage->raycastTarget = false;
+    // The knob: a round handle a little taller than the track, centred on the value.
+    eng::GameObject* knob = MakeImage(engine, name + "Handle", &track->transform(),
+                                      "UI/SliderHandle", {0, 0}, {size.y * 1.4f, size.y * 1.4f});
+    knob->GetComponent<eng::Image>()->raycastTarget = false;
     auto* slider = track->AddComponent<eng::Slider>();
     slider->fillImage = fillImage;
+    slider->handleRect = eng::Ref<eng::RectTransform>(knob->rectTransform());
+    slider->SetValueWithoutNotify(slider->value());
     if (onChange) slider->onValueChanged.AddListener(std::move(onChange));
     return slider;
 }

@@ -71,7 +71,12 @@ describe('account linking through the development provider page', () => {
     await popup.fill('#devIdpName', person);
     await popup.screenshot({ path: join(artifacts, `${d.prefix}-provider-page-${control}.png`) });
     const closed = popup.waitForEvent('close', { timeout: 20000 });
-    await popup.click(cancel ? '#devIdpCancel' : '#devIdpConfirm');
+    // The page closes itself in the button's handler, which can end the click's own wait.
+    try {
+      await popup.click(cancel ? '#devIdpCancel' : '#devIdpConfirm');
+    } catch (e) {
+      if (!popup.isClosed()) throw e;
+    }
     await closed;
   }
 

@@ -155,12 +155,18 @@ TEST_F(UI, DragEventsComeInOrderAfterTheThreshold) {
 TEST_F(UI, SliderScrollViewAndInputField) {
     GameObject* s = Panel("Music", {0, 0}, {400, 40});
     auto* slider = s->AddComponent<eng::Slider>();
+    GameObject* knob = e.CreateUIObject("Knob", &s->transform());
+    knob->rectTransform()->sizeDelta = {40, 40};
+    slider->handleRect = knob->rectTransform();
     float changed = -1;
     slider->onValueChanged.AddListener([&](float v) { changed = v; });
     e.input().PointerDown(960 + 100, 540);  // three quarters along
     e.Step();
     EXPECT_FLOAT_EQ(slider->value(), 0.75f);
     EXPECT_FLOAT_EQ(changed, 0.75f);
+    // The knob sits on the value, wherever the pointer took it.
+    const auto knobRect = knob->rectTransform()->screenRect();
+    EXPECT_FLOAT_EQ(knobRect.x + knobRect.width / 2, 960 + 100);
     e.input().PointerUp(960 + 100, 540);
     e.Step();
     slider->SetValue(7);
