@@ -667,19 +667,20 @@ void Engine::EndOfFrame() {
     std::vector<DelayedDestroy>& still = delayedSpare_;
     still.clear();
     std::vector<DelayedDestroy> due;
+    // The entries move (a copy would count their references up and down again).
     for (auto& d : delayed_) {
         bool gone = d.component ? (!d.component || d.component->engineState().destroying)
                                 : (!d.object || d.object->isDestroying());
         if (gone) continue;
         if (d.requestedFrame >= time_.frameCount) {
-            still.push_back(d);
+            still.push_back(std::move(d));
             continue;
         }
         d.remaining -= dt;
         if (d.remaining <= 1e-5) {
-            due.push_back(d);
+            due.push_back(std::move(d));
         } else {
-            still.push_back(d);
+            still.push_back(std::move(d));
         }
     }
     delayed_.swap(still);
