@@ -509,15 +509,19 @@ void Deliver(int kind, Collider* self, Collider* other, Engine& engine) {
     const std::size_t n = o.componentCount();
     for (std::size_t i = 0; i < n && i < o.componentCount(); ++i) {
         Component* c = o.componentAt(i);
-        if (c->engineState().destroying) continue;
+        const Component::State& st = c->engineState();
+        if (st.destroying) continue;
         switch (kind) {
             case 0:
+                if (st.noTriggerExit) break;
                 engine.Guard("OnTriggerExit", [&] { c->OnTriggerExit(*other); });
                 break;
             case 1:
+                if (st.noTriggerEnter) break;
                 engine.Guard("OnTriggerEnter", [&] { c->OnTriggerEnter(*other); });
                 break;
             default:
+                if (st.noTriggerStay) break;
                 engine.Guard("OnTriggerStay", [&] { c->OnTriggerStay(*other); });
                 break;
         }
