@@ -27,6 +27,10 @@ public:
         bool large = false;
         int slot = 0;        // the layer grid it is filed in
         int cellIndex = -1;  // position in its one cell's list (single-cell volumes)
+        // Positions in the lists of its cells, row by row, for a volume covering
+        // two to kIndexedCells cells (one that covers more is looked for in each list).
+        static constexpr int kIndexedCells = 4;
+        int cellIndices[kIndexedCells] = {-1, -1, -1, -1};
         unsigned long long stamp = 0;
         Bounds cached{};
         // What the contact pass saw last time: a volume whose box, activity or

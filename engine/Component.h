@@ -90,9 +90,11 @@ public:
     virtual void LateUpdate(float /*dt*/) { state_.noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // Like Update: the empty ones note that the class has none, and contacts stop
+    // calling it.
+    virtual void OnTriggerEnter(Collider& /*other*/) { state_.noTriggerEnter = true; }
+    virtual void OnTriggerStay(Collider& /*other*/) { state_.noTriggerStay = true; }
+    virtual void OnTriggerExit(Collider& /*other*/) { state_.noTriggerExit = true; }
     virtual void OnAnimationEvent(const AnimationEvent& /*event*/) {}
     virtual void OnCloned(const CloneMap& /*map*/) {}
 
@@ -104,11 +106,14 @@ public:
         bool destroying = false;
         bool enabledCalled = false;
         bool destroyCalled = false;
-        bool skipsUpdate = false;   // engine components with no per-frame work
-        bool noUpdate = false;      // its class has no Update of its own
-        bool noLateUpdate = false;  // its class has no LateUpdate of its own
-        bool graphic = false;       // a drawn interface element (Graphic: Image, Text)
-        long long order = 0;        // creation order of components
+        bool skipsUpdate = false;     // engine components with no per-frame work
+        bool noUpdate = false;        // its class has no Update of its own
+        bool noLateUpdate = false;    // its class has no LateUpdate of its own
+        bool noTriggerEnter = false;  // ... no OnTriggerEnter, OnTriggerStay, OnTriggerExit
+        bool noTriggerStay = false;
+        bool noTriggerExit = false;
+        bool graphic = false;  // a drawn interface element (Graphic: Image, Text)
+        long long order = 0;   // creation order of components
         Cloner cloner = nullptr;
     };
     State& engineState() { return state_; }

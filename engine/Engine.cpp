@@ -383,6 +383,14 @@ void Engine::OnTagChanged(GameObject& object, const std::string& oldTag) {
     v.insert(pos, &object);
 }
 
+const std::vector<GameObject*>* Engine::TaggedList(std::string_view tag) const {
+    if (lastTag_ && lastTag_->first == tag) return &lastTag_->second;
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return nullptr;
+    lastTag_ = &*it;
+    return &it->second;
+}
+
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     if (tag == "Untagged") {
         for (const auto& o : objects_) {
@@ -390,9 +398,9 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
         }
         return nullptr;
     }
-    auto it = tagIndex_.find(tag);
-    if (it == tagIndex_.end()) return nullptr;
-    for (GameObject* o : it->second) {
+    const std::vector<GameObject*>* list = TaggedList(tag);
+    if (!list) return nullptr;
+    for (GameObject* o : *list) {
         if (!o->destroying_ && o->activeInHierarchy()) return o;
     }
     return nullptr;
@@ -406,9 +414,9 @@ void Engine::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject
         }
         return;
     }
-    auto it = tagIndex_.find(tag);
-    if (it == tagIndex_.end()) return;
-    for (GameObject* o : it->second) {
+    const std::vector<GameObject*>* list = TaggedList(tag);
+    if (!list) return;
+    for (GameObject* o : *list) {
         if (!o->destroying_ && o->activeInHierarchy()) out.push_back(o);
     }
 }
@@ -667,19 +675,20 @@ void Engine::EndOfFrame() {
     std::vector<DelayedDestroy>& still = delayedSpare_;
     still.clear();
     std::vector<DelayedDestroy> due;
+    // The entries move (a copy would count their references up and down again).
     for (auto& d : delayed_) {
         bool gone = d.component ? (!d.component || d.component->engineState().destroying)
                                 : (!d.object || d.object->isDestroying());
         if (gone) continue;
         if (d.requestedFrame >= time_.frameCount) {
-            still.push_back(d);
+            still.push_back(std::move(d));
             continue;
         }
         d.remaining -= dt;
         if (d.remaining <= 1e-5) {
-            due.push_back(d);
+            due.push_back(std::move(d));
         } else {
-            still.push_back(d);
+            still.push_back(std::move(d));
         }
     }
     delayed_.swap(still);

@@ -240,6 +240,10 @@ private:
     std::map<std::string, Ref<GameObject>, std::less<>> firstInstances_;
     // Objects by tag ("Untagged" left out), each list in creation order.
     std::map<std::string, std::vector<GameObject*>, std::less<>> tagIndex_;
+    // The entry of the tag looked up last (entries are never removed): a host asks
+    // for the same tag several times a frame.
+    mutable const std::pair<const std::string, std::vector<GameObject*>>* lastTag_ = nullptr;
+    const std::vector<GameObject*>* TaggedList(std::string_view tag) const;
     std::vector<std::shared_ptr<AsyncOperation>> loads_;
     std::string pendingScene_;
     std::map<int, std::function<void()>> frameHooks_;

@@ -9,6 +9,7 @@ struct LogState {
     std::vector<std::string> lines;
     Debug::Listener listener;
     std::size_t capacity = 0;
+    bool enabled = true;
     std::vector<std::string> warnings;
     std::set<std::string, std::less<>> missingWarned;
 };
@@ -20,6 +21,7 @@ LogState& State() {
 
 void Debug::Log(std::string_view line) {
     LogState& s = State();
+    if (!s.enabled) return;
     if (s.capacity != 0 && s.lines.size() >= s.capacity) {
         s.lines.erase(s.lines.begin(), s.lines.begin() + static_cast<std::ptrdiff_t>(
                                                              s.lines.size() - s.capacity + 1));
@@ -39,6 +41,12 @@ void Debug::SetListener(Listener listener) {
 }
 void Debug::SetCapacity(std::size_t maxLines) {
     State().capacity = maxLines;
+}
+void Debug::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
+bool Debug::Enabled() {
+    return State().enabled;
 }
 
 void Debug::LogWarning(std::string_view line) {

@@ -21,6 +21,10 @@ public:
     static void SetListener(Listener listener);
     // Bounds the kept lines (oldest dropped first); 0 means no bound.
     static void SetCapacity(std::size_t maxLines);
+    // Off: Log keeps and forwards nothing (a run nobody reads the lines of), and
+    // callers may skip building lines. On by default; warnings are not affected.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
 
     // The engine's own warnings (missing assets, unknown animation parameters,
     // errors caught in game callbacks). Kept apart from the game's lines so that

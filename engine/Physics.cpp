@@ -144,6 +144,23 @@ struct Physics::Impl {
     }
     std::vector<Entry>& At(int slot, int cx, int cz) { return cells[slot][Index(cx, cz)]; }
 
+    // Cells covered by a filed volume; its entries' positions are kept when at most
+    // kIndexedCells.
+    static int CellCount(const Collider::GridState& g) {
+        return (g.maxCx - g.minCx + 1) * (g.maxCz - g.minCz + 1);
+    }
+    static bool Indexed(const Collider::GridState& g) {
+        const int n = CellCount(g);
+        return n >= 2 && n <= Collider::GridState::kIndexedCells;
+    }
+    // Where the position of a volume's entry in cell (cx, cz) is kept, or nullptr.
+    static int* IndexSlot(Collider::GridState& g, int cx, int cz) {
+        if (g.cellIndex >= 0) return &g.cellIndex;
+        if (!Indexed(g)) return nullptr;
+        const int k = (cz - g.minCz) * (g.maxCx - g.minCx + 1) + (cx - g.minCx);
+        return &g.cellIndices[k];
+    }
+
     void RemoveFromCells(Collider& c) {
         Collider::GridState& g = c.grid();
         if (g.large) {
@@ -152,18 +169,23 @@ struct Physics::Impl {
             return;
         }
         if (g.maxCx == g.minCx && g.maxCz == g.minCz && g.cellIndex >= 0) {
-            EraseAt(At(g.slot, g.minCx, g.minCz), static_cast<std::size_t>(g.cellIndex));
+            EraseAt(At(g.slot, g.minCx, g.minCz), static_cast<std::size_t>(g.cellIndex), g.minCx,
+                    g.minCz);
             --rowEntries[g.slot][static_cast<std::size_t>(g.minCz)];
         } else {
+            const bool indexed = Indexed(g);
             for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
                 for (int cx = g.minCx; cx <= g.maxCx; ++cx) {
                     auto& v = At(g.slot, cx, cz);
-                    for (std::size_t i = 0; i < v.size(); ++i) {
-                        if (v[i].collider != &c) continue;
-                        EraseAt(v, i);
-                        --rowEntries[g.slot][static_cast<std::size_t>(cz)];
-                        break;
+                    std::size_t i = 0;
+                    if (indexed) {
+                        i = static_cast<std::size_t>(*IndexSlot(g, cx, cz));
+                    } else {
+                        while (i < v.size() && v[i].collider != &c) ++i;
+                        if (i == v.size()) continue;
                     }
+                    EraseAt(v, i, cx, cz);
+                    --rowEntries[g.slot][static_cast<std::size_t>(cz)];
                 }
             }
         }
@@ -172,11 +194,12 @@ struct Physics::Impl {
         g.maxCz = g.minCz - 1;
     }
 
-    // Removes entry i of a cell by moving the last one into its place.
-    static void EraseAt(std::vector<Entry>& v, std::size_t i) {
+    // Removes entry i of cell (cx, cz) by moving the last one into its place.
+    static void EraseAt(std::vector<Entry>& v, std::size_t i, int cx, int cz) {
         v[i] = v.back();
         v.pop_back();
-        if (i < v.size() && v[i].single) v[i].collider->grid().cellIndex = static_cast<int>(i);
+        if (i >= v.size()) return;
+        if (int* at = IndexSlot(v[i].collider->grid(), cx, cz)) *at = static_cast<int>(i);
     }
 
     // Whether a box lies in the grid's area; if so its cell range.
@@ -210,7 +233,11 @@ struct Physics::Impl {
             Entry entry{g.cached, &c, x0 == x1 && z0 == z1};
             g.cellIndex = entry.single ? static_cast<int>(At(g.slot, x0, z0).size()) : -1;
             for (int cz = z0; cz <= z1; ++cz) {
-                for (int cx = x0; cx <= x1; ++cx) At(g.slot, cx, cz).push_back(entry);
+                for (int cx = x0; cx <= x1; ++cx) {
+                    auto& v = At(g.slot, cx, cz);
+                    if (int* at = IndexSlot(g, cx, cz)) *at = static_cast<int>(v.size());
+                    v.push_back(entry);
+                }
                 rowEntries[g.slot][static_cast<std::size_t>(cz)] += x1 - x0 + 1;
             }
             g.large = false;
@@ -240,8 +267,14 @@ struct Physics::Impl {
                     At(g.slot, x0, z0)[static_cast<std::size_t>(g.cellIndex)].box = box;
                     continue;
                 }
+                const bool indexed = Indexed(g);
                 for (int cz = z0; cz <= z1; ++cz) {
                     for (int cx = x0; cx <= x1; ++cx) {
+                        if (indexed) {
+                            At(g.slot, cx, cz)[static_cast<std::size_t>(*IndexSlot(g, cx, cz))]
+                                .box = box;
+                            continue;
+                        }
                         for (Entry& en : At(g.slot, cx, cz)) {
                             if (en.collider != c) continue;
                             en.box = box;
@@ -476,15 +509,19 @@ void Deliver(int kind, Collider* self, Collider* other, Engine& engine) {
     const std::size_t n = o.componentCount();
     for (std::size_t i = 0; i < n && i < o.componentCount(); ++i) {
         Component* c = o.componentAt(i);
-        if (c->engineState().destroying) continue;
+        const Component::State& st = c->engineState();
+        if (st.destroying) continue;
         switch (kind) {
             case 0:
+                if (st.noTriggerExit) break;
                 engine.Guard("OnTriggerExit", [&] { c->OnTriggerExit(*other); });
                 break;
             case 1:
+                if (st.noTriggerEnter) break;
                 engine.Guard("OnTriggerEnter", [&] { c->OnTriggerEnter(*other); });
                 break;
             default:
+                if (st.noTriggerStay) break;
                 engine.Guard("OnTriggerStay", [&] { c->OnTriggerStay(*other); });
                 break;
         }

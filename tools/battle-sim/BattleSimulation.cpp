@@ -89,11 +89,16 @@ bool LoadScriptFile(const std::string& path, std::vector<Gesture>& gestures, std
 
 BattleSimulation::BattleSimulation(SimSetup setup) : setup_(std::move(setup)) {}
 
-BattleSimulation::~BattleSimulation() = default;
+// The debug log is switched off for a battle whose lines are not wanted (its lines
+// would only be built to be dropped) and on again when the battle goes.
+BattleSimulation::~BattleSimulation() {
+    eng::Debug::SetEnabled(true);
+}
 
 bool BattleSimulation::Start(std::string& error) {
     eng::Debug::Clear();
     eng::Debug::SetCapacity(setup_.keepLog ? 0 : 1);
+    eng::Debug::SetEnabled(setup_.keepLog);
     player_ = std::make_unique<Player>(setup_.gestures);
     eng::EngineConfig config = gg::BattleEngineConfig();
     if (setup_.screenWidth > 0 && setup_.screenHeight > 0) {

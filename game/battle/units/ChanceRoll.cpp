@@ -8,8 +8,10 @@
 namespace gg {
 
 bool RollChance(float value) {
-    eng::Debug::Log("value : " + FloatToString(value));
-    eng::Debug::Log("value * 100 : " + FloatToString(value * 100.0f));
+    if (eng::Debug::Enabled()) {
+        eng::Debug::Log("value : " + FloatToString(value));
+        eng::Debug::Log("value * 100 : " + FloatToString(value * 100.0f));
+    }
     const int draw = eng::GameRandom().Range(1, 101);
     return Utils::ChanceSucceeds(value, draw);
 }
