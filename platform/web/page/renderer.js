@@ -100,6 +100,29 @@ export class Renderer {
     }
     return canvas;
   }
+  // The label of a shape laid on the board (bw wide, drawn by the scales kx,
+  // ky), made once into a canvas with room around it and centred on the shape.
+  cachedLabel(look, bw, kx, ky) {
+    const c = look.color;
+    const key = `label|${look.label}|${look.shape === 'disc' ? 1 : 0}|${c[0].toFixed(2)},${c[1].toFixed(2)},${c[2].toFixed(2)},${c[3].toFixed(2)}|` +
+      `${Math.round(bw * kx)}x${Math.round(bw * ky)}`;
+    let canvas = this.cache.get(key);
+    if (!canvas) {
+      if (this.cache.size >= 800) this.cache.clear();
+      canvas = document.createElement('canvas');
+      canvas.width = Math.max(2, Math.round(bw * kx * 1.5));
+      canvas.height = Math.max(2, Math.round(bw * ky * 1.5));
+      const saved = this.ctx;
+      this.ctx = canvas.getContext('2d');
+      try {
+        this.ctx.setTransform(kx, 0, 0, ky, canvas.width / 2, canvas.height / 2);
+        if (look.shape === 'disc') this.discLabel(look.label, 0, 0, bw, bw, c);
+        else this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, inkOn(c));
+      } finally { this.ctx = saved; }
+      this.cache.set(key, canvas);
+    }
+    return canvas;
+  }
   worthCaching(look) {
     return !this.picture(look.image) && (look.shape !== 'rect' || !!look.label);
   }
@@ -262,7 +285,8 @@ export class Renderer {
   drawWorld(it, sx, sy, standing) {
     const ctx = this.ctx;
     const look = this.look(it.d, it.c, it.m);
-    if (look.shape === 'none') return;
+    // Without a picture, a clear item leaves nothing on the screen (a cell's hit area).
+    if (look.shape === 'none' || (look.color[3] <= 0 && !look.image)) return;
     if (it.flat && look.shape === 'disc' && this.picture(look.image) && standing) {
       // A piece: its animal stands on the disc's footprint.
       const p = it.p;
@@ -322,9 +346,9 @@ export class Renderer {
         // The label stands upright on the screen, flattened like the footprint.
         const xs = [p[0], p[2], p[4], p[6]], ys = [p[1], p[3], p[5], p[7]];
         const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
-        ctx.setTransform(sx, 0, 0, sy * Math.min(1, bh / Math.max(1, bw)), cx * sx, cy * sy);
-        if (look.shape === 'disc') this.discLabel(look.label, 0, 0, bw, bw, look.color);
-        else this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, inkOn(look.color));
+        const tag = this.cachedLabel(look, bw, sx, sy * Math.min(1, bh / Math.max(1, bw)));
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        if (tag) ctx.drawImage(tag, Math.round(cx * sx - tag.width / 2), Math.round(cy * sy - tag.height / 2));
       }
     } else {
       const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false, true);
