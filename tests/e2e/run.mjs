@@ -243,7 +243,8 @@ test('on a phone held upright the page asks to turn it; in landscape it plays', 
   try {
     assert.equal(await flat.page.isVisible('#rotate'), false);
     const c = await flat.page.evaluate(() => { const e = document.getElementById('game'); return [e.width, e.height, getComputedStyle(e).touchAction]; });
-    assert.deepEqual(c, [844 * 3, 390 * 3, 'none']);
+    // A phone three device pixels to one draws its battle at two.
+    assert.deepEqual(c, [844 * 2, 390 * 2, 'none']);
     assert.deepEqual(await flat.page.evaluate(() => window.gemguard.orientation()),
       { device: 'landscape-left', screen: 'landscape-left', lock: 'landscape-primary' });
     if (await flat.page.evaluate(() => window.gemguard.scene()) === 'DemoScene') {

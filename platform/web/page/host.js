@@ -1,7 +1,7 @@
 // The page side of the browser host: starts the WebAssembly game, runs the
 // fixed-step loop on animation frames, and connects the canvas, pointer input,
 // sound, storage, the backend and the automation interface to it.
-import { Renderer } from './renderer.js';
+import { Renderer, backingRatio } from './renderer.js';
 import { DrawBufferReader } from './drawbuffer.js';
 import { AudioOut } from './audio.js';
 import { CredentialVault } from './credentials.js';
@@ -171,7 +171,7 @@ async function boot() {
   function resize() {
     const w = Math.max(1, Math.round(window.innerWidth));
     const h = Math.max(1, Math.round(window.innerHeight));
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = backingRatio(w, h, window.devicePixelRatio || 1);
     if (w === cssW && h === cssH && dpr === renderer.dpr) return;
     cssW = w; cssH = h;
     renderer.resize(w, h, dpr);

@@ -21,6 +21,14 @@ const FORMATION_GLOW = {
   FireFormation: 'art/effects/formation-fire.svg', ThunderFormation: 'art/effects/formation-thunder.svg',
 };
 
+// The canvas's pixels per CSS pixel. Dense phone screens (three device pixels
+// to one) draw at two: a battle field's frame then costs less than half on a
+// device without a GPU, and at that density the difference does not show.
+const MAX_DENSE_PIXELS = 2.4e6;
+export function backingRatio(cssW, cssH, dpr) {
+  return dpr > 2 && cssW * cssH * dpr * dpr > MAX_DENSE_PIXELS ? 2 : dpr;
+}
+
 function rgba(c, mul) {
   const r = c[0] * (mul ? mul[0] : 1), g = c[1] * (mul ? mul[1] : 1);
   const b = c[2] * (mul ? mul[2] : 1), a = c[3] * (mul ? mul[3] : 1);
@@ -65,15 +73,19 @@ export class Renderer {
   // A shape (with its label) drawn once into a canvas of its own at its size in
   // device pixels and reused while look and size stay the same: a crowded field
   // then costs one image copy per item instead of paths and texts.
-  cachedShape(look, wPx, hPx, world) {
-    // Sizes in steps of about 9% (drawn scaled to the exact size), so things that
-    // move in depth reuse a few pictures instead of making one per frame.
-    const step = (v) => Math.max(2, Math.ceil(2 ** (Math.ceil(Math.log2(Math.max(1, v)) * 8) / 8)));
+  // Shapes laid on the board come in sizes in steps of about 9% (drawn scaled
+  // to the exact size), so things that move in depth reuse a few pictures
+  // instead of making one per frame; upright ones (exact) are made at their
+  // size in whole device pixels and copied unscaled, which costs a browser
+  // without a GPU a fraction of a resampled copy.
+  cachedShape(look, wPx, hPx, world, exact = false) {
+    const step = exact ? (v) => Math.max(2, Math.round(v))
+      : (v) => Math.max(2, Math.ceil(2 ** (Math.ceil(Math.log2(Math.max(1, v)) * 8) / 8)));
     const w = step(wPx), h = step(hPx);
     if (w * h > 768 * 768) return null;
     const c = look.color;
     const key = `${look.shape}|${c[0].toFixed(2)},${c[1].toFixed(2)},${c[2].toFixed(2)},${c[3].toFixed(2)}|` +
-      `${look.label}|${look.edge ? look.edge.map((v) => v.toFixed(2)).join(',') : ''}|${w}x${h}|${world ? 1 : 0}|` +
+      `${look.label}|${look.edge ? look.edge.map((v) => v.toFixed(2)).join(',') : ''}|${w}x${h}|${world ? 1 : 0}${exact ? 'x' : ''}|` +
       `${Math.round(this.h * this.dpr)}`;
     let canvas = this.cache.get(key);
     if (!canvas) {
@@ -88,8 +100,48 @@ export class Renderer {
     }
     return canvas;
   }
+  // The label of a shape laid on the board (bw wide, drawn by the scales kx,
+  // ky), made once into a canvas with room around it and centred on the shape.
+  cachedLabel(look, bw, kx, ky) {
+    const c = look.color;
+    const key = `label|${look.label}|${look.shape === 'disc' ? 1 : 0}|${c[0].toFixed(2)},${c[1].toFixed(2)},${c[2].toFixed(2)},${c[3].toFixed(2)}|` +
+      `${Math.round(bw * kx)}x${Math.round(bw * ky)}`;
+    let canvas = this.cache.get(key);
+    if (!canvas) {
+      if (this.cache.size >= 800) this.cache.clear();
+      canvas = document.createElement('canvas');
+      canvas.width = Math.max(2, Math.round(bw * kx * 1.5));
+      canvas.height = Math.max(2, Math.round(bw * ky * 1.5));
+      const saved = this.ctx;
+      this.ctx = canvas.getContext('2d');
+      try {
+        this.ctx.setTransform(kx, 0, 0, ky, canvas.width / 2, canvas.height / 2);
+        if (look.shape === 'disc') this.discLabel(look.label, 0, 0, bw, bw, c);
+        else this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, inkOn(c));
+      } finally { this.ctx = saved; }
+      this.cache.set(key, canvas);
+    }
+    return canvas;
+  }
   worthCaching(look) {
     return !this.picture(look.image) && (look.shape !== 'rect' || !!look.label);
+  }
+
+  // The current transform when it only scales and moves (no turn, slant or
+  // flip), else null.
+  upright() {
+    const m = this.ctx.getTransform();
+    return m.b === 0 && m.c === 0 && m.a > 0 && m.d > 0 ? m : null;
+  }
+
+  // A canvas made at the device-pixel size of the box (X, Y, W, H) copied
+  // onto it by whole pixels, without the current transform.
+  blit(canvas, X, Y, W, H) {
+    const ctx = this.ctx;
+    const m = ctx.getTransform();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(canvas, Math.round(X + (W - canvas.width) / 2), Math.round(Y + (H - canvas.height) / 2));
+    ctx.setTransform(m);
   }
 
   resize(cssW, cssH, dpr) {
@@ -233,7 +285,8 @@ export class Renderer {
   drawWorld(it, sx, sy, standing) {
     const ctx = this.ctx;
     const look = this.look(it.d, it.c, it.m);
-    if (look.shape === 'none') return;
+    // Without a picture, a clear item leaves nothing on the screen (a cell's hit area).
+    if (look.shape === 'none' || (look.color[3] <= 0 && !look.image)) return;
     if (it.flat && look.shape === 'disc' && this.picture(look.image) && standing) {
       // A piece: its animal stands on the disc's footprint.
       const p = it.p;
@@ -293,15 +346,14 @@ export class Renderer {
         // The label stands upright on the screen, flattened like the footprint.
         const xs = [p[0], p[2], p[4], p[6]], ys = [p[1], p[3], p[5], p[7]];
         const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
-        ctx.setTransform(sx, 0, 0, sy * Math.min(1, bh / Math.max(1, bw)), cx * sx, cy * sy);
-        if (look.shape === 'disc') this.discLabel(look.label, 0, 0, bw, bw, look.color);
-        else this.label(look.label, 0, 0, bw * 0.8, bw * 0.8, inkOn(look.color));
+        const tag = this.cachedLabel(look, bw, sx, sy * Math.min(1, bh / Math.max(1, bw)));
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        if (tag) ctx.drawImage(tag, Math.round(cx * sx - tag.width / 2), Math.round(cy * sy - tag.height / 2));
       }
     } else {
-      const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false);
+      const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false, true);
       if (cached) {
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.drawImage(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
+        this.blit(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
       } else {
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
@@ -315,10 +367,9 @@ export class Renderer {
     const ctx = this.ctx;
     const img = this.picture(look.image);
     if (!img) {
-      const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false);
+      const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false, true);
       if (cached) {
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.drawImage(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
+        this.blit(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
       } else {
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
@@ -426,9 +477,8 @@ export class Renderer {
     if (look.label) {
       const r = bw * 0.17;
       const token = this.cachedShape({ shape: 'disc', color: [0.69, 0.16, 0.12, look.color[3]], label: look.label, edge: null },
-        r * 2 * sx, r * 2 * sy, false);
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      if (token) ctx.drawImage(token, (cx + bw * 0.3 - r) * sx, (base - r * 1.3) * sy, r * 2 * sx, r * 2 * sy);
+        r * 2 * sx, r * 2 * sy, false, true);
+      if (token) this.blit(token, (cx + bw * 0.3 - r) * sx, (base - r * 1.3) * sy, r * 2 * sx, r * 2 * sy);
     }
   }
 
@@ -558,8 +608,10 @@ export class Renderer {
       ctx.rotate(a);
       ctx.translate(-(it.x + it.w / 2), -(it.y + it.h));
     }
-    const cached = this.worthCaching(look) && this.cachedShape(look, it.w * m.a, it.h * m.d, false);
-    if (cached) ctx.drawImage(cached, ...box);
+    const up = this.upright();
+    const cached = this.worthCaching(look) && this.cachedShape(look, it.w * m.a, it.h * m.d, false, !!up);
+    if (cached && up) this.blit(cached, up.a * box[0] + up.e, up.d * box[1] + up.f, up.a * box[2], up.d * box[3]);
+    else if (cached) ctx.drawImage(cached, ...box);
     else this.shape(look, ...box, false);
     if (it.d === 'Battle/UI/Case') ctx.setTransform(m);
     if (it.d === 'Battle/UI/CaseOpen') this.flyingCoins(it);
@@ -575,7 +627,10 @@ export class Renderer {
     if (img) {
       const m = ctx.getTransform();
       const pic = this.pictures.get(look.image, img, Math.abs(w) * Math.hypot(m.a, m.b), Math.abs(h) * Math.hypot(m.c, m.d), null);
-      if (pic) ctx.drawImage(pic, x, y, w, h);
+      if (!pic) return;
+      // The picture is made at its device-pixel size: upright, it is copied by whole pixels.
+      if (m.b === 0 && m.c === 0 && m.a > 0 && m.d > 0 && w > 0 && h > 0) this.blit(pic, m.a * x + m.e, m.d * y + m.f, m.a * w, m.d * h);
+      else ctx.drawImage(pic, x, y, w, h);
       return;
     }
     const cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
