@@ -249,8 +249,13 @@ describe('the game\'s art and sound', () => {
         await page.evaluate(() => window.gemguard.waitFrames(60));
         const real = await page.evaluate(() => window.gemguard.drawList());
         const field = fullField(real);
-        // Three runs of 60 frames; the first frames rasterise the pictures.
-        const measure = (list) => page.evaluate((l) => {
+        // Three runs of 60 frames of the field as the player sees it: one frame asks for
+        // every picture, the measuring waits until they have loaded, and the first frames
+        // then rasterise them.
+        const measure = async (list) => {
+          await page.evaluate((l) => window.gemguard.paint(l, 1), list);
+          await page.waitForFunction(() => window.gemguard.picturesLoading() === 0, null, { timeout: 20000, polling: 100 });
+          return page.evaluate((l) => {
           const list = l;
           window.gemguard.paint(list, 20);
           const made = window.gemguard.picturesMade();
@@ -261,6 +266,7 @@ describe('the game\'s art and sound', () => {
           }
           return out;
         }, list);
+        };
         const runs = await measure(field);
         const realRuns = await measure(real);
         const medians = runs.map((r) => r.median).sort((a, b) => a - b);

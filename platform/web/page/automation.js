@@ -96,6 +96,8 @@ export function installAutomation({ bridge, canvas, renderer, stats, warnings, v
     audioLoaded: () => audio.loaded,
     // Pictures rasterised so far (a steady field makes no new ones).
     picturesMade: () => renderer.pictures.made,
+    // Picture files asked for and still loading.
+    picturesLoading: () => [...renderer.images.values()].filter((i) => i instanceof HTMLImageElement && !i.complete).length,
     stats: () => JSON.parse(JSON.stringify(stats)),
     // Voices the game started since the page opened (sound needs a first touch).
     audioVoicesStarted: () => audio.played,
