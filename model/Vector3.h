@@ -19,15 +19,13 @@ struct Vector3 {
     }
 
     template <typename Other>
-        requires(!std::same_as<Other, Vector3>) && requires(Other o) {
-            { o.x } -> std::convertible_to<float>;
-            { o.y } -> std::convertible_to<float>;
-            { o.z } -> std::convertible_to<float>;
-            Other{0.0f, 0.0f, 0.0f};
-        }
-    constexpr operator Other() const {
-        return Other{x, y, z};
+    requires(!std::same_as<Other, Vector3>) && requires(Other o) {
+        { o.x } -> std::convertible_to<float>;
+        { o.y } -> std::convertible_to<float>;
+        { o.z } -> std::convertible_to<float>;
+        Other{0.0f, 0.0f, 0.0f};
     }
+    constexpr operator Other() const { return Other{x, y, z}; }
 };
 
 constexpr Vector3 operator+(const Vector3& a, const Vector3& b) {

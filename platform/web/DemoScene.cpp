@@ -23,8 +23,8 @@
 #include "engine/Text.h"
 #include "platform/web/RotationDetector.h"
 
-#include "client/settings/SaveManager.h"
 #include "client/net/BackendService.h"
+#include "client/settings/SaveManager.h"
 
 namespace gg::web {
 namespace {

@@ -63,8 +63,8 @@ struct IdentitySettings {
 };
 
 // The settings of one deployment, from a settings file and the environment (GG_IDENTITY_KEY,
-// GG_STORE_KEY, GG_SESSION_SECONDS, GG_DEV_STORE override the file). Keys left unset are made at random at
-// the first start and kept in the data folder (see ServerKeys.h); the program holds none.
+// GG_STORE_KEY, GG_SESSION_SECONDS, GG_DEV_STORE override the file). Keys left unset are made at
+// random at the first start and kept in the data folder (see ServerKeys.h); the program holds none.
 struct ServerConfig {
     std::string identityKey;  // signs the development identity provider's codes and tokens
     std::string storeKey;     // signs the development store's purchase receipts

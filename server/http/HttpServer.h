@@ -23,7 +23,7 @@ struct HttpServerOptions {
     const DevIdentityIssuer* devIssuer = nullptr;
     // The providers' sign-in pages for the browser (GET /identity/pages), by provider.
     std::map<std::string, std::string> signInPages;
-    int workers = 0;      // threads (each with its own event loop) that serve; 0: one per core
+    int workers = 0;  // threads (each with its own event loop) that serve; 0: one per core
     size_t maxBodyBytes = 1 << 20;
     const DevStore* devStore = nullptr;  // the development store's sales; null: off
     size_t maxHeaderBytes = 16 << 10;    // request line and headers together

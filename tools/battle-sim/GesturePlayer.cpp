@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/battle/BattleManager.h"
-#include "model/Utils.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/RectTransform.h"
+#include "game/battle/BattleManager.h"
+#include "model/Utils.h"
 
 namespace gg::sim {
 

@@ -31,12 +31,12 @@ struct Gesture {
         Build
     };
     Kind kind = Kind::Tap;
-    double t = 0.0;      // battle clock (seconds) at which the gesture starts
-    int cell = -1;       // tap, place, recall: half index 0..24
-    int from = -1;       // move: half index of the piece's cell
-    int to = -1;         // move: half index of the target cell
-    int card = -1;       // place, charge: card index 0..8
-    double seconds = 0;  // charge: how long the finger stays on the card
+    double t = 0.0;       // battle clock (seconds) at which the gesture starts
+    int cell = -1;        // tap, place, recall: half index 0..24
+    int from = -1;        // move: half index of the piece's cell
+    int to = -1;          // move: half index of the target cell
+    int card = -1;        // place, charge: card index 0..8
+    double seconds = 0;   // charge: how long the finger stays on the card
     long long frame = 0;  // recorded input: the battle frame it happened on
     float x = 0, y = 0;   // press, release, point, start: screen point
     int w = 0, h = 0;     // screen: window size

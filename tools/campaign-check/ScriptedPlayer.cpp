@@ -6,14 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "game/battle/BattleManager.h"
 #include "client/level/CheckpointManager.h"
-#include "game/battle/ChessUI.h"
-#include "model/ChessUtils.h"
-#include "model/Utils.h"
 #include "engine/Engine.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/ChessUI.h"
 #include "game/battle/units/ChessController.h"
 #include "game/battle/units/EnemyController.h"
+#include "model/ChessUtils.h"
+#include "model/Utils.h"
 
 namespace gg::campaign {
 

@@ -159,7 +159,7 @@ int PlayLevelFile(const std::string& file, const std::string& id, long long seed
         seed = it != doc.end() && it->is_number_unsigned() ? it->get<long long>() : 1;
     }
     const auto& rows = parsed.level->checkPointRoot.checkPoint;
-    const double length = seconds > 0 ? seconds - 120
+    const double length = seconds > 0    ? seconds - 120
                           : rows.empty() ? 60.0
                                          : static_cast<double>(rows.back().second);
     std::string error;
