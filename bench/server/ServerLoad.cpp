@@ -280,19 +280,6 @@ private:
 };
 
 // The service in this process on one database.
-// Takes each reported battle as claimed: the table measures the HTTP layer, the storage and
-// the functions; replaying a battle is a worker process's cost, which
-// scripts/verifier-cost.sh measures on its own.
-class ClaimVerifier : public ReplayVerifier {
-public:
-    ReplayOutcome Verify(const ReplayJob& job) override {
-        ReplayOutcome o;
-        o.result = job.claimedWin ? "win" : "lose";
-        o.score = job.claimedScore;
-        return o;
-    }
-};
-
 struct Service {
     fs::path folder;
     std::string schema;
@@ -304,7 +291,10 @@ struct Service {
     std::unique_ptr<ProviderVerifiers> identities;
     std::unique_ptr<DevStore> store;
     std::unique_ptr<Accounts> accounts;
-    ClaimVerifier verifier;
+    // Reported battles are taken as claimed: the table measures the HTTP layer, the storage
+    // and the functions; replaying a battle is a worker process's cost, which
+    // scripts/verifier-cost.sh measures on its own.
+    ClaimedOutcomeVerifier verifier;
     std::unique_ptr<FunctionLayer> functions;
     std::unique_ptr<HttpServer> http;
     std::thread serving;

@@ -49,18 +49,8 @@ server::ServerConfig ConfigWithKeys(const std::string& path) {
 
 // The harness's screens play levels of their own, not the ones the server served, so
 // without a replay program the server takes their claims as replayed.
-class ClaimVerifier : public server::ReplayVerifier {
-public:
-    server::ReplayOutcome Verify(const server::ReplayJob& job) override {
-        server::ReplayOutcome o;
-        o.result = job.claimedWin ? "win" : "lose";
-        o.score = job.claimedScore;
-        return o;
-    }
-};
-
 std::unique_ptr<server::ReplayVerifier> MakeVerifier(const std::string& program) {
-    if (program.empty()) return std::make_unique<ClaimVerifier>();
+    if (program.empty()) return std::make_unique<server::ClaimedOutcomeVerifier>();
     server::ProcessVerifierOptions o;
     o.program = program;
     return std::make_unique<server::ProcessVerifier>(o);

@@ -213,19 +213,16 @@ RangeAnswer ParseRange(const std::string& header, uint64_t size, ByteRange& rang
 StaticSite::StaticSite(std::string root) : root_(std::move(root)) {
     if (root_.empty()) return;
     // Every file of the folder gets its compressed forms at start-up, off the serving threads.
-    // Files are known by the canonical paths that requests resolve to, so the folder is
-    // walked from its canonical form.
+    // Each is known by the name a request for it resolves to.
     std::error_code error;
-    const fs::path base = fs::canonical(root_, error);
-    for (auto it = fs::recursive_directory_iterator(base, error);
+    for (auto it = fs::recursive_directory_iterator(root_, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file(error)) continue;
-        std::error_code ignored;
-        const fs::path file = fs::weakly_canonical(it->path(), ignored);
-        // A link out of the folder is never served, so it is not read either.
-        const auto [baseEnd, fileIt] =
-            std::mismatch(base.begin(), base.end(), file.begin(), file.end());
-        if (!ignored && baseEnd == base.end()) toCompress_.push_back(file.string());
+        const fs::path relative = fs::relative(it->path(), root_, error);
+        if (error) break;
+        std::string path(1, '/');
+        path += relative.generic_string();
+        if (const auto file = ResolveStaticFile(root_, path)) toCompress_.push_back(*file);
     }
     compressor_ = std::thread([this] { Compress(); });
 }

@@ -38,6 +38,19 @@ public:
     virtual ReplayOutcome Verify(const ReplayJob& job) = 0;
 };
 
+// Takes each reported battle as claimed, without replaying it. For harnesses whose battles
+// are not the ones the server served (the in-process screen tests) and for measuring all but
+// the replay (the load tool); never for a server that players reach.
+class ClaimedOutcomeVerifier : public ReplayVerifier {
+public:
+    ReplayOutcome Verify(const ReplayJob& job) override {
+        ReplayOutcome o;
+        o.result = job.claimedWin ? "win" : "lose";
+        o.score = job.claimedScore;
+        return o;
+    }
+};
+
 struct ProcessVerifierOptions {
     std::string program;             // battle-sim
     int workers = 2;                 // replays that run at once
