@@ -4,6 +4,7 @@
 // the game's camera. The art's pictures (content/art) are vector files; art.js
 // rasterises them per size and moves what stands on the board with its clip.
 import { PictureCache, motion } from './art.js';
+import { StillLayer } from './still.js';
 
 const FONT_STACK = '"WenQuanYi Micro Hei", "Noto Sans CJK TC", "PingFang TC", "Microsoft JhengHei", ' +
   '"Heiti TC", sans-serif, "Noto Color Emoji", "Apple Color Emoji"';
@@ -13,6 +14,8 @@ const KNOWN_SHAPES = new Set(['rect', 'circle', 'ring', 'disc', 'diamond', 'gem'
 // Hit sparks: where one shows, the enemy under it flashes and is knocked back.
 const HIT_SPARKS = new Set(['Effect/Look/None', 'Effect/Look/Fire', 'Effect/Look/Water', 'Effect/Look/Thunder']);
 // Status tints of an enemy's picture by its material: slowed (water), burning (fire).
+// Pictures laid on the board that pulse or turn with the frame.
+const PULSING = /effects\/(heal|power|shield|formation|dizzy|skill)/;
 const STATUS_TINT = { water: [0.35, 0.62, 1, 0.42], fire: [1, 0.42, 0.12, 0.34] };
 const FLASH_TINT = [1, 1, 1, 0.5];
 const FORMATION_GLOW = {
@@ -59,6 +62,9 @@ export class Renderer {
     this.sprites = new Map();
     this.materials = new Map();
     this.images = new Map();
+    this.ready = new Map();     // pictures loaded (or made), by file
+    this.ground = new StillLayer(true);   // the board and what lies still on it
+    this.panel = new StillLayer(false);   // the interface's still parts
     this.cache = new Map();
     this.pictures = new PictureCache();
     this.frame = 0;
@@ -171,15 +177,23 @@ export class Renderer {
     return this.materials.get(path);
   }
   picture(file) {
-    if (file && file.startsWith('picture:')) return this.madePicture(file.slice(8));
-    if (!file || !this.media.has(file)) return null;
-    let img = this.images.get(file);
-    if (!img) {
-      img = new Image();
-      img.src = `content/${file}`;
-      this.images.set(file, img);
+    if (!file) return null;
+    const ready = this.ready.get(file);
+    if (ready) return ready;
+    let found = null;
+    if (file.startsWith('picture:')) {
+      found = this.madePicture(file.slice(8));
+    } else if (this.media.has(file)) {
+      let img = this.images.get(file);
+      if (!img) {
+        img = new Image();
+        img.src = `content/${file}`;
+        this.images.set(file, img);
+      }
+      found = img.complete && img.naturalWidth > 0 ? img : null;
     }
-    return img.complete && img.naturalWidth > 0 ? img : null;
+    if (found) this.ready.set(file, found);
+    return found;
   }
 
   // A picture the game decoded (a news item's image): its RGBA pixels copied
@@ -207,8 +221,6 @@ export class Renderer {
     const ctx = this.ctx;
     const dpr = this.dpr;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = BACKGROUND;
-    ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
     // The engine lays out in its own screen size; scale when the page has moved on.
     const sx = (this.w / (list.w || this.w)) * dpr;
     const sy = (this.h / (list.h || this.h)) * dpr;
@@ -241,7 +253,44 @@ export class Renderer {
       if (!same) this.plates.push(at);
       else if (at.el !== 'none') same.el = at.el;
     }
-    for (const it of list.world) this.drawWorld(it, sx, sy, standing);
+    // What lies flat is drawn at once, in order, except pieces (they stand up
+    // from their discs later); what of it stays still is the ground layer.
+    const flat = [], things = [];
+    for (const it of list.world) {
+      if (!it.flat) continue;
+      const look = this.look(it.d, it.c, it.m);
+      const img = this.picture(look.image);
+      if (look.shape === 'disc' && img) continue;
+      const pulsing = img && PULSING.test(look.image);
+      const p = it.p;
+      const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
+      // Pictures laid flat take up to 1.5 times their footprint (pulsing ones 3).
+      const k = pulsing ? 3 : 1.6;
+      const rx = (Math.max(p[0], p[2], p[4], p[6]) - Math.min(p[0], p[2], p[4], p[6])) / 2 * k * sx + 2;
+      const ry = (Math.max(p[1], p[3], p[5], p[7]) - Math.min(p[1], p[3], p[5], p[7])) / 2 * k * sy + 2;
+      flat.push(it);
+      things.push({ key: `${it.d}|${it.m}|${it.c.join(',')}|${p.join(',')}|${img ? 1 : 0}${pulsing ? `|${this.frame}` : ''}`,
+        box: [cx * sx - rx, cy * sy - ry, cx * sx + rx, cy * sy + ry] });
+    }
+    const size = `${this.canvas.width}x${this.canvas.height}|${sx}|${sy}`;
+    const plan = this.ground.plan(things, size);
+    if (plan.make) {
+      this.ctx = this.ground.target(this.canvas.width, this.canvas.height);
+      try {
+        this.ctx.fillStyle = BACKGROUND;
+        this.ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
+        for (const i of plan.held) this.drawWorld(flat[i], sx, sy, standing);
+      } finally { this.ctx = ctx; }
+    }
+    if (plan.held.size) {
+      this.ground.copyTo(ctx);
+    } else {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.fillStyle = BACKGROUND;
+      ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    }
+    const held = new Set([...plan.held].map((i) => flat[i]));
+    for (const it of list.world) if (!held.has(it)) this.drawWorld(it, sx, sy, standing);
     standing.sort((a, b) => a.layer - b.layer || a.y - b.y);
     for (const s of standing) s.draw();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -254,10 +303,49 @@ export class Renderer {
       if (this.skillSeenAt < 0) this.skillSeenAt = this.frame;
       this.skillFlash(Math.max(0.25, 1 - (this.frame - this.skillSeenAt) / 45));
     }
-    for (const it of list.ui) {
-      ctx.setTransform(sx, 0, 0, sy, 0, 0);
+    this.drawInterface(list.ui, sx, sy, size);
+  }
+
+  // The interface over the field; its still parts come from their layer.
+  drawInterface(items, sx, sy, size) {
+    const ctx = this.ctx;
+    const things = items.map((it) => ({ key: this.interfaceKey(it), box: this.interfaceBox(it, sx, sy) }));
+    const plan = this.panel.plan(things, size);
+    const draw = (it) => {
+      this.ctx.setTransform(sx, 0, 0, sy, 0, 0);
       if (it.k === 't') this.drawText(it); else this.drawImage(it);
+    };
+    if (plan.make) {
+      this.ctx = this.panel.target(this.canvas.width, this.canvas.height, plan.boxes);
+      try { for (const i of plan.held) draw(items[i]); } finally { this.ctx = ctx; }
     }
+    if (plan.held.size) this.panel.copyTo(ctx);
+    items.forEach((it, i) => { if (!plan.held.has(i)) draw(it); });
+  }
+
+  // A name for everything an interface item's look depends on; the chest, its
+  // opening and the critical hit's burst move with the frame.
+  interfaceKey(it) {
+    const moving = it.d === 'Battle/UI/Case' || it.d === 'Battle/UI/CaseOpen' || it.d === 'Battle/UI/CriticalText';
+    return `${it.k}|${it.d || ''}|${it.t || ''}|${it.x},${it.y},${it.w},${it.h}|${it.c.join(',')}|${it.f},${it.fm},${it.fs},${it.al}` +
+      (moving ? `|${this.frame}` : '');
+  }
+
+  // The box (device pixels) an interface item may draw into.
+  interfaceBox(it, sx, sy) {
+    let x0 = it.x, y0 = it.y, x1 = it.x + it.w, y1 = it.y + it.h;
+    if (it.d === 'Battle/UI/CaseOpen') {
+      // Rays around it and coins flying to the counters at the top.
+      x0 = 0; y0 = 0; x1 = this.w / sx * this.dpr; y1 = this.h / sy * this.dpr;
+    } else if (it.k === 't' && it.t) {
+      const t = this.textLayout(it);
+      x0 = Math.min(x0, t.x0); x1 = Math.max(x1, t.x1); y0 = Math.min(y0, t.y0); y1 = Math.max(y1, t.y1);
+    } else {
+      // A critical hit's burst and the chest's shaking reach outside the box.
+      const k = it.d === 'Battle/UI/CriticalText' ? 1.2 : it.d === 'Battle/UI/Case' ? 0.15 : 0;
+      x0 -= it.w * k; x1 += it.w * k; y0 -= it.h * k * 1.5; y1 += it.h * k * 1.5;
+    }
+    return [x0 * sx - 3, y0 * sy - 3, x1 * sx + 3, y1 * sy + 3];
   }
 
   // The look of a sprite path with the item's colour (and material) applied.
@@ -810,28 +898,43 @@ export class Renderer {
   drawText(it) {
     if (!it.t || it.c[3] <= 0) return;
     const ctx = this.ctx;
-    const size = it.fs > 0 ? it.fs : 16;
-    ctx.font = `${size}px ${FONT_STACK}`;
-    const lines = this.wrap(it.t, it.w);
-    const lh = size * 1.25;
-    const col = it.al % 3, row = Math.floor(it.al / 3);  // TextAnchor: upper/middle/lower x left/center/right
-    ctx.textAlign = col === 0 ? 'left' : col === 1 ? 'center' : 'right';
+    const t = this.textLayout(it);
+    ctx.font = t.font;
+    ctx.textAlign = t.align;
     ctx.textBaseline = 'middle';
-    const x = col === 0 ? it.x : col === 1 ? it.x + it.w / 2 : it.x + it.w;
-    const total = lines.length * lh;
-    let y = row === 0 ? it.y : row === 1 ? it.y + (it.h - total) / 2 : it.y + it.h - total;
-    y += lh / 2;
-    ctx.lineWidth = Math.max(2, size * 0.12);
+    ctx.lineWidth = t.stroke;
     ctx.lineJoin = 'round';
     // Light words get a dark outline; dark words (on light panels) a faint light one.
     ctx.strokeStyle = luminance(it.c) < 0.4 ? `rgba(255,255,255,${(0.35 * it.c[3]).toFixed(3)})`
       : `rgba(0,0,0,${(0.45 * it.c[3]).toFixed(3)})`;
     ctx.fillStyle = rgba(it.c);
-    for (const line of lines) {
-      ctx.strokeText(line, x, y);
-      ctx.fillText(line, x, y);
-      y += lh;
+    let y = t.y;
+    for (const line of t.lines) {
+      ctx.strokeText(line, t.x, y);
+      ctx.fillText(line, t.x, y);
+      y += t.lh;
     }
+  }
+
+  // Where a text item's lines go (in the draw list's units): its font, lines,
+  // anchor, the first line's middle, the line height and the box they fill.
+  textLayout(it) {
+    const ctx = this.ctx;
+    const size = it.fs > 0 ? it.fs : 16;
+    const font = `${size}px ${FONT_STACK}`;
+    ctx.font = font;
+    const lines = this.wrap(it.t, it.w);
+    const lh = size * 1.25;
+    const col = it.al % 3, row = Math.floor(it.al / 3);  // TextAnchor: upper/middle/lower x left/center/right
+    const align = col === 0 ? 'left' : col === 1 ? 'center' : 'right';
+    const x = col === 0 ? it.x : col === 1 ? it.x + it.w / 2 : it.x + it.w;
+    const total = lines.length * lh;
+    let y = row === 0 ? it.y : row === 1 ? it.y + (it.h - total) / 2 : it.y + it.h - total;
+    const stroke = Math.max(2, size * 0.12);
+    const widest = Math.max(0, ...lines.map((l) => ctx.measureText(l).width)) + stroke * 2;
+    const x0 = col === 0 ? x - stroke : col === 1 ? x - widest / 2 : x - widest;
+    return { font, lines, align, x, y: y + lh / 2, lh, stroke,
+      x0, x1: x0 + widest, y0: y - stroke, y1: y + total + stroke };
   }
 
   // Greedy wrapping to the box width: at spaces for words, anywhere between

@@ -1,0 +1,140 @@
+// Things that stay still, drawn once and copied. A frame of the battle draws a
+// few hundred pictures, and without a GPU each draw has a fixed cost far above
+// that of its pixels; most of the board (its cells, the pieces' plates, their
+// stars) and of the interface (the cards, the buttons) look the same frame
+// after frame. A layer holds those and is copied in one go (or in a few bands)
+// in their place.
+//
+// The renderer names each thing by a text of everything its look depends on
+// (the frame number too, for things that pulse or turn) and gives the box it
+// may draw into, in device pixels, in drawing order. A thing goes into the
+// layer when its name has been in the last few frames and nothing drawn before
+// it that is not in the layer overlaps it: the layer is drawn first, so what
+// it holds must not cover anything that was drawn under it. A frame whose
+// things no longer allow the layer draws them the usual way, and a layer is
+// made again once they have settled.
+
+// Frames a name must have been seen in before its thing is held (a card dragged
+// over the board changes highlights every few frames; a layer remade each
+// time would cost more than it saves).
+const STEADY_FRAMES = 3;
+// Fewer things than this are not worth a layer.
+const MIN_ITEMS = 8;
+// Bands of the layer closer than this (device pixels) are copied as one.
+const BAND_GAP = 16;
+
+const overlaps = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+
+export class StillLayer {
+  // opaque: the layer covers the whole screen and is drawn first, its
+  // background included (the caller fills it); else it is transparent and is
+  // copied in bands around what it holds.
+  constructor(opaque) {
+    this.opaque = opaque;
+    this.canvas = null;
+    this.keys = [];     // the names it holds, in drawing order
+    this.size = '';     // the screen and scale it was made for
+    this.bands = [];    // [x, y, w, h] copied from it
+    this.recent = [];   // sets of the names of the last frames
+  }
+
+  // Called once per frame with the things ([{ key, box: [x0, y0, x1, y1] }], in
+  // drawing order) and a text of the screen's size and scale. Returns the
+  // indices of the things the layer holds (the caller draws the others) and
+  // whether the layer is to be made now (the caller draws those into target()).
+  plan(things, size) {
+    this.recent.push(new Set(things.map((t) => t.key)));
+    if (this.recent.length > STEADY_FRAMES) this.recent.shift();
+    const current = this.canvas && size === this.size ? this.match(things) : null;
+    const chosen = this.choose(things);
+    if (current && chosen.length < current.length + MIN_ITEMS) return { held: new Set(current), make: false };
+    if (chosen.length < MIN_ITEMS) {
+      if (current) return { held: new Set(current), make: false };
+      this.drop();
+      return { held: new Set(), make: false };
+    }
+    this.keys = chosen.map((i) => things[i].key);
+    this.size = size;
+    this.bands = [];
+    return { held: new Set(chosen), make: true, boxes: chosen.map((i) => things[i].box) };
+  }
+
+  // The indices of the layer's things in this frame, or null when it cannot be used:
+  // one of them is gone or changed, or a thing drawn before one of them that it
+  // does not hold overlaps it.
+  match(things) {
+    const at = [];
+    let k = 0;
+    for (let i = 0; i < things.length && k < this.keys.length; i++) {
+      if (things[i].key === this.keys[k]) { at.push(i); k++; }
+    }
+    if (k < this.keys.length) return null;
+    const held = new Set(at);
+    for (let i = 0; i < things.length; i++) {
+      if (held.has(i)) continue;
+      for (const j of at) if (j > i && overlaps(things[i].box, things[j].box)) return null;
+    }
+    return at;
+  }
+
+  // The things that could be held now: seen in each of the last frames and not
+  // over anything drawn before them that is left out.
+  choose(things) {
+    if (this.recent.length < STEADY_FRAMES) return [];
+    const out = [], left = [];
+    for (let i = 0; i < things.length; i++) {
+      const t = things[i];
+      if (this.recent.every((s) => s.has(t.key)) && !left.some((b) => overlaps(b, t.box))) out.push(i);
+      else left.push(t.box);
+    }
+    return out;
+  }
+
+  // The layer's canvas, cleared, for the caller to draw the held things into
+  // (boxes: theirs, to place the bands of a transparent layer).
+  target(width, height, boxes) {
+    if (!this.canvas || this.canvas.width !== width || this.canvas.height !== height) {
+      this.canvas = document.createElement('canvas');
+      this.canvas.width = width;
+      this.canvas.height = height;
+    }
+    const g = this.canvas.getContext('2d', { alpha: !this.opaque });
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    if (!this.opaque) g.clearRect(0, 0, width, height);
+    this.bands = this.opaque ? [[0, 0, width, height]] : bandsOf(boxes, width, height);
+    return g;
+  }
+
+  // Copies the layer onto ctx (drawn with no transform).
+  copyTo(ctx) {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    for (const [x, y, w, h] of this.bands) ctx.drawImage(this.canvas, x, y, w, h, x, y, w, h);
+  }
+
+  drop() {
+    this.canvas = null;
+    this.keys = [];
+    this.size = '';
+    this.bands = [];
+  }
+}
+
+// Whole-pixel rectangles covering the boxes, clipped to the screen: boxes whose
+// rows meet (or nearly) share a band as wide as they are together.
+export function bandsOf(boxes, width, height) {
+  const rows = boxes.map((b) => [Math.max(0, Math.floor(b[0])), Math.max(0, Math.floor(b[1])),
+    Math.min(width, Math.ceil(b[2])), Math.min(height, Math.ceil(b[3]))])
+    .filter((b) => b[2] > b[0] && b[3] > b[1]).sort((a, b) => a[1] - b[1]);
+  const bands = [];
+  for (const b of rows) {
+    const last = bands[bands.length - 1];
+    if (last && b[1] <= last[3] + BAND_GAP) {
+      last[0] = Math.min(last[0], b[0]); last[2] = Math.max(last[2], b[2]); last[3] = Math.max(last[3], b[3]);
+    } else {
+      bands.push([...b]);
+    }
+  }
+  return bands.map((b) => [b[0], b[1], b[2] - b[0], b[3] - b[1]]);
+}
