@@ -59,8 +59,9 @@ function box(it) {
 // A full ranked field made from a real one: its board and pieces, 100 enemies
 // of every kind (bosses among them) walking, attacking, stunned, slowed,
 // burning and dying across the three lanes, arrows and shells in flight, hit
-// sparks and blasts.
-function fullField(list) {
+// sparks and blasts. Frame `step` of it has the enemies a little further on
+// their way and in their clips, and the arrows and shells further in flight.
+function fullField(list, step = 0) {
   const world = list.world.filter((it) => !/^(Enemy|Boss)\//.test(it.d));
   const cells = list.world.filter((it) => /^Cell\d+$/.test(it.n) && Number(it.n.slice(4)) < 30)
     .sort((a, b) => Number(a.n.slice(4)) - Number(b.n.slice(4))).map(box);
@@ -72,12 +73,12 @@ function fullField(list) {
   for (let i = 0; i < 100; i++) {
     const row = rows[i % 3], cell = row[3 + (Math.floor(i / 3) % 7)];
     const boss = i % 25 === 0;
-    const x = cell.x0 + ((i * 37) % 100) / 100 * (cell.x1 - cell.x0), base = cell.y0 + (cell.y1 - cell.y0) * 0.7;
+    const x = cell.x0 + ((i * 37) % 100) / 100 * (cell.x1 - cell.x0) - step * 0.25, base = cell.y0 + (cell.y1 - cell.y0) * 0.7;
     const [a, ae] = boss ? ['BossWalk', []] : clips[i % clips.length];
     const d = boss ? BOSSES[(i / 25) % 10] : ENEMIES[i % 20];
     const w = cellW * (boss ? 1.3 : 0.85);
     const m = boss ? 'Enemy/Material/Normal' : mats[i % mats.length];
-    enemies.push({ d, m, c: [1, 1, 1, 1], n: 'body', a, at: ((i * 0.137) % 1), ae, flat: false, cx: x, cy: base - w / 2, sw: w, sh: w });
+    enemies.push({ d, m, c: [1, 1, 1, 1], n: 'body', a, at: ((i * 0.137 + step / 60) % 1), ae, flat: false, cx: x, cy: base - w / 2, sw: w, sh: w });
     if (boss) enemies.push({ d: d.replace('Body', 'Head'), m, c: [1, 1, 1, 1], n: 'head', a, at: 0, ae: [], flat: false, cx: x, cy: base - w * 1.2, sw: w * 0.55, sh: w * 0.35 });
     if (i % 5 === 1) {
       const hit = ['Effect/Look/Water', 'Effect/Look/Fire', 'Effect/Look/Thunder', 'Effect/Look/None'][i % 4];
@@ -86,7 +87,7 @@ function fullField(list) {
   }
   for (let i = 0; i < 30; i++) {
     const row = rows[i % 3], cell = row[1 + (i % 6)];
-    const y = cell.y0 + (cell.y1 - cell.y0) * 0.4, x = cell.x0 + (i % 4) * cellW * 0.25;
+    const y = cell.y0 + (cell.y1 - cell.y0) * 0.4, x = cell.x0 + (i % 4) * cellW * 0.25 + step * 2;
     if (i % 3 === 0) effects.push({ d: 'Chess/Shell', m: '', c: [1, 1, 1, 1], n: 'bullet', flat: false, cx: x, cy: y, sw: cellW * 0.25, sh: cellW * 0.25 });
     else {
       const h = cellW * 0.25;
@@ -99,7 +100,7 @@ function fullField(list) {
     effects.push({ d: 'Effect/Look/BulletBomb', m: '', c: [1, 1, 1, 1], n: 'blast', flat: false,
       cx: (cell.x0 + cell.x1) / 2, cy: (cell.y0 + cell.y1) / 2, sw: cellW, sh: cellW * 0.8 });
   }
-  return { ...list, world: [...world, ...enemies, ...effects] };
+  return { ...list, frame: (list.frame || 0) + step, world: [...world, ...enemies, ...effects] };
 }
 
 describe('the game\'s art and sound', () => {
@@ -184,6 +185,67 @@ describe('the game\'s art and sound', () => {
     } finally { await context.close(); }
   });
 
+  test('the still parts of the board and the interface drawn from their layers look as drawn item by item', async (t) => {
+    if (!served) { t.skip('no site was built'); return; }
+    const { context, page } = await openScene('RankScene', SIZES[0]);
+    try {
+      await page.waitForFunction(() => window.gemguard.objects().some((o) => o.tag === 'Enemy' && o.active), null, { timeout: 30000, polling: 200 });
+      const real = await page.evaluate(() => window.gemguard.drawList());
+      // Twelve frames of a full field in which, besides what moves, a cell lights
+      // up from the seventh on, a piece's plate goes from the ninth, the counter
+      // changes from the fifth and a card's bar shrinks from the sixth.
+      const cell = real.world.findIndex((it) => /^Battle\/Cell/.test(it.d));
+      const plate = real.world.findIndex((it) => /^Chess\/Weapon/.test(it.d));
+      const counter = real.ui.findIndex((it) => it.k === 't' && it.t);
+      const bar = real.ui.findIndex((it) => it.d === 'Battle/UI/HpFill');
+      assert.ok(cell >= 0 && plate >= 0 && counter >= 0 && bar >= 0, 'the field has a cell, a plate, a counter and a bar');
+      const frames = Array.from({ length: 12 }, (_, step) => {
+        const f = fullField(real, step);
+        const world = f.world.map((it, i) => (i === cell && step >= 6 ? { ...it, c: [0.55, 1, 0.55, 1] } : it))
+          .filter((_, i) => !(i === plate && step >= 8));
+        const ui = f.ui.map((it, i) => (i === counter && step >= 4 ? { ...it, t: '12' }
+          : i === bar && step >= 5 ? { ...it, w: it.w * (1 - step * 0.05) } : it));
+        return { ...f, world, ui };
+      });
+      await page.evaluate((l) => window.gemguard.paint(l, l.length), frames);
+      await page.waitForFunction(() => window.gemguard.picturesLoading() === 0, null, { timeout: 20000, polling: 100 });
+      const result = await page.evaluate((lists) => {
+        const canvas = document.querySelector('canvas');
+        const g = canvas.getContext('2d');
+        const run = (on) => {
+          window.gemguard.stillLayers(on);
+          window.gemguard.paint(lists, lists.length);  // pictures made, layers settled
+          return lists.map((l) => {
+            window.gemguard.paint(l, 1);
+            held.push(window.gemguard.stillHeld());
+            return g.getImageData(0, 0, canvas.width, canvas.height).data;
+          });
+        };
+        const held = [];
+        const layered = run(true);
+        const inLayers = held.splice(0);
+        const plain = run(false);
+        window.gemguard.stillLayers(true);
+        return { inLayers, frames: layered.map((a, k) => {
+          const b = plain[k];
+          let off = 0, worst = 0;
+          for (let i = 0; i < a.length; i += 4) {
+            const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]), Math.abs(a[i + 2] - b[i + 2]));
+            if (d > 3) off++;
+            if (d > worst) worst = d;
+          }
+          return { frame: k, off, worst };
+        }) };
+      }, frames);
+      t.diagnostic(`layered vs item by item: ${JSON.stringify(result)}`);
+      for (const r of result.frames) assert.equal(r.off, 0, `frame ${r.frame}: ${r.off} pixels differ by more than 3 (at most ${r.worst})`);
+      // The layers were used: they held most of the board and of the interface.
+      for (const [k, h] of result.inLayers.entries()) {
+        assert.ok(h.ground > 50 && h.panel > 40, `frame ${k}: the layers held ${h.ground} board items and ${h.panel} interface items`);
+      }
+    } finally { await context.close(); }
+  });
+
   test('each piece kind, enemy and boss draws its own picture; water, fire and thunder differ in shape', async (t) => {
     if (!served) { t.skip('no site was built'); return; }
     const { context, page } = await openScene('RankScene', SIZES[1]);
@@ -249,15 +311,15 @@ describe('the game\'s art and sound', () => {
         await page.evaluate(() => window.gemguard.waitFrames(60));
         const real = await page.evaluate(() => window.gemguard.drawList());
         const field = fullField(real);
-        // Three runs of 60 frames of the field as the player sees it: one frame asks for
-        // every picture, the measuring waits until they have loaded, and the first frames
-        // then rasterise them.
-        const measure = async (list) => {
-          await page.evaluate((l) => window.gemguard.paint(l, 1), list);
+        const frames = Array.from({ length: 60 }, (_, step) => fullField(real, step));
+        // Three runs of 60 frames of the field as the player sees it (what moves moves
+        // from frame to frame): the frames ask for every picture, the measuring waits
+        // until they have loaded, and one pass over the frames then rasterises them.
+        const measure = async (lists) => {
+          await page.evaluate((l) => window.gemguard.paint(l, l.length), lists);
           await page.waitForFunction(() => window.gemguard.picturesLoading() === 0, null, { timeout: 20000, polling: 100 });
-          return page.evaluate((l) => {
-          const list = l;
-          window.gemguard.paint(list, 20);
+          return page.evaluate((list) => {
+          window.gemguard.paint(list, 60);
           const made = window.gemguard.picturesMade();
           const out = [];
           for (let r = 0; r < 3; r++) {
@@ -265,10 +327,10 @@ describe('the game\'s art and sound', () => {
             out.push({ median: ms[30], p95: ms[57], made: window.gemguard.picturesMade() - made });
           }
           return out;
-        }, list);
+        }, lists);
         };
-        const runs = await measure(field);
-        const realRuns = await measure(real);
+        const runs = await measure(frames);
+        const realRuns = await measure([real]);
         const medians = runs.map((r) => r.median).sort((a, b) => a - b);
         const realMedians = realRuns.map((r) => r.median).sort((a, b) => a - b);
         figures.fullField[size.name] = { items: field.world.length, canvas: `${size.viewport.width}x${size.viewport.height}@${size.deviceScaleFactor || 1}`,

@@ -99,6 +99,31 @@ export class PictureCache {
     return e;
   }
 
+  // Pictures that always go together (a piece's badge and token, a pair of
+  // flames) drawn once into one canvas, so that they cost one copy. parts()
+  // gives them as [{ canvas, x, y }] with their top left corners relative to
+  // an anchor point; returns the canvas and the anchor's place in it, or null
+  // while a part is missing.
+  group(key, parts) {
+    const known = this.map.get(key);
+    if (known) return known;
+    const list = parts();
+    if (!list.length || list.some((q) => !q.canvas)) return null;
+    const at = list.map((q) => ({ canvas: q.canvas, x: Math.round(q.x), y: Math.round(q.y) }));
+    const x0 = Math.min(...at.map((q) => q.x)), y0 = Math.min(...at.map((q) => q.y));
+    const x1 = Math.max(...at.map((q) => q.x + q.canvas.width)), y1 = Math.max(...at.map((q) => q.y + q.canvas.height));
+    if ((x1 - x0) * (y1 - y0) > 1024 * 1024) return null;
+    if (this.map.size >= 900) this.map.clear();
+    const canvas = document.createElement('canvas');
+    this.made++;
+    canvas.width = x1 - x0; canvas.height = y1 - y0;
+    const g = canvas.getContext('2d');
+    for (const q of at) g.drawImage(q.canvas, q.x - x0, q.y - y0);
+    const e = { canvas, ox: -x0, oy: -y0 };
+    this.map.set(key, e);
+    return e;
+  }
+
   // A picture laid on the board: the square [-100, 100]^2 mapped by the
   // device-pixel affine map (a, b, c, d), turned by `turn` and scaled by k in
   // its own plane, drawn once into a screen-aligned canvas. Returns the canvas

@@ -76,19 +76,29 @@ export function installAutomation({ bridge, canvas, renderer, stats, warnings, v
       String(material)))),
     waitFrames: (n) => waitFrames(Math.max(1, n | 0)),
     // Paints a draw list (as drawList() gives it) the given number of times
-    // and returns the milliseconds of each (for the art's frame-time figures).
+    // and returns the milliseconds of each (for the art's frame-time figures);
+    // given several lists, paints them in turn.
     paint(list, times = 1) {
+      const lists = Array.isArray(list) ? list : [list];
       const ms = [];
       // Reading a pixel back makes the browser finish painting before the clock stops.
       const probe = canvas.getContext('2d');
       for (let i = 0; i < Math.max(1, times | 0); i++) {
         const t0 = performance.now();
-        renderer.draw(list);
+        renderer.draw(lists[i % lists.length]);
         probe.getImageData(0, 0, 1, 1);
         ms.push(performance.now() - t0);
       }
       return ms;
     },
+    // Whether the still parts of the board and the interface are drawn from
+    // their layers (on by default); off, every item is drawn every frame.
+    stillLayers(on) {
+      renderer.ground.enabled = renderer.panel.enabled = !!on;
+      return true;
+    },
+    // How many items the still layers hold in the last frame painted.
+    stillHeld: () => ({ ground: renderer.ground.keys.length, panel: renderer.panel.keys.length }),
     // The page paints this list instead of the game's until hold(null) (a
     // prepared field for screenshots); the game itself runs on.
     hold(list) { renderer.held = list || null; return true; },

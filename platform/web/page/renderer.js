@@ -264,13 +264,21 @@ export class Renderer {
       const pulsing = img && PULSING.test(look.image);
       const p = it.p;
       const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
-      // Pictures laid flat take up to 1.5 times their footprint (pulsing ones 3).
-      const k = pulsing ? 3 : 1.6;
-      const rx = (Math.max(p[0], p[2], p[4], p[6]) - Math.min(p[0], p[2], p[4], p[6])) / 2 * k * sx + 2;
-      const ry = (Math.max(p[1], p[3], p[5], p[7]) - Math.min(p[1], p[3], p[5], p[7])) / 2 * k * sy + 2;
+      // A flat thing draws within its footprint, except a label (upright, as
+      // wide as the footprint) and pulsing or turning pictures (up to three
+      // times as far from the middle).
+      const k = pulsing ? 3 : 1;
+      const outline = [];
+      for (let j = 0; j < 8; j += 2) outline.push((cx + (p[j] - cx) * k) * sx, (cy + (p[j + 1] - cy) * k) * sy);
+      const xs = [outline[0], outline[2], outline[4], outline[6]], ys = [outline[1], outline[3], outline[5], outline[7]];
+      let box = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+      if (look.label) {
+        const half = (box[2] - box[0]) * 0.75;
+        box = [cx * sx - half, cy * sy - half, cx * sx + half, cy * sy + half];
+      }
       flat.push(it);
       things.push({ key: `${it.d}|${it.m}|${it.c.join(',')}|${p.join(',')}|${img ? 1 : 0}${pulsing ? `|${this.frame}` : ''}`,
-        box: [cx * sx - rx, cy * sy - ry, cx * sx + rx, cy * sy + ry] });
+        box, outline: look.label ? null : outline });
     }
     const size = `${this.canvas.width}x${this.canvas.height}|${sx}|${sy}`;
     const plan = this.ground.plan(things, size);
@@ -516,10 +524,17 @@ export class Renderer {
       if (e) ctx.drawImage(e.canvas, Math.round(x - e.ox), Math.round(y - h * 1.02 - e.oy));
     }
     if (/Fire/.test(it.m)) {
-      for (const [ox, ph] of [[-0.22, 0], [0.2, 1]]) {
-        const step = (Math.floor(f / 5) + ph) % 3;
-        mark('art/elements/fire.svg', x + ox * w, y - h * (0.55 + 0.04 * step), w * [0.24, 0.28, 0.32][step]);
-      }
+      // Two flames flickering out of step, made into one picture per step.
+      const file = 'art/elements/fire.svg';
+      const img = this.picture(file);
+      const step = Math.floor(f / 5) % 3;
+      const pair = img && this.pictures.group(`flames|${Math.round(w)}x${Math.round(h)}|${step}`, () =>
+        [[-0.22, 0], [0.2, 1]].map(([ox, ph]) => {
+          const s = (step + ph) % 3;
+          const pic = this.pictures.get(file, img, w * [0.24, 0.28, 0.32][s], w * [0.24, 0.28, 0.32][s], null);
+          return pic ? { canvas: pic, x: ox * w - pic.width / 2, y: -h * (0.55 + 0.04 * s) - pic.height / 2 } : { canvas: null };
+        }));
+      if (pair) ctx.drawImage(pair.canvas, Math.round(x - pair.ox), Math.round(y - pair.oy));
     }
     if (/Water/.test(it.m)) {
       const drop = (f % 30) / 30;
@@ -553,21 +568,32 @@ export class Renderer {
     ctx.scale(m.kx, m.ky);
     ctx.drawImage(pic, -w / 2, -h, w, h);
     ctx.globalAlpha = 1;
+    // At its feet, the element's badge and the chess character's token, made
+    // into one picture.
     const plate = this.plates.find((q) => Math.hypot(q.x - cx, q.y - (base - bw * 0.2)) < bw * 0.5 && q.el !== 'none');
-    if (plate) {
-      const file = `art/elements/${plate.el}.svg`;
-      const eimg = this.picture(file);
-      const s = bw * 0.3 * sx;
-      const badge = eimg && this.pictures.get(file, eimg, s, s, null);
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      if (badge) ctx.drawImage(badge, Math.round((cx - bw * 0.46) * sx), Math.round((base - bw * 0.36) * sy - s / 2));
-    }
-    if (look.label) {
-      const r = bw * 0.17;
-      const token = this.cachedShape({ shape: 'disc', color: [0.69, 0.16, 0.12, look.color[3]], label: look.label, edge: null },
-        r * 2 * sx, r * 2 * sy, false, true);
-      if (token) this.blit(token, (cx + bw * 0.3 - r) * sx, (base - r * 1.3) * sy, r * 2 * sx, r * 2 * sy);
-    }
+    const el = plate ? plate.el : '';
+    if (!el && !look.label) return;
+    const key = `foot|${el}|${look.label}|${look.color[3].toFixed(2)}|${Math.round(bw * sx)}x${Math.round(bw * sy)}`;
+    const foot = this.pictures.group(key, () => {
+      const parts = [];
+      if (el) {
+        const file = `art/elements/${el}.svg`;
+        const eimg = this.picture(file);
+        const s = bw * 0.3 * sx;
+        parts.push({ canvas: eimg && this.pictures.get(file, eimg, s, s, null), x: -bw * 0.46 * sx, y: -bw * 0.36 * sy - s / 2 });
+      }
+      if (look.label) {
+        const r = bw * 0.17;
+        const token = this.cachedShape({ shape: 'disc', color: [0.69, 0.16, 0.12, look.color[3]], label: look.label, edge: null },
+          r * 2 * sx, r * 2 * sy, false, true);
+        // Centred on its box, as blit places it.
+        if (token) parts.push({ canvas: token, x: (bw * 0.3 - r) * sx + (r * 2 * sx - token.width) / 2, y: -r * 1.3 * sy + (r * 2 * sy - token.height) / 2 });
+        else parts.push({ canvas: null });
+      }
+      return parts;
+    });
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    if (foot) ctx.drawImage(foot.canvas, Math.round(cx * sx - foot.ox), Math.round(base * sy - foot.oy));
   }
 
   // Turning rays of light behind the open chest.

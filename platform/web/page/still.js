@@ -23,7 +23,41 @@ const MIN_ITEMS = 8;
 // Bands of the layer closer than this (device pixels) are copied as one.
 const BAND_GAP = 16;
 
-const overlaps = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+// Closer than this (device pixels), two things may touch through their
+// smoothed edges.
+const TOUCH = 1.5;
+
+// Whether the outline p (x0, y0, x1, y1, ...: a convex polygon, either way
+// round) has an edge whose line has all of q on its outer side.
+function separatedBy(p, q) {
+  const n = p.length / 2;
+  let area = 0;
+  for (let i = 0; i < n; i++) {
+    const j = (i + 1) % n;
+    area += p[2 * i] * p[2 * j + 1] - p[2 * j] * p[2 * i + 1];
+  }
+  const turn = area >= 0 ? 1 : -1;
+  for (let i = 0; i < n; i++) {
+    const j = (i + 1) % n;
+    const ex = p[2 * j] - p[2 * i], ey = p[2 * j + 1] - p[2 * i + 1];
+    const len = Math.hypot(ex, ey);
+    if (len === 0) continue;
+    // Outward normal: to the right of the edge for a counter-clockwise outline.
+    const nx = (ey / len) * turn, ny = (-ex / len) * turn;
+    let min = Infinity;
+    for (let k = 0; k < q.length; k += 2) min = Math.min(min, (q[k] - p[2 * i]) * nx + (q[k + 1] - p[2 * i + 1]) * ny);
+    if (min > TOUCH) return true;
+  }
+  return false;
+}
+
+// Boxes are [x0, y0, x1, y1]; things laid on the board also give their outline.
+function overlaps(a, b) {
+  const A = a.box, B = b.box;
+  if (!(A[0] < B[2] + TOUCH && B[0] < A[2] + TOUCH && A[1] < B[3] + TOUCH && B[1] < A[3] + TOUCH)) return false;
+  if (!a.outline || !b.outline) return true;
+  return !separatedBy(a.outline, b.outline) && !separatedBy(b.outline, a.outline);
+}
 
 export class StillLayer {
   // opaque: the layer covers the whole screen and is drawn first, its
@@ -36,13 +70,19 @@ export class StillLayer {
     this.size = '';     // the screen and scale it was made for
     this.bands = [];    // [x, y, w, h] copied from it
     this.recent = [];   // sets of the names of the last frames
+    this.enabled = true;
   }
 
-  // Called once per frame with the things ([{ key, box: [x0, y0, x1, y1] }], in
-  // drawing order) and a text of the screen's size and scale. Returns the
+  // Called once per frame with the things ([{ key, box: [x0, y0, x1, y1], outline }],
+  // in drawing order; outline, for things laid on the board, is the convex
+  // polygon they draw within) and a text of the screen's size and scale. Returns the
   // indices of the things the layer holds (the caller draws the others) and
   // whether the layer is to be made now (the caller draws those into target()).
   plan(things, size) {
+    if (!this.enabled) {
+      this.drop();
+      return { held: new Set(), make: false };
+    }
     this.recent.push(new Set(things.map((t) => t.key)));
     if (this.recent.length > STEADY_FRAMES) this.recent.shift();
     const current = this.canvas && size === this.size ? this.match(things) : null;
@@ -72,7 +112,7 @@ export class StillLayer {
     const held = new Set(at);
     for (let i = 0; i < things.length; i++) {
       if (held.has(i)) continue;
-      for (const j of at) if (j > i && overlaps(things[i].box, things[j].box)) return null;
+      for (const j of at) if (j > i && overlaps(things[i], things[j])) return null;
     }
     return at;
   }
@@ -84,8 +124,8 @@ export class StillLayer {
     const out = [], left = [];
     for (let i = 0; i < things.length; i++) {
       const t = things[i];
-      if (this.recent.every((s) => s.has(t.key)) && !left.some((b) => overlaps(b, t.box))) out.push(i);
-      else left.push(t.box);
+      if (this.recent.every((s) => s.has(t.key)) && !left.some((u) => overlaps(u, t))) out.push(i);
+      else left.push(t);
     }
     return out;
   }
