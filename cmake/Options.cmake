@@ -20,6 +20,17 @@ if(GG_WASM)
   # Node 20 and Chromium run them as they are.
   target_compile_options(gg_options INTERFACE -fwasm-exceptions)
   target_link_options(gg_options INTERFACE -fwasm-exceptions)
+  # Set for every target of the browser build (GoogleTest too), so that all of a
+  # program's parts agree on them:
+  # - link-time optimisation: unused code goes across files, and the frame's code is
+  #   inlined across files (each file keeps its own -O3 or -Oz);
+  # - libc++'s smaller std::function: one small table of functions per stored
+  #   callable instead of a class of its own with a virtual table and its type's
+  #   information (the game keeps several hundred callbacks). libc++'s compiled
+  #   library takes no std::function, so only the headers are concerned.
+  add_compile_options(-flto)
+  add_link_options(-flto)
+  add_compile_definitions(_LIBCPP_ABI_OPTIMIZED_FUNCTION)
 else()
   find_package(Threads REQUIRED)
 endif()
