@@ -14,6 +14,7 @@
 #include "engine/Random.h"
 #include "engine/Sequence.h"
 #include "model/ChessUtils.h"
+#include "model/JsonText.h"
 #include "model/Utils.h"
 #include "model/level/LevelDocument.h"
 
@@ -149,7 +150,7 @@ void CheckpointManager::Complete(bool success, std::string answer, bool ranked) 
     checkPointBase = std::move(*parsed.level);
     // The server picks each battle's seed; a document without one plays seed 1.
     battleSeed = 1;
-    const nlohmann::json document = nlohmann::json::parse(answer, nullptr, false);
+    const nlohmann::json document = ParseJsonOrDiscarded(answer);
     if (document.is_object()) {
         const auto seed = document.find("battleSeed");
         if (seed != document.end() && seed->is_number_unsigned()) {
@@ -203,7 +204,7 @@ void CheckpointManager::Watch(const std::string& playerId, const std::string& ch
 
 bool CheckpointManager::StartPlayback(const std::string& answer, const std::string& checkpointId,
                                       const std::string& returnScene) {
-    const nlohmann::json doc = nlohmann::json::parse(answer, nullptr, false);
+    const nlohmann::json doc = ParseJsonOrDiscarded(answer);
     if (!doc.is_object() || !doc.contains("level") || !doc.contains("replay") ||
         !doc["replay"].is_string() || !doc.contains("seed") || !doc["seed"].is_number_unsigned()) {
         eng::Debug::Log("CheckpointManager : the replay of " + checkpointId + " does not read");

@@ -8,6 +8,7 @@
 
 #include "client/net/BackendService.h"
 #include "model/JsonRecord.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -16,7 +17,7 @@ template <typename Record>
 bool ReadResult(const CloudFunctionResult& result, Record& out, std::string& error) {
     nlohmann::json value;
     if (result.value.is_string()) {
-        value = nlohmann::json::parse(result.value.get<std::string>(), nullptr, false);
+        value = ParseJsonOrDiscarded(result.value.get<std::string>());
         if (value.is_discarded()) {
             error = "the result is not a JSON document";
             return false;

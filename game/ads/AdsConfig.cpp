@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/FileText.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -61,7 +62,7 @@ void ReadTexts(const json& doc, const char* lang, AdsTexts& t) {
 
 bool AdsConfig::Parse(const std::string& text, AdsConfig* out, std::string* error) {
     try {
-        const json doc = json::parse(text);
+        const json doc = ParseJson(text);
         if (!doc.is_object()) throw std::runtime_error("the document must be an object");
         AdsConfig c = *out;
         ReadNumber(doc, "loadSeconds", c.loadSeconds);

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Screen.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -23,7 +24,7 @@ bool Number(const nlohmann::json& e, const char* key, double& out) {
 bool BattlePlayback::Load(const std::string& text) {
     entries_.clear();
     next_ = 0;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json doc = ParseJsonOrDiscarded(text);
     if (!doc.is_array()) return false;
     for (const auto& e : doc) {
         if (!e.is_object() || !e.contains("do") || !e["do"].is_string()) continue;

@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "model/JsonRecord.h"
+#include "model/JsonText.h"
 #include "model/level/LevelFields.h"
 
 namespace gg {
 
 bool ReadBattleResult(const std::string& text, BattleResult& result, std::string& error) {
     result = BattleResult{};
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json doc = ParseJsonOrDiscarded(text);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "the answer is not a JSON object";
         return false;

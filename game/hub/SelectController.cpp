@@ -26,6 +26,7 @@
 #include "game/hub/RewardController.h"
 #include "game/hub/ShopController.h"
 #include "model/ChessUtils.h"
+#include "model/JsonText.h"
 #include "model/Utils.h"
 
 namespace gg {
@@ -67,9 +68,9 @@ void StackCells(const std::vector<eng::Ref<eng::GameObject>>& list, eng::GameObj
 // The result as a JSON value (a text holding JSON is read); discarded when it is not JSON.
 nlohmann::json ResultJson(const CloudFunctionResult& result) {
     if (result.value.is_string()) {
-        return nlohmann::json::parse(result.value.get<std::string>(), nullptr, false);
+        return ParseJsonOrDiscarded(result.value.get<std::string>());
     }
-    return nlohmann::json::parse(result.value.dump());
+    return ParseJson(result.value.dump());
 }
 
 // A copy of a cell template at the template's place inside `content`, scale 1.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/FileText.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -67,7 +68,7 @@ bool ShopCatalogue::LoadFile(const std::string& path, std::string* error) {
 }
 
 bool ShopCatalogue::LoadText(const std::string& json, std::string* error) {
-    const auto doc = nlohmann::json::parse(json, nullptr, false);
+    const auto doc = ParseJsonOrDiscarded(json);
     const auto fail = [error](const std::string& why) {
         if (error) *error = "shop products: " + why;
         return false;

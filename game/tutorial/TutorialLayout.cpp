@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -119,7 +120,7 @@ void TutorialLayout::ApplyCanvas(eng::GameObject& object) const {
 
 bool TutorialLayout::Parse(const std::string& text, TutorialLayout* out, std::string* error) {
     try {
-        const json d = json::parse(text);
+        const json d = ParseJson(text);
         if (!d.is_object()) throw std::runtime_error("the document must be an object");
         TutorialLayout l;
         for (const auto& [key, v] : d.items()) {

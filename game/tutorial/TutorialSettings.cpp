@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/FileText.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -64,7 +65,7 @@ void ReadTexts(const json& d, const char* lang, TutorialTexts& t) {
 
 bool TutorialSettings::Parse(const std::string& text, TutorialSettings* out, std::string* error) {
     try {
-        const json d = json::parse(text);
+        const json d = ParseJson(text);
         if (!d.is_object()) throw std::runtime_error("the document must be an object");
         TutorialSettings s = *out;
         Number(d, "typingSpeed", s.typingSpeed);

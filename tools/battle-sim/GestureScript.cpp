@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "model/JsonText.h"
+
 namespace gg::sim {
 
 namespace {
@@ -191,7 +193,7 @@ const char* GestureName(Gesture::Kind kind) {
 bool ParseGestureScript(const std::string& text, std::vector<Gesture>& gestures,
                         std::string& error) {
     gestures.clear();
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json doc = ParseJsonOrDiscarded(text);
     if (doc.is_discarded()) {
         error = "script is not valid JSON";
         return false;

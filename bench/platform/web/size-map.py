@@ -5,8 +5,8 @@ summed by namespace (or class) and listed largest first, with the data segments.
     bench/platform/web/size-map.py PROGRAM.wasm SYMBOLS [--top N] [--depth D]
 
 SYMBOLS is the linker's symbol map (emcc --emit-symbol-map, "index:name" lines; the
-wasm build writes build/wasm/platform/web/gemguard_web.js.symbols when configured
-with -DGG_WASM_SYMBOL_MAP=ON). Names are demangled with c++filt when it is there.
+wasm build writes build/wasm/platform/web/gemguard_web.js.symbols, beside the site
+folder). Names are demangled with c++filt when it is there.
 """
 import argparse
 import collections
