@@ -85,20 +85,22 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
     json state = json::parse(*text);
-    const json before = state;
+    // A write compares the stored text instead (the state is stored as dump() writes it),
+    // sparing a copy of the whole state.
+    const json before = write ? json() : state;
     const int64_t now = clock_.Now();
     FunctionContext context{
         content_, *tx,         playerId, state,
         params,   now,         store_,   !write && spec.access == Access::ReadMaybeWrite,
         evidence, std::nullopt};
     json result = spec.run(context);
-    if (state != before) {
-        if (!write) {
-            if (spec.access == Access::ReadMaybeWrite) throw NeedsWrite{};
-            // A read-only function's look at the state (stamina counted up) is not stored.
-        } else {
-            tx->SavePlayer(playerId, state.dump(), now);
-        }
+    if (write) {
+        std::string after = state.dump();
+        if (after != *text) tx->SavePlayer(playerId, after, now);
+    } else if (spec.access == Access::ReadMaybeWrite && state != before) {
+        // Run again to be stored. (A read-only function's look at the state, stamina counted
+        // up, is not stored.)
+        throw NeedsWrite{};
     }
     tx->Commit();
     if (context.failAfterSave) throw *context.failAfterSave;
