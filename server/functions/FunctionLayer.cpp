@@ -85,23 +85,22 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
     json state = json::parse(*text);
-    // A write compares the stored text instead (the state is stored as dump() writes it),
-    // sparing a copy of the whole state.
-    const json before = write ? json() : state;
+    // Only a function that may write looks for a change in a read-only run; a write compares
+    // the stored text instead (the state is stored as dump() writes it). Neither copies the
+    // whole state otherwise.
+    const bool mayWrite = !write && spec.access == Access::ReadMaybeWrite;
+    const json before = mayWrite ? state : json();
     const int64_t now = clock_.Now();
-    FunctionContext context{
-        content_, *tx,         playerId, state,
-        params,   now,         store_,   !write && spec.access == Access::ReadMaybeWrite,
-        evidence, std::nullopt};
+    FunctionContext context{content_, *tx,    playerId, state,    params,
+                            now,      store_, mayWrite, evidence, std::nullopt};
     json result = spec.run(context);
     if (write) {
         std::string after = state.dump();
         if (after != *text) tx->SavePlayer(playerId, after, now);
-    } else if (spec.access == Access::ReadMaybeWrite && state != before) {
-        // Run again to be stored. (A read-only function's look at the state, stamina counted
-        // up, is not stored.)
-        throw NeedsWrite{};
+    } else if (mayWrite && state != before) {
+        throw NeedsWrite{};  // run again, to be stored
     }
+    // A read-only function's look at the state (stamina counted up) is not stored.
     tx->Commit();
     if (context.failAfterSave) throw *context.failAfterSave;
     return result;
