@@ -85,11 +85,10 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
     json state = json::parse(*text);
-    // Only a function that may write looks for a change in a read-only run; a write compares
-    // the stored text instead (the state is stored as dump() writes it). Neither copies the
-    // whole state otherwise.
+    // Only a read-only run of a function that may write looks for a change; it and a write
+    // compare the stored text (the state is stored as dump() writes it), so the state is
+    // never copied to compare.
     const bool mayWrite = !write && spec.access == Access::ReadMaybeWrite;
-    const json before = mayWrite ? state : json();
     const int64_t now = clock_.Now();
     FunctionContext context{content_, *tx,    playerId, state,    params,
                             now,      store_, mayWrite, evidence, std::nullopt};
@@ -97,7 +96,7 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     if (write) {
         std::string after = state.dump();
         if (after != *text) tx->SavePlayer(playerId, after, now);
-    } else if (mayWrite && state != before) {
+    } else if (mayWrite && state.dump() != *text) {
         throw NeedsWrite{};  // run again, to be stored
     }
     // A read-only function's look at the state (stamina counted up) is not stored.
