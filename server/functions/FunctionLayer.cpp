@@ -85,21 +85,21 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
     json state = json::parse(*text);
-    const json before = state;
+    // Only a read-only run of a function that may write looks for a change; it and a write
+    // compare the stored text (the state is stored as dump() writes it), so the state is
+    // never copied to compare.
+    const bool mayWrite = !write && spec.access == Access::ReadMaybeWrite;
     const int64_t now = clock_.Now();
-    FunctionContext context{
-        content_, *tx,         playerId, state,
-        params,   now,         store_,   !write && spec.access == Access::ReadMaybeWrite,
-        evidence, std::nullopt};
+    FunctionContext context{content_, *tx,    playerId, state,    params,
+                            now,      store_, mayWrite, evidence, std::nullopt};
     json result = spec.run(context);
-    if (state != before) {
-        if (!write) {
-            if (spec.access == Access::ReadMaybeWrite) throw NeedsWrite{};
-            // A read-only function's look at the state (stamina counted up) is not stored.
-        } else {
-            tx->SavePlayer(playerId, state.dump(), now);
-        }
+    if (write) {
+        std::string after = state.dump();
+        if (after != *text) tx->SavePlayer(playerId, after, now);
+    } else if (mayWrite && state.dump() != *text) {
+        throw NeedsWrite{};  // run again, to be stored
     }
+    // A read-only function's look at the state (stamina counted up) is not stored.
     tx->Commit();
     if (context.failAfterSave) throw *context.failAfterSave;
     return result;

@@ -90,6 +90,7 @@ public:
         // usable; the first failure is reported.
         std::vector<SqlResult> results;
         std::string failure;
+        std::string failureState;
         for (const bool preparation : isPreparation) {
             PGresult* result = PQgetResult(conn_);
             if (result == nullptr) {
@@ -101,6 +102,8 @@ public:
                 if (failure.empty()) {
                     failure = status == PGRES_PIPELINE_ABORTED ? "an earlier statement failed"
                                                                : PQresultErrorMessage(result);
+                    const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+                    if (code != nullptr) failureState = code;
                 }
             } else if (!preparation) {
                 results.push_back(Read(result));
@@ -115,7 +118,7 @@ public:
         if (!failure.empty()) {
             // A text whose preparation did not happen is prepared again next time.
             for (const auto& sql : prepared) names_.erase(sql);
-            throw StorageFailure("PostgreSQL: " + failure);
+            throw StorageFailure("PostgreSQL: " + failure, failureState);
         }
         if (PQstatus(conn_) != CONNECTION_OK) throw StorageFailure("PostgreSQL: " + Message());
         return results;

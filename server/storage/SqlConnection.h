@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,13 @@ public:
 class StorageFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    StorageFailure(const std::string& message, std::string sqlState)
+        : std::runtime_error(message), sqlState_(std::move(sqlState)) {}
+    // PostgreSQL: the error's SQLSTATE code when the database gave one, else empty.
+    const std::string& SqlState() const { return sqlState_; }
+
+private:
+    std::string sqlState_;
 };
 
 }  // namespace gg::server

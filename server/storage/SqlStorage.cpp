@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +31,12 @@ class SqlTransaction : public StorageTransaction {
 public:
     // A PostgreSQL transaction begins at once and locks the rows it loads for writing.
     // On SQLite a write transaction begins as a read of a snapshot: its first LoadPlayer
-    // locks that player inside the process, and its first change takes the write lock, so
-    // the JSON work of a call runs beside other players' writes. A write transaction that
-    // does anything else first takes the write lock at once.
+    // locks that player inside the process. Changes whose outcome the caller does not need
+    // (saving the player, a replay, a score) wait for the commit, which runs them together
+    // with other transactions' (CommitTogether), so the JSON work of a call runs beside
+    // other players' writes and the write lock is held only for the statements. A change
+    // that answers something, or a write transaction that does anything else first, takes
+    // the write lock at once.
     SqlTransaction(SqlStorage& owner, std::unique_ptr<SqlConnection> connection, bool write)
         : owner_(owner), db_(std::move(connection)), write_(write) {
         if (db_->IsPostgres()) {
@@ -82,18 +86,9 @@ public:
     }
 
     void SavePlayer(const std::string& playerId, const std::string& state, int64_t now) override {
-        Write();
-        if (db_->IsPostgres()) {
-            // Sent with the next statement or the COMMIT, in the same round trip.
-            FlushSave();
-            pendingSave_ = {"UPDATE players SET state = $2, updated_at = $3 WHERE id = $1",
-                            {playerId, state, now}};
-            savedPlayer_ = playerId;
-            return;
-        }
-        const auto result = Run("UPDATE players SET state = $2, updated_at = $3 WHERE id = $1",
-                                {playerId, state, now});
-        if (result.affected != 1) throw StorageFailure("player " + playerId + " does not exist");
+        Defer({{"UPDATE players SET state = $2, updated_at = $3 WHERE id = $1",
+                {playerId, state, now}},
+               "player " + playerId + " does not exist"});
     }
 
     std::optional<std::string> FindIdentity(const std::string& provider,
@@ -177,15 +172,15 @@ public:
 
     void SaveReplay(const std::string& playerId, const std::string& checkpoint,
                     const ReplayRecord& r, bool keepBest, int64_t now) override {
-        Write();
-        Run(std::string("INSERT INTO replays (player_id, checkpoint, level, seed, replay, "
-                        "score, saved_at) VALUES ($1, $2, $3, $4, $5, $6, $7) "
-                        "ON CONFLICT (player_id, checkpoint) DO UPDATE SET "
-                        "level = excluded.level, seed = excluded.seed, "
-                        "replay = excluded.replay, score = excluded.score, "
-                        "saved_at = excluded.saved_at") +
-                (keepBest ? " WHERE excluded.score > replays.score" : ""),
-            {playerId, checkpoint, r.level, r.seed, r.replay, r.score, now});
+        Defer({{std::string("INSERT INTO replays (player_id, checkpoint, level, seed, replay, "
+                            "score, saved_at) VALUES ($1, $2, $3, $4, $5, $6, $7) "
+                            "ON CONFLICT (player_id, checkpoint) DO UPDATE SET "
+                            "level = excluded.level, seed = excluded.seed, "
+                            "replay = excluded.replay, score = excluded.score, "
+                            "saved_at = excluded.saved_at") +
+                    (keepBest ? " WHERE excluded.score > replays.score" : ""),
+                {playerId, checkpoint, r.level, r.seed, r.replay, r.score, now}},
+               ""});
     }
 
     std::optional<ReplayRecord> LoadReplay(const std::string& playerId,
@@ -201,11 +196,11 @@ public:
     }
 
     void RaiseBestScore(const std::string& playerId, int64_t score, int64_t now) override {
-        Write();
-        Run("INSERT INTO scores (player_id, score, achieved_at) VALUES ($1, $2, $3) "
-            "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, "
-            "achieved_at = excluded.achieved_at WHERE excluded.score > scores.score",
-            {playerId, score, now});
+        Defer({{"INSERT INTO scores (player_id, score, achieved_at) VALUES ($1, $2, $3) "
+                "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, "
+                "achieved_at = excluded.achieved_at WHERE excluded.score > scores.score",
+                {playerId, score, now}},
+               ""});
     }
 
     std::vector<ScoreRecord> TopScores(int limit) override {
@@ -237,8 +232,23 @@ public:
 
     void Commit() override {
         if (db_->IsPostgres()) {
-            if (begun_ || pendingSave_) Run("COMMIT", {});
+            const bool changed = begun_ || !deferred_.empty();
+            if (changed) Run("COMMIT", {});
             done_ = true;
+            if (changed && write_ && owner_.Traits().flushByMarker) {
+                owner_.Settle(owner_.Committed());
+            }
+            return;
+        }
+        if (phase_ != Phase::Writing && !deferred_.empty()) {
+            if (phase_ == Phase::Reading) {
+                db_->Query("COMMIT", {});  // ends the snapshot read
+                phase_ = Phase::None;
+            }
+            const uint64_t commit = owner_.CommitTogether(deferred_);
+            deferred_.clear();
+            done_ = true;
+            owner_.Settle(commit);
             return;
         }
         if (phase_ == Phase::None) {
@@ -257,17 +267,46 @@ public:
 private:
     enum class Phase { None, Reading, Writing };
 
-    // One statement. On PostgreSQL a write transaction's BEGIN and a waiting save go in the
-    // same round trip; a read-only transaction sends each statement alone (under READ
+    // A change that waits for the commit. On SQLite a transaction that holds the write lock
+    // already runs it at once.
+    void Defer(DeferredChange change) {
+        if (!write_) throw StorageFailure("a change inside a read-only transaction");
+        if (!db_->IsPostgres() && phase_ == Phase::Writing) {
+            RunDeferred(change);
+            return;
+        }
+        deferred_.push_back(std::move(change));
+    }
+
+    void RunDeferred(const DeferredChange& change) {
+        const auto result = db_->Query(change.statement.sql, change.statement.params);
+        if (!change.unlessOneRow.empty() && result.affected != 1) {
+            throw StorageFailure(change.unlessOneRow);
+        }
+    }
+
+    // One statement. On PostgreSQL a write transaction's BEGIN and the waiting changes go in
+    // the same round trip; a read-only transaction sends each statement alone (under READ
     // COMMITTED each statement sees its own snapshot anyway). A round trip that fails on a
     // broken connection before the transaction reached the database is tried once more on
     // a fresh connection: after a restart of PostgreSQL the pool's old connections fail so.
+    // On SQLite a statement after waiting changes takes the write lock and runs them first,
+    // so it sees them.
     SqlResult Run(const std::string& sql, const std::vector<SqlValue>& params) {
-        if (!db_->IsPostgres()) return db_->Query(sql, params);
+        if (!db_->IsPostgres()) {
+            if (!deferred_.empty()) Write();
+            return db_->Query(sql, params);
+        }
         std::vector<SqlConnection::Statement> batch;
-        if (write_ && !begun_) batch.push_back({"BEGIN", {}});
-        const bool saving = pendingSave_.has_value();
-        if (saving) batch.push_back(*pendingSave_);
+        if (write_ && !begun_) {
+            batch.push_back({"BEGIN", {}});
+            // The marker's flush makes this commit durable before anyone is told of it.
+            if (owner_.Traits().flushByMarker) {
+                batch.push_back({"SET LOCAL synchronous_commit TO off", {}});
+            }
+        }
+        const size_t firstChange = batch.size();
+        for (const auto& change : deferred_) batch.push_back(change.statement);
         batch.push_back({sql, params});
         std::vector<SqlResult> results;
         try {
@@ -278,16 +317,14 @@ private:
             results = db_->Batch(batch);
         }
         begun_ = begun_ || write_;
-        pendingSave_.reset();
-        if (saving && results[batch.size() - 2].affected != 1) {
-            throw StorageFailure("player " + savedPlayer_ + " does not exist");
+        const auto changes = std::move(deferred_);
+        deferred_.clear();
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (!changes[i].unlessOneRow.empty() && results[firstChange + i].affected != 1) {
+                throw StorageFailure(changes[i].unlessOneRow);
+            }
         }
         return results.back();
-    }
-
-    // Sends a waiting save before anything that must follow it.
-    void FlushSave() {
-        if (pendingSave_) Run("SELECT 1", {});
     }
 
 public:
@@ -302,10 +339,12 @@ public:
         if (phase_ == Phase::None) Write();
     }
 
-    // Before a change: on SQLite, ends the snapshot read so far and takes the write lock.
+    // Before a change: on SQLite, ends the snapshot read so far, takes the write lock and
+    // runs the changes that waited.
     void Write() {
         if (phase_ == Phase::Writing) return;
         if (!write_) throw StorageFailure("a change inside a read-only transaction");
+        if (db_->IsPostgres()) return;
         if (phase_ == Phase::Reading) {
             db_->Query("COMMIT", {});
             phase_ = Phase::None;
@@ -313,6 +352,9 @@ public:
         writeLock_ = std::unique_lock(owner_.WriteMutex());
         db_->Query("BEGIN IMMEDIATE", {});
         phase_ = Phase::Writing;
+        const auto changes = std::move(deferred_);
+        deferred_.clear();
+        for (const auto& change : changes) RunDeferred(change);
     }
 
     static std::vector<ScoreRecord> Rows(const SqlResult& result, int64_t firstPosition) {
@@ -329,8 +371,7 @@ public:
     bool write_;
     Phase phase_ = Phase::None;
     bool begun_ = false;  // PostgreSQL: BEGIN was sent
-    std::optional<SqlConnection::Statement> pendingSave_;
-    std::string savedPlayer_;
+    std::vector<DeferredChange> deferred_;
     // Released after the connection went back (members go in reverse order).
     std::unique_lock<std::mutex> playerLock_;
     std::unique_lock<std::mutex> writeLock_;
@@ -352,7 +393,47 @@ SqlStorage::SqlStorage(SqlEngineTraits traits, Factory factory, int maxConnectio
         logFd_ = ::open(traits_.logFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (logFd_ < 0) throw StorageFailure("cannot open the log " + traits_.logFile);
         syncer_ = std::thread([this] { Sync(); });
+    } else if (traits_.flushByMarker) {
+        keeper_ = factory_();
+        syncer_ = std::thread([this] { Sync(); });
     }
+    if (traits_.singleWriter) {
+        checkpointer_ = factory_();
+        checkpointing_ = std::thread([this] { Checkpoints(); });
+    }
+}
+
+void SqlStorage::Checkpoints() {
+    // Copies after every few hundred commits. A copy that cannot keep up with the writers
+    // (the log keeps growing) is finished once under the write lock, so the next writer can
+    // start the log over.
+    constexpr uint64_t kEvery = 256;
+    constexpr int64_t kLongLog = 8192;  // pages
+    uint64_t copiedAt = 0;
+    std::unique_lock lock(syncMutex_);
+    for (;;) {
+        syncChanged_.wait(lock, [&] { return stopping_ || committed_ >= copiedAt + kEvery; });
+        if (stopping_) return;
+        copiedAt = committed_;
+        lock.unlock();
+        try {
+            const auto result = checkpointer_->Query("PRAGMA wal_checkpoint(PASSIVE)", {});
+            const int64_t log = result.rows.empty() ? 0 : ToInt(result.rows[0][1]);
+            const int64_t copied = result.rows.empty() ? 0 : ToInt(result.rows[0][2]);
+            if (log > kLongLog && copied < log) {
+                std::lock_guard write(writeMutex_);
+                checkpointer_->Query("PRAGMA wal_checkpoint(PASSIVE)", {});
+            }
+        } catch (const StorageFailure& e) {
+            std::fprintf(stderr, "gemguard-server: copying the database log failed: %s\n",
+                         e.what());
+        }
+        lock.lock();
+    }
+}
+
+bool SqlStorage::GroupCommits() const {
+    return logFd_ >= 0 || traits_.flushByMarker;
 }
 
 SqlStorage::~SqlStorage() {
@@ -362,6 +443,7 @@ SqlStorage::~SqlStorage() {
     }
     syncChanged_.notify_all();
     if (syncer_.joinable()) syncer_.join();
+    if (checkpointing_.joinable()) checkpointing_.join();
     if (logFd_ >= 0) ::close(logFd_);
 }
 
@@ -372,13 +454,13 @@ std::mutex& SqlStorage::PlayerMutex(const std::string& playerId) {
 uint64_t SqlStorage::Committed() {
     std::lock_guard lock(syncMutex_);
     ++committed_;
-    if (logFd_ < 0) durable_ = committed_;
+    if (!GroupCommits()) durable_ = committed_;
     syncChanged_.notify_all();
     return committed_;
 }
 
 void SqlStorage::Settle(uint64_t commit) {
-    if (logFd_ < 0) return;
+    if (!GroupCommits()) return;
     if (t_deferring > 0) {
         t_pendingOwner = this;
         t_pendingCommit = commit;
@@ -386,7 +468,98 @@ void SqlStorage::Settle(uint64_t commit) {
     }
     std::unique_lock lock(syncMutex_);
     syncChanged_.wait(lock, [&] { return durable_ >= commit; });
-    if (syncFailed_) throw StorageFailure("the database log could not be written to disk");
+    if (syncFailed_ || Failed(commit)) {
+        throw StorageFailure("the database log could not be written to disk");
+    }
+}
+
+bool SqlStorage::Failed(uint64_t commit) const {
+    return std::any_of(failedRanges_.begin(), failedRanges_.end(), [&](const auto& range) {
+        return commit >= range.first && commit <= range.second;
+    });
+}
+
+uint64_t SqlStorage::CommitTogether(const std::vector<DeferredChange>& changes) {
+    GroupUnit unit;
+    unit.changes = &changes;
+    std::unique_lock lock(groupMutex_);
+    groupQueue_.push_back(&unit);
+    while (!unit.done) {
+        if (leading_) {
+            unit.wake.wait(lock);
+            continue;
+        }
+        // This thread leads: it commits every unit queued so far, its own among them.
+        leading_ = true;
+        std::vector<GroupUnit*> group;
+        group.swap(groupQueue_);
+        lock.unlock();
+        RunGroup(group);
+        lock.lock();
+        leading_ = false;
+        for (auto* member : group) {
+            member->done = true;
+            if (member != &unit) member->wake.notify_one();
+        }
+        // The first unit that came meanwhile leads the next group.
+        if (!groupQueue_.empty()) groupQueue_.front()->wake.notify_one();
+    }
+    if (!unit.failure.empty()) throw StorageFailure(unit.failure);
+    return unit.commit;
+}
+
+void SqlStorage::RunGroup(const std::vector<GroupUnit*>& group) {
+    const auto failAll = [&](const std::string& why) {
+        for (auto* unit : group) {
+            if (unit->failure.empty()) unit->failure = why;
+        }
+    };
+    std::lock_guard write(writeMutex_);
+    try {
+        if (!writer_ || !writer_->Healthy()) {
+            writer_ = factory_();
+            // Its pages stay valid while no other connection writes: a cache that holds the
+            // players' rows spares reading them again.
+            writer_->Execute("PRAGMA cache_size=-65536");
+        }
+    } catch (const StorageFailure& e) {
+        failAll(e.what());
+        return;
+    }
+    SqlConnection& db = *writer_;
+    try {
+        db.Query("BEGIN IMMEDIATE", {});
+    } catch (const StorageFailure& e) {
+        failAll(e.what());
+        return;
+    }
+    try {
+        for (auto* unit : group) {
+            db.Query("SAVEPOINT unit", {});
+            try {
+                for (const auto& change : *unit->changes) {
+                    const auto result = db.Query(change.statement.sql, change.statement.params);
+                    if (!change.unlessOneRow.empty() && result.affected != 1) {
+                        throw StorageFailure(change.unlessOneRow);
+                    }
+                }
+            } catch (const StorageFailure& e) {
+                unit->failure = e.what();
+                db.Query("ROLLBACK TO unit", {});
+            }
+            db.Query("RELEASE unit", {});
+        }
+        db.Query("COMMIT", {});
+    } catch (const StorageFailure& e) {
+        try {
+            db.Query("ROLLBACK", {});
+        } catch (const StorageFailure&) {
+        }
+        failAll(e.what());
+        return;
+    }
+    const uint64_t commit = Committed();
+    for (auto* unit : group) unit->commit = commit;
 }
 
 void SqlStorage::AfterDurable(std::function<void(bool)> then) {
@@ -396,14 +569,16 @@ void SqlStorage::AfterDurable(std::function<void(bool)> then) {
         t_pendingOwner = nullptr;
         t_pendingCommit = 0;
     }
+    bool durable = true;
     {
         std::lock_guard lock(syncMutex_);
         if (commit > durable_) {
             waiting_.push_back({commit, std::move(then)});
             return;
         }
+        durable = commit == 0 || !Failed(commit);
     }
-    then(true);
+    then(durable);
 }
 
 void SqlStorage::Flush() {
@@ -420,13 +595,9 @@ void SqlStorage::Sync() {
         const uint64_t target = committed_;
         lock.unlock();
         // One sync for every commit up to `target`: they all wrote the log before it began.
-        const bool ok = ::fdatasync(logFd_) == 0;
+        const bool ok = MakeDurable();
         lock.lock();
-        if (!ok) {
-            std::fprintf(stderr, "gemguard-server: syncing %s failed: %s\n",
-                         traits_.logFile.c_str(), std::strerror(errno));
-            syncFailed_ = true;
-        }
+        if (!ok) failedRanges_.emplace_back(durable_ + 1, target);
         durable_ = target;
         // The answers go out under the lock (they only queue a write), so Flush returns
         // after they did.
@@ -439,6 +610,55 @@ void SqlStorage::Sync() {
         }
         waiting_ = std::move(still);
         syncChanged_.notify_all();
+    }
+}
+
+bool SqlStorage::MakeDurable() {
+    if (logFd_ >= 0) {
+        if (::fdatasync(logFd_) == 0) return true;
+        std::fprintf(stderr, "gemguard-server: syncing %s failed: %s\n", traits_.logFile.c_str(),
+                     std::strerror(errno));
+        std::lock_guard lock(syncMutex_);
+        syncFailed_ = true;
+        return false;
+    }
+    // PostgreSQL: a commit that waits for the log's flush, of a transaction that wrote to the
+    // log (the marker row, changed to itself), flushes every commit before it.
+    // A connection the server ended on an administrator's command (57P01: a terminated
+    // backend, or a clean shutdown, which flushes the log itself) lost nothing of the log,
+    // so the round is tried again on a fresh one. Any other failure fails the round: a crash
+    // of the database may have lost its commits.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (!keeper_ || !keeper_->Healthy()) keeper_ = factory_();
+            keeper_->Batch({{"BEGIN", {}},
+                            {"SET LOCAL synchronous_commit TO on", {}},
+                            {"UPDATE schema_migrations SET applied_at = applied_at "
+                             "WHERE version = (SELECT MIN(version) FROM schema_migrations)",
+                             {}},
+                            {"COMMIT", {}}});
+            return true;
+        } catch (const StorageFailure& e) {
+            const bool ended = e.SqlState() == "57P01";
+            if (keeper_ && keeper_->Healthy()) {
+                try {
+                    keeper_->Execute("ROLLBACK");
+                } catch (const StorageFailure&) {
+                    keeper_.reset();
+                }
+            } else {
+                keeper_.reset();
+            }
+            if (ended && attempt == 0) continue;
+            std::fprintf(stderr, "gemguard-server: flushing the database log failed: %s\n",
+                         e.what());
+            return false;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "gemguard-server: flushing the database log failed: %s\n",
+                         e.what());
+            keeper_.reset();
+            return false;
+        }
     }
 }
 
@@ -515,13 +735,20 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, const StorageOption
         const char* mode = std::getenv("GG_SQLITE_SYNCHRONOUS");
         const bool full = !(mode && std::string(mode) == "NORMAL");
         SqlEngineTraits traits{"sqlite", true, full ? path + "-wal" : ""};
+        // The storage's own thread copies the log into the database (SqlStorage::Checkpoints).
         return std::make_unique<SqlStorage>(
-            traits, [path] { return OpenSqliteConnection(path); }, options.maxConnections);
+            traits,
+            [path] {
+                auto connection = OpenSqliteConnection(path);
+                connection->Execute("PRAGMA wal_autocheckpoint=0");
+                return connection;
+            },
+            options.maxConnections);
     }
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
         const std::string schema = options.schema;
         return std::make_unique<SqlStorage>(
-            SqlEngineTraits{"postgresql", false, ""},
+            SqlEngineTraits{"postgresql", false, "", true},
             [url, schema] { return OpenPostgresConnection(url, schema); }, options.maxConnections);
     }
     throw StorageFailure("unknown database address (use sqlite:PATH or postgresql://...)");

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace gg::server {
@@ -21,6 +22,17 @@ struct SqlEngineTraits {
     // SQLite with full durability: the log file that one sync makes durable for all the
     // commits before it (group commit). Empty: commits are durable when they return.
     std::string logFile;
+    // PostgreSQL: write transactions commit without waiting for the log's flush; one
+    // waiting commit of a marker row then flushes the log for all the commits before it.
+    bool flushByMarker = false;
+};
+
+// A change whose outcome the caller does not need at once: held until the commit (or the
+// next statement that must see it).
+struct DeferredChange {
+    SqlConnection::Statement statement;
+    // When not empty: the change must touch exactly one row, else the unit fails so.
+    std::string unlessOneRow;
 };
 
 // The storage on any SQL engine reached through SqlConnection; the SQL is shared, the few
@@ -51,9 +63,28 @@ public:
     uint64_t Committed();
     // After a commit: waits for the disk, or leaves that to the thread's AfterDurable.
     void Settle(uint64_t commit);
+    // SQLite: commits one transaction's deferred changes together with those of the other
+    // transactions committing at the moment, in one database transaction with a savepoint
+    // each (a failing one is rolled back alone), on the writer's own connection (its page
+    // cache stays valid from one group to the next). Returns the commit's number; throws
+    // StorageFailure when this unit failed.
+    uint64_t CommitTogether(const std::vector<DeferredChange>& changes);
 
 private:
+    struct GroupUnit {
+        const std::vector<DeferredChange>* changes = nullptr;
+        std::string failure;
+        uint64_t commit = 0;
+        bool done = false;
+        std::condition_variable wake;  // done, or the next group has no leader yet
+    };
+    void RunGroup(const std::vector<GroupUnit*>& group);
+    void Checkpoints();
     void Sync();
+    bool MakeDurable();
+    bool Failed(uint64_t commit) const;
+    // Commits are made durable in groups by the sync thread (else each commit is).
+    bool GroupCommits() const;
 
     SqlEngineTraits traits_;
     Factory factory_;
@@ -66,6 +97,17 @@ private:
     std::mutex writeMutex_;
     std::array<std::mutex, 256> playerMutexes_;
 
+    // Units waiting to be committed together; one committing thread at a time leads.
+    std::mutex groupMutex_;
+    std::vector<GroupUnit*> groupQueue_;
+    bool leading_ = false;
+    std::unique_ptr<SqlConnection> writer_;  // runs the groups, under the write lock
+
+    // SQLite: the log is copied into the database by this thread, beside the writers (a
+    // writer that did it would hold the write lock through the copy and its sync).
+    std::unique_ptr<SqlConnection> checkpointer_;
+    std::thread checkpointing_;
+
     // Group commit: commits are numbered; the sync thread makes the log durable up to the
     // latest number and runs the waiting answers.
     struct Waiting {
@@ -77,10 +119,13 @@ private:
     uint64_t committed_ = 0;
     uint64_t durable_ = 0;
     bool syncFailed_ = false;
+    // Ranges of commits (first, last) whose flush failed (PostgreSQL: a later flush does not
+    // bring back what a restart of the database lost).
+    std::vector<std::pair<uint64_t, uint64_t>> failedRanges_;
     bool stopping_ = false;
     std::vector<Waiting> waiting_;
     int logFd_ = -1;
-    std::unique_ptr<SqlConnection> keeper_;
+    std::unique_ptr<SqlConnection> keeper_;  // SQLite: holds the log; PostgreSQL: flushes it
     std::thread syncer_;
 };
 
