@@ -562,11 +562,12 @@ export class Renderer {
       ctx.globalAlpha = 0.9;
       if (glow) ctx.drawImage(glow, -gw / 2, -gw / 2, gw, gw);
     }
-    ctx.setTransform(1, 0, 0, 1, cx * sx + m.dx * w, base * sy + m.dy * h);
+    // Its pose (breathing, a blow) made once into a picture of its own and
+    // copied by whole pixels.
+    const posed = this.pictures.posed(look.image, img, w, h, null, m.rot, m.kx, m.ky);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = look.color[3];
-    ctx.rotate(m.rot);
-    ctx.scale(m.kx, m.ky);
-    ctx.drawImage(pic, -w / 2, -h, w, h);
+    if (posed && posed.canvas) ctx.drawImage(posed.canvas, Math.round(cx * sx + m.dx * w - posed.fx), Math.round(base * sy + m.dy * h - posed.fy));
     ctx.globalAlpha = 1;
     // At its feet, the element's badge and the chess character's token, made
     // into one picture.
