@@ -736,11 +736,13 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, const StorageOption
         const bool full = !(mode && std::string(mode) == "NORMAL");
         SqlEngineTraits traits{"sqlite", true, full ? path + "-wal" : ""};
         // The storage's own thread copies the log into the database (SqlStorage::Checkpoints).
+        // A log that grew under a burst of writes is cut back to 64 MB when it starts over.
         return std::make_unique<SqlStorage>(
             traits,
             [path] {
                 auto connection = OpenSqliteConnection(path);
                 connection->Execute("PRAGMA wal_autocheckpoint=0");
+                connection->Execute("PRAGMA journal_size_limit=67108864");
                 return connection;
             },
             options.maxConnections);

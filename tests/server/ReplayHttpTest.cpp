@@ -85,12 +85,24 @@ protected:
 
 TEST_F(ReplayHttpTest, AnHonestWinIsPaidOnceAndForgeriesAreRefused) {
     StartWithBattleSim();
-    const json doc = server->Ok(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
-    ASSERT_TRUE(doc["battleSeed"].is_number_integer());
-    const std::string script = HonestScript(doc, "1-1");
-    json cut = json::parse(script);
-    ASSERT_GT(cut.size(), 6u);
-    cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(cut.size() / 3), cut.end());
+    // A battle the scripted player wins and loses when its gestures are cut short, as
+    // battle-sim plays it here (on a few seeds the scripted player loses; each fetch
+    // brings a new seed).
+    json doc;
+    std::string script;
+    json cut;
+    for (int fetch = 0; fetch < 8; ++fetch) {
+        doc = server->Ok(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
+        ASSERT_TRUE(doc["battleSeed"].is_number_integer());
+        script = HonestScript(doc, "1-1");
+        cut = json::parse(script);
+        ASSERT_GT(cut.size(), 6u);
+        cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(cut.size() / 3), cut.end());
+        if (LocalReplay(doc, "1-1", script) == "win" &&
+            LocalReplay(doc, "1-1", cut.dump()) != "win")
+            break;
+    }
+    ASSERT_EQ(LocalReplay(doc, "1-1", script), "win") << "no seed of eight gave a battle to test";
     server->Clock().Advance(60);
     // The same gestures cut short lose the battle: refused, the session stays for a retry.
     const auto refused = Report("1-1", cut.dump());
