@@ -13,9 +13,9 @@ const KNOWN_SHAPES = new Set(['rect', 'circle', 'ring', 'disc', 'diamond', 'gem'
   'roundrect', 'panel', 'titled', 'button', 'crown', 'none']);
 // Hit sparks: where one shows, the enemy under it flashes and is knocked back.
 const HIT_SPARKS = new Set(['Effect/Look/None', 'Effect/Look/Fire', 'Effect/Look/Water', 'Effect/Look/Thunder']);
-// Status tints of an enemy's picture by its material: slowed (water), burning (fire).
 // Pictures laid on the board that pulse or turn with the frame.
 const PULSING = /effects\/(heal|power|shield|formation|dizzy|skill)/;
+// Status tints of an enemy's picture by its material: slowed (water), burning (fire).
 const STATUS_TINT = { water: [0.35, 0.62, 1, 0.42], fire: [1, 0.42, 0.12, 0.34] };
 const FLASH_TINT = [1, 1, 1, 0.5];
 const FORMATION_GLOW = {
