@@ -91,18 +91,18 @@ TEST_F(ReplayHttpTest, AnHonestWinIsPaidOnceAndForgeriesAreRefused) {
     json doc;
     std::string script;
     json cut;
-    for (int fetch = 0; fetch < 8; ++fetch) {
+    bool found = false;
+    for (int fetch = 0; fetch < 8 && !found; ++fetch) {
         doc = server->Ok(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
         ASSERT_TRUE(doc["battleSeed"].is_number_integer());
         script = HonestScript(doc, "1-1");
         cut = json::parse(script);
         ASSERT_GT(cut.size(), 6u);
         cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(cut.size() / 3), cut.end());
-        if (LocalReplay(doc, "1-1", script) == "win" &&
-            LocalReplay(doc, "1-1", cut.dump()) != "win")
-            break;
+        found = LocalReplay(doc, "1-1", script) == "win" &&
+                LocalReplay(doc, "1-1", cut.dump()) != "win";
     }
-    ASSERT_EQ(LocalReplay(doc, "1-1", script), "win") << "no seed of eight gave a battle to test";
+    ASSERT_TRUE(found) << "no seed of eight gave a battle to test";
     server->Clock().Advance(60);
     // The same gestures cut short lose the battle: refused, the session stays for a retry.
     const auto refused = Report("1-1", cut.dump());
