@@ -32,21 +32,45 @@ function trim(c) {
   return { canvas: out, x: x0, y: y0 };
 }
 
+// Tints are a few constant colours: each is named once.
+const TINT_NAMES = new WeakMap();
+function tintName(tint) {
+  if (!tint) return '';
+  let name = TINT_NAMES.get(tint);
+  if (name === undefined) TINT_NAMES.set(tint, (name = tint.join(',')));
+  return name;
+}
+
+// The cache starts over when it holds this many pictures or bytes of pixels
+// (a battle in full swing keeps well under both).
+const MAX_PICTURES = 2400;
+const MAX_BYTES = 96 * 1024 * 1024;
+
 export class PictureCache {
-  constructor() { this.map = new Map(); this.made = 0; }
+  constructor() { this.map = new Map(); this.made = 0; this.bytes = 0; }
+
+  // A new canvas of w x h for a picture, room made for it first.
+  canvas(w, h) {
+    if (this.map.size >= MAX_PICTURES || this.bytes >= MAX_BYTES) {
+      this.map.clear();
+      this.bytes = 0;
+    }
+    const c = document.createElement('canvas');
+    c.width = w; c.height = h;
+    this.made++;
+    this.bytes += w * h * 4;
+    return c;
+  }
 
   // The picture drawn to cover a w x h box (cropped to the box's aspect, never
   // stretched), tinted by [r, g, b, a] when given (a = strength).
   get(file, img, wPx, hPx, tint) {
     const w = px(wPx), h = px(hPx);
     if (w * h > 2048 * 2048) return null;
-    const key = `${file}|${w}x${h}|${tint ? tint.join(',') : ''}`;
+    const key = `${file}|${w}x${h}|${tintName(tint)}`;
     let c = this.map.get(key);
     if (c) return c;
-    if (this.map.size >= 900) this.map.clear();
-    c = document.createElement('canvas');
-    this.made++;
-    c.width = w; c.height = h;
+    c = this.canvas(w, h);
     const ctx = c.getContext('2d');
     const iw = img.naturalWidth || img.width || w, ih = img.naturalHeight || img.height || h;
     const k = Math.max(w / iw, h / ih);
@@ -64,12 +88,12 @@ export class PictureCache {
   // The picture at a size (see get), cut to its visible pixels: { canvas, x, y, w, h }
   // with w, h the uncut size.
   trimmed(file, img, wPx, hPx, tint) {
-    const key = `${file}|trim|${px(wPx)}x${px(hPx)}|${tint ? tint.join(',') : ''}`;
+    const key = `${file}|trim|${px(wPx)}x${px(hPx)}|${tintName(tint)}`;
     let e = this.map.get(key);
     if (e) return e;
     const pic = this.get(file, img, wPx, hPx, tint);
     if (!pic) return null;
-    e = { ...trim(pic), w: pic.width, h: pic.height };
+    e = { ...trim(pic), w: pic.width, h: pic.height, key };
     this.map.set(key, e);
     return e;
   }
@@ -78,15 +102,13 @@ export class PictureCache {
   // kx, ky), drawn once into a canvas with room around it; the feet's place
   // in that canvas comes with it.
   posed(file, img, wPx, hPx, tint, rot, kx, ky) {
-    const key = `${file}|pose|${px(wPx)}x${px(hPx)}|${tint ? tint.join(',') : ''}|${rot.toFixed(2)},${kx.toFixed(2)},${ky.toFixed(2)}`;
+    const key = `${file}|pose|${px(wPx)}x${px(hPx)}|${tintName(tint)}|${Math.round(rot * 100)},${Math.round(kx * 100)},${Math.round(ky * 100)}`;
     let e = this.map.get(key);
     if (e) return e;
     const pic = this.get(file, img, wPx, hPx, tint);
     if (!pic) return null;
     const R = Math.hypot(pic.width * kx, pic.height * ky) + 2;
-    const canvas = document.createElement('canvas');
-    this.made++;
-    canvas.width = px(R * 2); canvas.height = px(R * 2);
+    const canvas = this.canvas(px(R * 2), px(R * 2));
     const g = canvas.getContext('2d');
     const fx = Math.round(R), fy = Math.round(R);
     g.setTransform(1, 0, 0, 1, fx, fy);
@@ -94,7 +116,7 @@ export class PictureCache {
     g.scale(kx, ky);
     g.drawImage(pic, -pic.width / 2, -pic.height);
     const t = trim(canvas);
-    e = { canvas: t.canvas, fx: fx - t.x, fy: fy - t.y };
+    e = { canvas: t.canvas, fx: fx - t.x, fy: fy - t.y, key };
     this.map.set(key, e);
     return e;
   }
@@ -113,10 +135,7 @@ export class PictureCache {
     const x0 = Math.min(...at.map((q) => q.x)), y0 = Math.min(...at.map((q) => q.y));
     const x1 = Math.max(...at.map((q) => q.x + q.canvas.width)), y1 = Math.max(...at.map((q) => q.y + q.canvas.height));
     if ((x1 - x0) * (y1 - y0) > 1024 * 1024) return null;
-    if (this.map.size >= 900) this.map.clear();
-    const canvas = document.createElement('canvas');
-    this.made++;
-    canvas.width = x1 - x0; canvas.height = y1 - y0;
+    const canvas = this.canvas(x1 - x0, y1 - y0);
     const g = canvas.getContext('2d');
     for (const q of at) g.drawImage(q.canvas, q.x - x0, q.y - y0);
     const e = { canvas, ox: -x0, oy: -y0 };
@@ -133,13 +152,10 @@ export class PictureCache {
     const key = `${file}|flat|${r(a)},${r(b)},${r(c)},${r(d)}|${turn.toFixed(2)}|${k.toFixed(2)}`;
     let e = this.map.get(key);
     if (e) return e;
-    if (this.map.size >= 700) this.map.clear();
     const ex = (Math.abs(a) + Math.abs(c)) * 100 * k * 1.42, ey = (Math.abs(b) + Math.abs(d)) * 100 * k * 1.42;
     const w = px(ex * 2 + 2), h = px(ey * 2 + 2);
     if (w * h > 2048 * 2048) return null;
-    const canvas = document.createElement('canvas');
-    this.made++;
-    canvas.width = w; canvas.height = h;
+    const canvas = this.canvas(w, h);
     const g = canvas.getContext('2d');
     const ox = Math.round(w / 2), oy = Math.round(h / 2);
     g.setTransform(a, b, c, d, ox, oy);

@@ -18,6 +18,10 @@ const PULSING = /effects\/(heal|power|shield|formation|dizzy|skill)/;
 // Status tints of an enemy's picture by its material: slowed (water), burning (fire).
 const STATUS_TINT = { water: [0.35, 0.62, 1, 0.42], fire: [1, 0.42, 0.12, 0.34] };
 const FLASH_TINT = [1, 1, 1, 0.5];
+// Frames between steps of an enemy's status marks.
+const MARK_FRAMES = 5;
+// An interface item's numbers, gathered to be named.
+const INTERFACE_NUMBERS = new Float64Array(8);
 const FORMATION_GLOW = {
   AttackDownFormation: 'art/effects/formation-attack-down.svg', AddHpFormation: 'art/effects/formation-add-hp.svg',
   AddAttackFormation: 'art/effects/formation-add-attack.svg', CriticalFormation: 'art/effects/formation-critical.svg',
@@ -48,6 +52,17 @@ function luminance(c) { return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]; }
 // Label ink that reads on a fill: dark on light fills, white on dark ones.
 function inkOn(c) { return luminance(c) > 0.6 ? [0.11, 0.08, 0.06, c[3]] : [1, 1, 1, c[3]]; }
 
+// An exact name for a few lists of numbers: each number's bits as four UTF-16
+// code units. Equal numbers give equal names, as printing them would, at a
+// fraction of the cost of printing them in decimal (a frame names every item).
+const NAME_NUMBERS = new Float64Array(32);
+const NAME_UNITS = new Uint16Array(NAME_NUMBERS.buffer);
+export function numbersName(...lists) {
+  let n = 0;
+  for (const list of lists) for (let i = 0; i < list.length && n < 32; i++) NAME_NUMBERS[n++] = list[i];
+  return String.fromCharCode.apply(null, NAME_UNITS.subarray(0, n * 4));
+}
+
 export class Renderer {
   constructor(canvas, bridge, media, warn) {
     this.media = media || new Set();
@@ -61,6 +76,8 @@ export class Renderer {
     this.h = 1;
     this.sprites = new Map();
     this.materials = new Map();
+    this.looks = new Map();     // sprite path -> material path -> what they give
+    this.layouts = new Map();   // text layouts by text, box, size and anchor
     this.images = new Map();
     this.ready = new Map();     // pictures loaded (or made), by file
     this.ground = new StillLayer(true);   // the board and what lies still on it
@@ -277,7 +294,7 @@ export class Renderer {
         box = [cx * sx - half, cy * sy - half, cx * sx + half, cy * sy + half];
       }
       flat.push(it);
-      things.push({ key: `${it.d}|${it.m}|${it.c.join(',')}|${p.join(',')}|${img ? 1 : 0}${pulsing ? `|${this.frame}` : ''}`,
+      things.push({ key: `${it.d}|${it.m}|${numbersName(it.c, p)}|${img ? 1 : 0}${pulsing ? `|${this.frame}` : ''}`,
         box, outline: look.label ? null : outline });
     }
     const size = `${this.canvas.width}x${this.canvas.height}|${sx}|${sy}`;
@@ -335,8 +352,9 @@ export class Renderer {
   // opening and the critical hit's burst move with the frame.
   interfaceKey(it) {
     const moving = it.d === 'Battle/UI/Case' || it.d === 'Battle/UI/CaseOpen' || it.d === 'Battle/UI/CriticalText';
-    return `${it.k}|${it.d || ''}|${it.t || ''}|${it.x},${it.y},${it.w},${it.h}|${it.c.join(',')}|${it.f},${it.fm},${it.fs},${it.al}` +
-      (moving ? `|${this.frame}` : '');
+    const box = INTERFACE_NUMBERS;
+    box[0] = it.x; box[1] = it.y; box[2] = it.w; box[3] = it.h; box[4] = it.f; box[5] = it.fm; box[6] = it.fs; box[7] = it.al;
+    return `${it.k}|${it.d || ''}|${it.t || ''}|${numbersName(box, it.c)}` + (moving ? `|${this.frame}` : '');
   }
 
   // The box (device pixels) an interface item may draw into.
@@ -362,20 +380,28 @@ export class Renderer {
   // (so an enemy's kind and its element read together). A white material
   // changes nothing.
   look(path, color, materialPath) {
-    const d = this.sprite(path);
-    const m = this.material(materialPath);
-    let base = d ? d.color : [1, 1, 1, 1];
-    let edge = null;
-    if (m && !isWhite(m.color)) {
-      if (isWhite(base)) {
-        base = mulColor(base, m.color);
-      } else {
-        base = mixColor(base, m.color, 0.5);
-        edge = mulColor(m.color, color);
+    // What the sprite and material give is worked out once per pair.
+    let byMaterial = this.looks.get(path);
+    if (!byMaterial) this.looks.set(path, (byMaterial = new Map()));
+    let known = byMaterial.get(materialPath);
+    if (!known) {
+      const d = this.sprite(path);
+      const m = this.material(materialPath);
+      let base = d ? d.color : [1, 1, 1, 1];
+      let edge = null;
+      if (m && !isWhite(m.color)) {
+        if (isWhite(base)) {
+          base = mulColor(base, m.color);
+        } else {
+          base = mixColor(base, m.color, 0.5);
+          edge = m.color;
+        }
       }
+      known = { shape: d ? d.shape : 'rect', base, label: d ? d.label : '', image: (m && m.image) || (d ? d.image : ''), edge };
+      byMaterial.set(materialPath, known);
     }
-    return { shape: d ? d.shape : 'rect', color: mulColor(base, color), label: d ? d.label : '',
-      image: (m && m.image) || (d ? d.image : ''), edge };
+    return { shape: known.shape, color: mulColor(known.base, color), label: known.label, image: known.image,
+      edge: known.edge && mulColor(known.edge, color) };
   }
 
   drawWorld(it, sx, sy, standing) {
@@ -490,56 +516,74 @@ export class Renderer {
       : /blast/.test(look.image) ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
     const pic = this.pictures.get(look.image, img, w * k, h * k, tint);
     if (!pic) return;
-    ctx.globalAlpha = m.alpha * look.color[3];
+    // Its picture: a plain copy of its visible part when it is moved by whole
+    // pixels only, else its pose made once; placed by its feet.
+    let body;
     if (!m.rot && m.kx === 1 && m.ky === 1) {
-      // Moved by whole pixels only: a plain copy of its visible part.
       const t = this.pictures.trimmed(look.image, img, w * k, h * k, tint);
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      if (t && t.canvas) ctx.drawImage(t.canvas, Math.round(bx + m.dx * w - t.w / 2) + t.x, Math.round(by + m.dy * h - (t.h + h) / 2) + t.y);
+      if (!t || !t.canvas) return;
+      body = { canvas: t.canvas, key: t.key, x: t.x - t.w / 2, y: t.y - (t.h + h) / 2 };
     } else {
       const e = this.pictures.posed(look.image, img, w, h, tint, m.rot, m.kx, m.ky);
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      if (e && e.canvas) ctx.drawImage(e.canvas, Math.round(bx + m.dx * w - e.fx), Math.round(by + m.dy * h - e.fy));
+      if (!e || !e.canvas) return;
+      body = { canvas: e.canvas, key: e.key, x: -e.fx, y: -e.fy };
     }
+    const fx = bx + m.dx * w, fy = by + m.dy * h;
+    // An enemy's status marks go with its picture, made into one with it.
+    const marks = enemy && m.alpha > 0.5 ? this.statusMarks(it, w, h) : null;
+    const together = marks && this.pictures.group(`${body.key}|${marks.key}`, () => [body, ...marks.parts]);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = m.alpha * look.color[3];
+    if (together) ctx.drawImage(together.canvas, Math.round(fx - together.ox), Math.round(fy - together.oy));
+    else ctx.drawImage(body.canvas, Math.round(fx + body.x), Math.round(fy + body.y));
     ctx.globalAlpha = 1;
-    if (enemy && m.alpha > 0.5) this.statusMarks(it, bx + m.dx * w, by + m.dy * h, w, h);
   }
 
   // Marks over an enemy: turning stars when stunned, flames when burning,
-  // falling drops when slowed.
-  statusMarks(it, x, y, w, h) {
-    const f = this.frame;
-    const ctx = this.ctx;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    const mark = (file, mx, my, size) => {
-      const img = this.picture(file);
-      const pic = img && this.pictures.get(file, img, size, size, null);
-      if (pic) ctx.drawImage(pic, Math.round(mx - pic.width / 2), Math.round(my - pic.height / 2));
+  // falling drops when slowed. They step together (every MARK_FRAMES frames),
+  // so that an enemy and its marks make a few pictures, not one per frame.
+  // Returns { key, parts: [{ canvas, x, y }] } with places relative to the
+  // enemy's feet (w x h: its picture's size), or null without marks.
+  statusMarks(it, w, h) {
+    const step = Math.floor(this.frame / MARK_FRAMES);
+    const parts = [];
+    let key = '';
+    const add = (name, canvas, x, y) => {
+      if (!canvas) return;
+      parts.push({ canvas, x, y });
+      key += `|${name}`;
     };
     if (it.a === 'EnemyDizzy' && /Body$/.test(it.d)) {
       // Stars circling over the head: a flattened ring turned in eight steps.
       const img = this.picture('art/effects/dizzy.svg');
       const r = w * 0.004;
-      const e = img && this.pictures.flat('art/effects/dizzy.svg', img, r, 0, 0, r * 0.4, (Math.floor(f / 5) % 8) * (Math.PI / 20));
-      if (e) ctx.drawImage(e.canvas, Math.round(x - e.ox), Math.round(y - h * 1.02 - e.oy));
+      const turn = step % 8;
+      const e = img && this.pictures.flat('art/effects/dizzy.svg', img, r, 0, 0, r * 0.4, turn * (Math.PI / 20));
+      if (e) add(`dizzy${turn}`, e.canvas, -e.ox, -h * 1.02 - e.oy);
     }
     if (/Fire/.test(it.m)) {
-      // Two flames flickering out of step, made into one picture per step.
+      // Two flames flickering out of step.
       const file = 'art/elements/fire.svg';
       const img = this.picture(file);
-      const step = Math.floor(f / 5) % 3;
-      const pair = img && this.pictures.group(`flames|${Math.round(w)}x${Math.round(h)}|${step}`, () =>
-        [[-0.22, 0], [0.2, 1]].map(([ox, ph]) => {
-          const s = (step + ph) % 3;
-          const pic = this.pictures.get(file, img, w * [0.24, 0.28, 0.32][s], w * [0.24, 0.28, 0.32][s], null);
-          return pic ? { canvas: pic, x: ox * w - pic.width / 2, y: -h * (0.55 + 0.04 * s) - pic.height / 2 } : { canvas: null };
-        }));
-      if (pair) ctx.drawImage(pair.canvas, Math.round(x - pair.ox), Math.round(y - pair.oy));
+      const flicker = step % 3;
+      if (img) {
+        for (const [ox, ph] of [[-0.22, 0], [0.2, 1]]) {
+          const s = (flicker + ph) % 3;
+          const size = w * [0.24, 0.28, 0.32][s];
+          const pic = this.pictures.get(file, img, size, size, null);
+          if (pic) add(`fire${s}`, pic, ox * w - pic.width / 2, -h * (0.55 + 0.04 * s) - pic.height / 2);
+        }
+      }
     }
     if (/Water/.test(it.m)) {
-      const drop = (f % 30) / 30;
-      mark('art/elements/water.svg', x + w * 0.3, y - h * (0.8 - drop * 0.4), w * 0.2);
+      // A drop falling beside it, in six steps.
+      const file = 'art/elements/water.svg';
+      const img = this.picture(file);
+      const fall = step % 6;
+      const pic = img && this.pictures.get(file, img, w * 0.2, w * 0.2, null);
+      if (pic) add(`drop${fall}`, pic, w * 0.3 - pic.width / 2, -h * (0.8 - (fall / 6) * 0.4) - pic.height / 2);
     }
+    return parts.length ? { key: `${Math.round(w)}x${Math.round(h)}${key}`, parts } : null;
   }
 
   // A piece's animal standing on its disc, moved by its clip, with its chess
@@ -565,15 +609,33 @@ export class Renderer {
     // Its pose (breathing, a blow) made once into a picture of its own and
     // copied by whole pixels.
     const posed = this.pictures.posed(look.image, img, w, h, null, m.rot, m.kx, m.ky);
+    const fx = cx * sx, fy = base * sy;
+    const step = [Math.round(m.dx * w), Math.round(m.dy * h)];
+    const foot = this.pieceFoot(look, cx, base, bw, sx, sy);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = look.color[3];
-    if (posed && posed.canvas) ctx.drawImage(posed.canvas, Math.round(cx * sx + m.dx * w - posed.fx), Math.round(base * sy + m.dy * h - posed.fy));
     ctx.globalAlpha = 1;
-    // At its feet, the element's badge and the chess character's token, made
-    // into one picture.
+    if (posed && posed.canvas && foot && look.color[3] === 1) {
+      // The animal and what stands at its feet, made into one picture per pose.
+      const both = this.pictures.group(`${posed.key}|${step}|${foot.key}`, () => [
+        { canvas: posed.canvas, x: step[0] - posed.fx, y: step[1] - posed.fy },
+        { canvas: foot.canvas, x: -foot.ox, y: -foot.oy }]);
+      if (both) {
+        ctx.drawImage(both.canvas, Math.round(fx - both.ox), Math.round(fy - both.oy));
+        return;
+      }
+    }
+    ctx.globalAlpha = look.color[3];
+    if (posed && posed.canvas) ctx.drawImage(posed.canvas, Math.round(fx + m.dx * w - posed.fx), Math.round(fy + m.dy * h - posed.fy));
+    ctx.globalAlpha = 1;
+    if (foot) ctx.drawImage(foot.canvas, Math.round(fx - foot.ox), Math.round(fy - foot.oy));
+  }
+
+  // At a piece's feet, the element's badge and the chess character's token,
+  // made into one picture; null without either (or while one is loading).
+  pieceFoot(look, cx, base, bw, sx, sy) {
     const plate = this.plates.find((q) => Math.hypot(q.x - cx, q.y - (base - bw * 0.2)) < bw * 0.5 && q.el !== 'none');
     const el = plate ? plate.el : '';
-    if (!el && !look.label) return;
+    if (!el && !look.label) return null;
     const key = `foot|${el}|${look.label}|${look.color[3].toFixed(2)}|${Math.round(bw * sx)}x${Math.round(bw * sy)}`;
     const foot = this.pictures.group(key, () => {
       const parts = [];
@@ -593,8 +655,7 @@ export class Renderer {
       }
       return parts;
     });
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    if (foot) ctx.drawImage(foot.canvas, Math.round(cx * sx - foot.ox), Math.round(base * sy - foot.oy));
+    return foot && { ...foot, key };
   }
 
   // Turning rays of light behind the open chest.
@@ -946,9 +1007,22 @@ export class Renderer {
   // Where a text item's lines go (in the draw list's units): its font, lines,
   // anchor, the first line's middle, the line height and the box they fill.
   textLayout(it) {
-    const ctx = this.ctx;
     const size = it.fs > 0 ? it.fs : 16;
     const font = `${size}px ${FONT_STACK}`;
+    // Measuring is the costly part, and most texts stay the same frame after frame.
+    const numbers = INTERFACE_NUMBERS;
+    numbers[0] = it.x; numbers[1] = it.y; numbers[2] = it.w; numbers[3] = it.h; numbers[4] = size; numbers[5] = it.al;
+    const key = `${it.t}|${numbersName(numbers.subarray(0, 6))}`;
+    const known = this.layouts.get(key);
+    if (known) return known;
+    if (this.layouts.size >= 400) this.layouts.clear();
+    const layout = this.measureLayout(it, size, font);
+    this.layouts.set(key, layout);
+    return layout;
+  }
+
+  measureLayout(it, size, font) {
+    const ctx = this.ctx;
     ctx.font = font;
     const lines = this.wrap(it.t, it.w);
     const lh = size * 1.25;

@@ -69,7 +69,8 @@ export class StillLayer {
     this.keys = [];     // the names it holds, in drawing order
     this.size = '';     // the screen and scale it was made for
     this.bands = [];    // [x, y, w, h] copied from it
-    this.recent = [];   // sets of the names of the last frames
+    this.runs = new Map();  // name -> { seen: the last frame it was in, run: frames in a row }
+    this.tick = 0;          // frames planned
     this.enabled = true;
   }
 
@@ -83,10 +84,13 @@ export class StillLayer {
       this.drop();
       return { held: new Set(), make: false };
     }
-    this.recent.push(new Set(things.map((t) => t.key)));
-    if (this.recent.length > STEADY_FRAMES) this.recent.shift();
+    const steady = this.steady(things);
     const current = this.canvas && size === this.size ? this.match(things) : null;
-    const chosen = this.choose(things);
+    // A new layer holds only steady things: not worth working out unless
+    // there are enough of them to beat the current one.
+    const count = steady.reduce((n, s) => n + (s ? 1 : 0), 0);
+    if (current && count < current.length + MIN_ITEMS) return { held: new Set(current), make: false };
+    const chosen = this.choose(things, steady);
     if (current && chosen.length < current.length + MIN_ITEMS) return { held: new Set(current), make: false };
     if (chosen.length < MIN_ITEMS) {
       if (current) return { held: new Set(current), make: false };
@@ -99,6 +103,26 @@ export class StillLayer {
     return { held: new Set(chosen), make: true, boxes: chosen.map((i) => things[i].box) };
   }
 
+  // Counts this frame's names and says, for each thing, whether its name has
+  // been seen in each of the last STEADY_FRAMES frames, this one included.
+  steady(things) {
+    const tick = ++this.tick;
+    const out = new Array(things.length);
+    for (let i = 0; i < things.length; i++) {
+      const key = things[i].key;
+      let e = this.runs.get(key);
+      if (!e) this.runs.set(key, (e = { seen: tick, run: 1 }));
+      else if (e.seen === tick - 1) { e.seen = tick; e.run++; }
+      else if (e.seen !== tick) { e.seen = tick; e.run = 1; }
+      out[i] = e.run >= STEADY_FRAMES;
+    }
+    // Names of things gone are forgotten now and then.
+    if (this.runs.size > things.length * 4 + 64) {
+      for (const [key, e] of this.runs) if (e.seen !== tick) this.runs.delete(key);
+    }
+    return out;
+  }
+
   // The indices of the layer's things in this frame, or null when it cannot be used:
   // one of them is gone or changed, or a thing drawn before one of them that it
   // does not hold overlaps it.
@@ -109,22 +133,24 @@ export class StillLayer {
       if (things[i].key === this.keys[k]) { at.push(i); k++; }
     }
     if (k < this.keys.length) return null;
-    const held = new Set(at);
+    // at is in drawing order: only the held things after i can cover it.
+    let first = 0;
     for (let i = 0; i < things.length; i++) {
-      if (held.has(i)) continue;
-      for (const j of at) if (j > i && overlaps(things[i], things[j])) return null;
+      while (first < at.length && at[first] <= i) first++;
+      if (first === at.length) break;
+      if (at[first - 1] === i) continue;
+      for (let q = first; q < at.length; q++) if (overlaps(things[i], things[at[q]])) return null;
     }
     return at;
   }
 
   // The things that could be held now: seen in each of the last frames and not
   // over anything drawn before them that is left out.
-  choose(things) {
-    if (this.recent.length < STEADY_FRAMES) return [];
+  choose(things, steady) {
     const out = [], left = [];
     for (let i = 0; i < things.length; i++) {
       const t = things[i];
-      if (this.recent.every((s) => s.has(t.key)) && !left.some((u) => overlaps(u, t))) out.push(i);
+      if (steady[i] && !left.some((u) => overlaps(u, t))) out.push(i);
       else left.push(t);
     }
     return out;
