@@ -106,9 +106,11 @@ export class Renderer {
       : (v) => Math.max(2, Math.ceil(2 ** (Math.ceil(Math.log2(Math.max(1, v)) * 8) / 8)));
     const w = step(wPx), h = step(hPx);
     if (w * h > 768 * 768) return null;
-    const c = look.color;
-    const key = `${look.shape}|${c[0].toFixed(2)},${c[1].toFixed(2)},${c[2].toFixed(2)},${c[3].toFixed(2)}|` +
-      `${look.label}|${look.edge ? look.edge.map((v) => v.toFixed(2)).join(',') : ''}|${w}x${h}|${world ? 1 : 0}${exact ? 'x' : ''}|` +
+    const c = look.color, e = look.edge;
+    // Colours in hundredths: a fade does not make a picture per frame.
+    const q = (v) => Math.round(v * 100);
+    const key = `${look.shape}|${q(c[0])},${q(c[1])},${q(c[2])},${q(c[3])}|${look.label}|` +
+      `${e ? `${q(e[0])},${q(e[1])},${q(e[2])},${q(e[3])}` : ''}|${w}x${h}|${world ? 1 : 0}${exact ? 'x' : ''}|` +
       `${Math.round(this.h * this.dpr)}`;
     let canvas = this.cache.get(key);
     if (!canvas) {
@@ -162,9 +164,14 @@ export class Renderer {
   blit(canvas, X, Y, W, H) {
     const ctx = this.ctx;
     const m = ctx.getTransform();
+    this.copy(canvas, X, Y, W, H);
+    ctx.setTransform(m);
+  }
+  // The same, leaving the transform at none.
+  copy(canvas, X, Y, W, H) {
+    const ctx = this.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.drawImage(canvas, Math.round(X + (W - canvas.width) / 2), Math.round(Y + (H - canvas.height) / 2));
-    ctx.setTransform(m);
   }
 
   resize(cssW, cssH, dpr) {
@@ -475,7 +482,7 @@ export class Renderer {
     } else {
       const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false, true);
       if (cached) {
-        this.blit(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
+        this.copy(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
       } else {
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
@@ -491,7 +498,7 @@ export class Renderer {
     if (!img) {
       const cached = this.worthCaching(look) && this.cachedShape(look, it.sw * sx, it.sh * sy, false, true);
       if (cached) {
-        this.blit(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
+        this.copy(cached, (it.cx - it.sw / 2) * sx, (it.cy - it.sh / 2) * sy, it.sw * sx, it.sh * sy);
       } else {
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         this.shape(look, it.cx - it.sw / 2, it.cy - it.sh / 2, it.sw, it.sh, false);
