@@ -19,7 +19,11 @@ if(GG_WASM)
   # emulated ones cross into JavaScript around every call that may throw).
   # Node 20 and Chromium run them as they are.
   target_compile_options(gg_options INTERFACE -fwasm-exceptions)
-  target_link_options(gg_options INTERFACE -fwasm-exceptions)
+  # emmalloc: emscripten's small allocator (dlmalloc's code is several kilobytes
+  # larger, and the battle runs as fast with either). --converge: wasm-opt repeats its
+  # passes while the program still shrinks.
+  target_link_options(gg_options INTERFACE -fwasm-exceptions -sMALLOC=emmalloc
+                      -sBINARYEN_EXTRA_PASSES=--converge)
   # Set for every target of the browser build (GoogleTest too), so that all of a
   # program's parts agree on them:
   # - link-time optimisation: unused code goes across files, and the frame's code is

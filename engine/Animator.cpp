@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Assets.h"
+#include "engine/ColdCode.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -34,7 +35,7 @@ void Animator::RegisterBehaviourType(std::string type, StateBehaviourFactory fac
     BehaviourTypes()[std::move(type)] = std::move(factory);
 }
 
-Animator::Animator(const Animator& other)
+GG_COLD_CODE Animator::Animator(const Animator& other)
     : Component(other),
       speed(other.speed),
       controllerPath_(other.controllerPath_),
@@ -72,7 +73,7 @@ void Animator::Guarded(const char* what, F&& fn) {
     }
 }
 
-void Animator::Awake() {
+GG_COLD_CODE void Animator::Awake() {
     if (!controller_ && !controllerPath_.empty()) {
         auto c = engine().assets().GetController(controllerPath_);
         if (!c) {
@@ -126,7 +127,7 @@ void Animator::IndexParameters() {
     }
 }
 
-void Animator::Warn(std::string_view what, std::string_view name) const {
+GG_COLD_CODE void Animator::Warn(std::string_view what, std::string_view name) const {
     std::string key = std::string(what) + ":" + std::string(name);
     if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
     warned_.push_back(key);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/FileText.h"
+#include "engine/StableSort.h"
 
 namespace eng {
 
@@ -194,7 +195,7 @@ bool ParseClip(Ctx& ctx, const std::string& name, const json& v, const std::stri
                 }
                 clip.events.push_back(std::move(a));
             }
-            std::stable_sort(
+            StableSort(
                 clip.events.begin(), clip.events.end(),
                 [](const AnimationEvent& x, const AnimationEvent& y) { return x.time < y.time; });
         }

@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
+#include "engine/StableSort.h"
 #include "engine/Text.h"
 #include "engine/UITree.h"
 
@@ -67,7 +68,7 @@ void DrawList::Build(Engine& engine) {
             world.push_back(std::move(it));
         }
     }
-    std::stable_sort(world.begin(), world.end(), [](const DrawItem& a, const DrawItem& b) {
+    StableSort(world.begin(), world.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.order < b.order;
     });

@@ -11,6 +11,7 @@
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
+#include "engine/ColdCode.h"
 #include "engine/Collider.h"
 #include "engine/DrawList.h"
 #include "engine/EventSystem.h"
@@ -51,7 +52,7 @@ private:
     Engine& e_;
 };
 
-Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+GG_COLD_CODE Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     input_ = std::make_unique<Input>();
     eventSystem_ = std::make_unique<EventSystem>(*this);
     physics_ = std::make_unique<Physics>(config_);
@@ -64,7 +65,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     LiveEngines().push_back(this);
 }
 
-Engine::~Engine() {
+GG_COLD_CODE Engine::~Engine() {
     // Everything is destroyed as at a scene change, survivors included.
     for (auto& o : objects_) {
         if (!o->transform().parent()) MarkDestroy(*o);
@@ -99,7 +100,7 @@ bool Engine::HasScene(std::string_view name) const {
     return builders_.find(name) != builders_.end();
 }
 
-bool Engine::LoadScene(std::string_view name) {
+GG_COLD_CODE bool Engine::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
         Debug::LogWarning("LoadScene: no scene named \"" + std::string(name) + "\"");
         return false;
@@ -108,7 +109,7 @@ bool Engine::LoadScene(std::string_view name) {
     return true;
 }
 
-bool Engine::LoadSceneNow(std::string_view name) {
+GG_COLD_CODE bool Engine::LoadSceneNow(std::string_view name) {
     if (!HasScene(name)) {
         Debug::LogWarning("LoadScene: no scene named \"" + std::string(name) + "\"");
         return false;
@@ -122,7 +123,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
     return true;
 }
 
-std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
+GG_COLD_CODE std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(std::string_view name) {
     if (!HasScene(name)) {
         Debug::LogWarning("LoadSceneAsync: no scene named \"" + std::string(name) + "\"");
         return nullptr;
@@ -136,7 +137,7 @@ void Engine::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
     sceneLoadedListeners_.push_back(std::move(listener));
 }
 
-void Engine::SwitchScene(const std::string& name) {
+GG_COLD_CODE void Engine::SwitchScene(const std::string& name) {
     auto it = builders_.find(name);
     if (it == builders_.end()) return;
     for (auto& o : objects_) {
@@ -183,7 +184,7 @@ void Engine::AdvanceLoads() {
 
 // --- objects ---
 
-GameObject* Engine::NewObject(std::string name, Transform* parent, bool rect) {
+GG_COLD_CODE GameObject* Engine::NewObject(std::string name, Transform* parent, bool rect) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), rect));
     GameObject* o = objects_.back().get();
     if (parent) o->transform().SetParent(parent, false);
@@ -198,7 +199,8 @@ GameObject* Engine::CreateUIObject(std::string name, Transform* parent) {
     return NewObject(std::move(name), parent, true);
 }
 
-GameObject* Engine::CloneTree(const GameObject& src, Transform* parent, CloneMap& map) {
+GG_COLD_CODE GameObject* Engine::CloneTree(const GameObject& src, Transform* parent,
+                                           CloneMap& map) {
     GameObject* o = NewObject(src.name_, nullptr, src.transform_->AsRect() != nullptr);
     if (src.tag_ != o->tag_) o->SetTag(src.tag_);
     o->layer_ = src.layer_;

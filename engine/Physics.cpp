@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/ColdCode.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -324,7 +325,7 @@ struct Physics::Impl {
     }
 };
 
-Physics::Physics(const EngineConfig& config) : impl_(std::make_unique<Impl>()) {
+GG_COLD_CODE Physics::Physics(const EngineConfig& config) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.cell = config.physicsCellSize > 0.01f ? config.physicsCellSize : 1.0f;
     m.minX = std::min(config.physicsMinX, config.physicsMaxX);
@@ -341,7 +342,7 @@ Physics::Physics(const EngineConfig& config) : impl_(std::make_unique<Impl>()) {
     }
 }
 
-Physics::~Physics() = default;
+GG_COLD_CODE Physics::~Physics() = default;
 
 int Physics::colliderCount() const {
     return static_cast<int>(impl_->all.size());

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollView.h"
+#include "engine/StableSort.h"
 
 namespace eng {
 
@@ -46,9 +47,8 @@ std::vector<UIElement> CollectUI(const Engine& engine) {
             if (c->enabled()) canvases.push_back(c);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    StableSort(canvases.begin(), canvases.end(),
+               [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UIElement> out;
     for (Canvas* c : canvases) Walk(c->gameObject(), c, false, Rect{}, out);
     return out;

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Screen.h"
+#include "engine/StableSort.h"
 #include "model/JsonText.h"
 
 namespace gg {
@@ -56,8 +57,8 @@ bool BattlePlayback::Load(const std::string& text) {
         }
         entries_.push_back(entry);
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+    eng::StableSort(entries_.begin(), entries_.end(),
+                    [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
     return !entries_.empty();
 }
 

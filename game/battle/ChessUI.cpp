@@ -10,6 +10,7 @@
 #include "model/ChessUtils.h"
 #include "engine/Animator.h"
 #include "engine/Assets.h"
+#include "engine/ColdCode.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/battle/units/ChessController.h"
@@ -33,14 +34,14 @@ void ShowSprite(eng::Engine &engine, eng::Image *image,
 
 } // namespace
 
-void ChessUI::Awake() {
+GG_COLD_CODE void ChessUI::Awake() {
   if (eng::GameObject *camera = eng::GameObject::FindWithTag("MainCamera")) {
     battleManager = camera->GetComponent<BattleManager>();
   }
   checkpointManager = CheckpointManager::Find();
 }
 
-void ChessUI::OnCloned(const eng::CloneMap &map) {
+GG_COLD_CODE void ChessUI::OnCloned(const eng::CloneMap &map) {
   canDropImg = map.Remap(canDropImg);
   attributeImg = map.Remap(attributeImg);
   characterImg = map.Remap(characterImg);

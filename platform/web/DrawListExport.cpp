@@ -13,6 +13,7 @@
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
+#include "engine/StableSort.h"
 #include "platform/web/JsonText.h"
 
 namespace gg::web {
@@ -192,15 +193,14 @@ void OrderDrawItems(const eng::DrawList& list, std::vector<const eng::DrawItem*>
     // under standing ones; flat ones from the lowest up, standing ones far to
     // near. (The engine's own order is by depth only, which lets a large board
     // cover the near half of what lies on it.)
-    std::stable_sort(world.begin(), world.end(),
-                     [](const eng::DrawItem* a, const eng::DrawItem* b) {
-                         const bool fa = IsFlat(a->size), fb = IsFlat(b->size);
-                         if (fa != fb) return fa;
-                         if (fa && a->position.y != b->position.y) {
-                             return a->position.y < b->position.y;
-                         }
-                         return a->depth > b->depth;
-                     });
+    eng::StableSort(world.begin(), world.end(), [](const eng::DrawItem* a, const eng::DrawItem* b) {
+        const bool fa = IsFlat(a->size), fb = IsFlat(b->size);
+        if (fa != fb) return fa;
+        if (fa && a->position.y != b->position.y) {
+            return a->position.y < b->position.y;
+        }
+        return a->depth > b->depth;
+    });
 }
 
 void WriteDrawList(eng::Engine& engine, std::string& out, bool withNames) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/StableSort.h"
 #include "model/JsonText.h"
 
 namespace gg::sim {
@@ -217,7 +218,7 @@ bool ParseGestureScript(const std::string& text, std::vector<Gesture>& gestures,
         }
         parsed.push_back(g);
     }
-    std::stable_sort(parsed.begin(), parsed.end(), [](const Gesture& a, const Gesture& b) {
+    eng::StableSort(parsed.begin(), parsed.end(), [](const Gesture& a, const Gesture& b) {
         if (a.recorded() != b.recorded()) return !a.recorded();
         return a.recorded() ? a.frame < b.frame : a.t < b.t;
     });

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "client/level/CheckpointManager.h"
+#include "engine/ColdCode.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/battle/units/AnimationEvent.h"
@@ -44,7 +45,7 @@ void ChessController::Init(const ChessData& d, int cardIndex, int boardIndex) {
     bombInterval = d.bombInterval;
 }
 
-void ChessController::OnCloned(const eng::CloneMap& map) {
+GG_COLD_CODE void ChessController::OnCloned(const eng::CloneMap& map) {
     rock = map.Remap(rock);
     broken = map.Remap(broken);
     for (auto& s : starObjects) s = map.Remap(s);
@@ -53,7 +54,7 @@ void ChessController::OnCloned(const eng::CloneMap& map) {
     AddHp = map.Remap(AddHp);
 }
 
-void ChessController::Start() {
+GG_COLD_CODE void ChessController::Start() {
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
         battleManager = camera->GetComponent<BattleView>();
         rockAudio = camera->GetComponent<eng::AudioSource>();

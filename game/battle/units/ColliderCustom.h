@@ -2,11 +2,11 @@
 // One entry of a unit's sorted hit list: a volume an overlap query found and its
 // distance from the searching unit. Lists are sorted nearest first with
 // ColliderDistance; a stable sort keeps the query's order among equal distances.
-#include <algorithm>
 #include <vector>
 
 #include "engine/Collider.h"
 #include "engine/Object.h"
+#include "engine/StableSort.h"
 #include "engine/Vector3.h"
 
 namespace gg {
@@ -23,10 +23,10 @@ struct ColliderDistance {
 };
 
 // Sorts a hit list nearest first, keeping the order of equal distances. Short lists
-// (the usual case) are sorted in place without the buffer std::stable_sort takes.
+// (the usual case) are sorted in place without the buffer the merge sort takes.
 inline void SortByDistance(std::vector<ColliderCustom>& list) {
     if (list.size() > 48) {
-        std::stable_sort(list.begin(), list.end(), ColliderDistance{});
+        eng::StableSort(list.begin(), list.end(), ColliderDistance{});
         return;
     }
     for (std::size_t i = 1; i < list.size(); ++i) {

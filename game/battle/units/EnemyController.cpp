@@ -1,5 +1,6 @@
 #include "game/battle/units/EnemyController.h"
 
+#include "engine/ColdCode.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -36,7 +37,7 @@ ChessController* PieceOf(const ColliderCustom& entry) {
 EnemyController::EnemyController(const EnemyController& other)
     : eng::Component(other), EnemySetup(other) {}
 
-void EnemyController::OnCloned(const eng::CloneMap& map) {
+GG_COLD_CODE void EnemyController::OnCloned(const eng::CloneMap& map) {
     bomb = map.Remap(bomb);
     headMeshRenderer = map.Remap(headMeshRenderer);
     bodyMeshRenderer = map.Remap(bodyMeshRenderer);
@@ -55,7 +56,7 @@ EnemyController::AttackBox EnemyController::BossAttackBox(const std::string& id)
     return {{0, 0, 0}, {0.24f, 1, 0.24f}};
 }
 
-void EnemyController::Awake() {
+GG_COLD_CODE void EnemyController::Awake() {
     if (eng::GameObject* camera = eng::GameObject::FindWithTag("MainCamera")) {
         battleManager = camera->GetComponent<BattleView>();
     }
@@ -63,7 +64,7 @@ void EnemyController::Awake() {
     audioSource = GetComponent<eng::AudioSource>();
 }
 
-void EnemyController::Start() {
+GG_COLD_CODE void EnemyController::Start() {
     // The spawner has set the stats by now.
     if (audioSource) audioSource->SetVolume(SoundVolume());
     hp = hpMax;
