@@ -130,14 +130,17 @@ struct Physics::Impl {
         return usedSlots & ((1ull << kAnyLayerSlot) | layerMask);
     }
 
-    int CellX(float x) const {
-        int i = static_cast<int>(std::floor((x - minX) / cell));
-        return std::clamp(i, 0, nx - 1);
+    // The cell a coordinate falls in (floor of offset / cell size), clamped to 0..n-1.
+    // Below 1 the floor clamps to 0 whatever it is; NaN and values past the int range
+    // convert to INT_MIN, which clamps to 0 as well; in between truncation is the floor.
+    // (std::floor is not a single instruction in the baseline x86-64 instruction set.)
+    static int CellOf(float offset, float size, int n) {
+        const float f = offset / size;
+        if (!(f >= 1.0f) || !(f < 2147483648.0f)) return 0;
+        return std::min(static_cast<int>(f), n - 1);
     }
-    int CellZ(float z) const {
-        int i = static_cast<int>(std::floor((z - minZ) / cell));
-        return std::clamp(i, 0, nz - 1);
-    }
+    int CellX(float x) const { return CellOf(x - minX, cell, nx); }
+    int CellZ(float z) const { return CellOf(z - minZ, cell, nz); }
     std::size_t Index(int cx, int cz) const {
         return static_cast<std::size_t>(cz) * static_cast<std::size_t>(nx) +
                static_cast<std::size_t>(cx);
