@@ -303,6 +303,7 @@ void Engine::Destroy(Component* component, float delay) {
 void Engine::MarkDestroy(GameObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
+    ++usability_;
     freePending_ = true;
     object.ForgetLookups();
     for (auto& c : object.components_) {
@@ -316,6 +317,7 @@ void Engine::MarkDestroy(GameObject& object) {
 void Engine::MarkDestroy(Component& component) {
     if (component.engineState().destroying) return;
     component.engineState().destroying = true;
+    ++usability_;
     if (component.hasGameObject()) component.gameObject().ForgetLookups();
     freePending_ = true;
     componentFreePending_ = true;

@@ -123,6 +123,9 @@ struct Physics::Impl {
     std::vector<Event> events;
     unsigned ignoreMask[32] = {};  // bit b of ignoreMask[a]: layers a and b make no contacts
     bool fullContactPass = true;   // every volume looks for its contacts at the next pass
+    // The engine's usability epoch at the last contact pass: while it is the same, no
+    // volume became usable or unusable, and the pass need not ask each one.
+    unsigned long long usabilitySeen = 0;
 
     static int SlotOf(int layer) { return (layer >= 0 && layer < 32) ? layer : kAnyLayerSlot; }
     // The made grids a layer mask takes.
@@ -561,12 +564,18 @@ void Physics::StepContacts(Engine& engine) {
     // the last pass keeps its state; only the changed volumes look around them.
     const bool full = m.fullContactPass;
     m.fullContactPass = false;
+    const bool askUsable = full || engine.usabilityEpoch() != m.usabilitySeen;
+    m.usabilitySeen = engine.usabilityEpoch();
     for (Collider* a : m.all) {
         Collider::GridState& g = a->grid();
-        const bool usable = Usable(a);
-        g.changed = full || g.moved || usable != g.wasUsable || a->isTrigger != g.wasTrigger;
+        bool usableChanged = false;
+        if (askUsable) {
+            const bool usable = Usable(a);
+            usableChanged = usable != g.wasUsable;
+            g.wasUsable = usable;
+        }
+        g.changed = full || g.moved || usableChanged || a->isTrigger != g.wasTrigger;
         g.moved = false;
-        g.wasUsable = usable;
         g.wasTrigger = a->isTrigger;
     }
     for (const auto& pair : m.contacts) {

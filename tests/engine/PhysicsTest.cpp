@@ -128,6 +128,48 @@ TEST_F(Contacts, DestroyedOrDeactivatedVolumeEndsTheContactForTheOtherSide) {
     EXPECT_EQ(log, (std::vector<std::string>{}));
 }
 
+// A volume destroyed by an Update, in a frame where nothing else changes: the contact
+// pass of that same frame already sees it unusable and ends the contact (an exit, no
+// stay), whether its object or only its volume component goes.
+TEST_F(Contacts, VolumeDestroyedInUpdateEndsItsContactInThatFramesPass) {
+    struct Destroys : Component {
+        eng::Ref<GameObject> target;
+        bool wholeObject = true;
+        bool armed = false;
+        void Update(float) override {
+            if (!armed || !target.get()) return;
+            armed = false;
+            if (wholeObject) {
+                engine().Destroy(target.get());
+            } else {
+                engine().Destroy(target->GetComponent<BoxCollider>());
+            }
+        }
+    };
+    struct Case {
+        bool wholeObject;
+        std::vector<std::string> expected;  // the object that keeps living hears it too
+    };
+    const Case cases[] = {{true, {"3 Field exit A"}},
+                          {false, {"3 Field exit A", "3 A exit Field"}}};
+    for (const Case& c : cases) {
+        log.clear();
+        Engine e;
+        Box(e, "Field", {0, 0, 0});
+        GameObject* a = Box(e, "A", {0, 0, 0.2f});
+        auto* killer = e.CreateGameObject("Killer")->AddComponent<Destroys>();
+        killer->target = eng::Ref<GameObject>(a);
+        killer->wholeObject = c.wholeObject;
+        e.Step();
+        e.Step();
+        log.clear();
+        killer->armed = true;
+        e.Step();
+        e.Step();
+        EXPECT_EQ(log, c.expected) << (c.wholeObject ? "object" : "volume component");
+    }
+}
+
 TEST_F(Contacts, DestroyedDuringContactsLeavesAtTheEndOfTheFrame) {
     Engine e;
     struct EatsEnemies : Component {
