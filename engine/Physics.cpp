@@ -388,7 +388,7 @@ void Physics::MarkDirty(Collider& c) {
 int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                         std::vector<Collider*>& out, const QueryFilter& filter) {
     Impl& m = *impl_;
-    m.Refresh();
+    if (!m.dirty.empty()) m.Refresh();
     out.clear();
     Bounds q{center,
              {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
@@ -410,7 +410,7 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
 bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
                       const QueryFilter& filter) {
     Impl& m = *impl_;
-    m.Refresh();
+    if (!m.dirty.empty()) m.Refresh();
     Ray ray{rayIn.origin, rayIn.direction.normalized()};
     if (ray.direction.sqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
 
@@ -555,7 +555,7 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) const {
 
 void Physics::StepContacts(Engine& engine) {
     Impl& m = *impl_;
-    m.Refresh();
+    if (!m.dirty.empty()) m.Refresh();
     auto& current = m.current;
     current.clear();
     // Whether two volumes touch depends only on their boxes, their activity, their
