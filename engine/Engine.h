@@ -237,6 +237,9 @@ private:
     std::vector<std::function<void(Scene&)>> sceneLoadedListeners_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> updating_;                  // those with per-frame work, creation order
+    // The same, for the LateUpdate pass; each list drops the components found to have
+    // no Update (or LateUpdate) of their own, which are never called for it again.
+    std::vector<Component*> lateUpdating_;
     std::vector<Component*> unstarted_;  // not started yet (or destroyed since), creation order
     std::vector<Animator*> animators_;   // creation order
     std::vector<Component*> pendingAwake_;
