@@ -203,18 +203,23 @@ int Animator::ParameterId(std::string_view name) const {
     return -1;
 }
 
-Animator::ParamValue* Animator::ParamById(int id, AnimatorParameterType type) {
+// The common case is small enough to be inlined into the setters; the warning is not.
+inline Animator::ParamValue* Animator::ParamById(int id, AnimatorParameterType type) {
     if (id < 0 || static_cast<std::size_t>(id) >= byIndex_.size() ||
         !byIndex_[static_cast<std::size_t>(id)]) {
         return nullptr;
     }
     ParamValue* p = byIndex_[static_cast<std::size_t>(id)];
     if (p->type != type) {
-        Warn(std::string("parameter is not a ") + TypeName(type),
-             controller_->parameters[static_cast<std::size_t>(id)].name);
+        WarnType(id, type);
         return nullptr;
     }
     return p;
+}
+
+void Animator::WarnType(int id, AnimatorParameterType type) const {
+    Warn(std::string("parameter is not a ") + TypeName(type),
+         controller_->parameters[static_cast<std::size_t>(id)].name);
 }
 
 void Animator::SetBool(int id, bool value) {
@@ -324,12 +329,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t, bool& usesTrigger) {
 
 bool Animator::TryTransition() {
     if (!state_ || !controller_) return false;
-    // Nothing was taken last time, in this same pass of this state, and no parameter
-    // has changed since: with no exit time among the candidates, nothing is taken now.
-    if (untakenEpoch_ == epoch_ && untakenParams_ == paramsVersion_ && untakenState_ == state_ &&
-        !untakenTimed_) {
-        return false;
-    }
+    if (NothingToTake()) return false;
     float normalized = static_cast<float>(cycles_) + stateTime_ / state_->clip.length;
     auto take = [&](const AnimatorTransition& t, bool fromAny) -> bool {
         if (fromAny && t.to == state_->name) return false;
@@ -406,7 +406,7 @@ void Animator::RaiseEvents(float from, float to, bool includeFrom) {
 
 void Animator::Advance(float dt) {
     if (!state_ || dt <= 0) return;
-    TryTransition();
+    if (controller_ && !NothingToTake()) TryTransition();
     if (!state_) return;
     float stateSpeed = state_->speed;
     if (!state_->speedParameter.empty()) {
@@ -428,7 +428,7 @@ void Animator::Advance(float dt) {
         bool includeFrom = justEntered_;
         if (to > from) justEntered_ = false;
         stateTime_ = to;
-        if (to > from) RaiseEvents(from, to, includeFrom);
+        if (to > from && !state_->clip.events.empty()) RaiseEvents(from, to, includeFrom);
         // Keep the time within one pass so float precision does not wear away on
         // long loops; the passes are counted apart.
         if (state_ && to > from) {

@@ -116,12 +116,19 @@ private:
     void Enter(const AnimatorState* state, float normalizedTime);
     void Exit();
     bool TryTransition();
+    // Nothing was taken last time, in this same pass of this state, and no parameter
+    // has changed since: with no exit time among the candidates, nothing is taken now.
+    bool NothingToTake() const {
+        return untakenEpoch_ == epoch_ && untakenParams_ == paramsVersion_ &&
+               untakenState_ == state_ && !untakenTimed_;
+    }
     bool ConditionsHold(const AnimatorTransition& t, bool& usesTrigger);
     void RaiseEvents(float from, float to, bool includeFrom);
     void Warn(std::string_view what, std::string_view name) const;
     template <class F>
     void Guarded(const char* what, F&& fn);
     ParamValue* ParamById(int id, AnimatorParameterType type);
+    void WarnType(int id, AnimatorParameterType type) const;
     std::string gameObjectPtrName() const;
     ParamValue* Param(std::string_view name, AnimatorParameterType type);
     const ParamValue* Param(std::string_view name, AnimatorParameterType type) const;

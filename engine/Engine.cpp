@@ -305,6 +305,7 @@ void Engine::Destroy(Component* component, float delay) {
 void Engine::MarkDestroy(GameObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
+    ++usability_;
     freePending_ = true;
     object.ForgetLookups();
     for (auto& c : object.components_) {
@@ -318,6 +319,7 @@ void Engine::MarkDestroy(GameObject& object) {
 void Engine::MarkDestroy(Component& component) {
     if (component.engineState().destroying) return;
     component.engineState().destroying = true;
+    ++usability_;
     if (component.hasGameObject()) component.gameObject().ForgetLookups();
     freePending_ = true;
     componentFreePending_ = true;
@@ -458,7 +460,10 @@ void Engine::OnComponentAttached(Component& c) {
     c.engineState().order = ++componentOrder_;
     NoteActivity();
     if (c.engineState().skipsUpdate && !IsIdleEngineType(c)) c.engineState().skipsUpdate = false;
-    if (!c.engineState().skipsUpdate) updating_.push_back(&c);
+    if (!c.engineState().skipsUpdate) {
+        updating_.push_back(&c);
+        lateUpdating_.push_back(&c);
+    }
     unstarted_.push_back(&c);
     if (auto* a = dynamic_cast<Animator*>(&c)) animators_.push_back(a);
     if (auto* col = dynamic_cast<Collider*>(&c)) {
@@ -553,17 +558,41 @@ void Engine::UpdateComponents() {
     const float dt = time_.deltaTime;
     // Components added during this frame's Update wait for the next frame.
     const std::size_t n = updating_.size();
+    const std::size_t nLate = lateUpdating_.size();
+    bool noUpdateSeen = false;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updating_[i];
         const Component::State& st = c->engineState();
-        if (st.noUpdate || !st.started || !c->isActiveAndEnabled()) continue;
+        if (st.noUpdate) {
+            noUpdateSeen = true;
+            continue;
+        }
+        if (!st.started || !c->isActiveAndEnabled()) continue;
         Guard("Update", [&] { c->Update(dt); });
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updating_[i];
+    bool noLateUpdateSeen = false;
+    for (std::size_t i = 0; i < nLate; ++i) {
+        Component* c = lateUpdating_[i];
         const Component::State& st = c->engineState();
-        if (st.noLateUpdate || !st.started || !c->isActiveAndEnabled()) continue;
+        if (st.noLateUpdate) {
+            noLateUpdateSeen = true;
+            continue;
+        }
+        if (!st.started || !c->isActiveAndEnabled()) continue;
         Guard("LateUpdate", [&] { c->LateUpdate(dt); });
+    }
+    // Those without the call of their own leave the lists (order kept).
+    if (noUpdateSeen) {
+        updating_.erase(
+            std::remove_if(updating_.begin(), updating_.end(),
+                           [](const Component* c) { return c->engineState().noUpdate; }),
+            updating_.end());
+    }
+    if (noLateUpdateSeen) {
+        lateUpdating_.erase(
+            std::remove_if(lateUpdating_.begin(), lateUpdating_.end(),
+                           [](const Component* c) { return c->engineState().noLateUpdate; }),
+            lateUpdating_.end());
     }
 }
 
@@ -623,6 +652,8 @@ void Engine::FreeDestroyed() {
         return c->engineState().destroying || c->gameObject().isDestroying();
     };
     updating_.erase(std::remove_if(updating_.begin(), updating_.end(), dead), updating_.end());
+    lateUpdating_.erase(std::remove_if(lateUpdating_.begin(), lateUpdating_.end(), dead),
+                        lateUpdating_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), dead), unstarted_.end());
     animators_.erase(std::remove_if(animators_.begin(), animators_.end(),
                                     [&](const Animator* a) { return dead(a); }),

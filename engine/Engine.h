@@ -171,7 +171,14 @@ public:
     // Something that decides whether a component can start changed (an object's
     // activity in the hierarchy, a component's enabled flag, an Awake): the next
     // frame looks at the components that have not started yet.
-    void NoteActivity() { ++activity_; }
+    void NoteActivity() {
+        ++activity_;
+        ++usability_;
+    }
+    // Counts the changes that can make a component usable or not (what NoteActivity
+    // counts, and marking for destruction): while it stands still, no volume's part
+    // in contacts has changed.
+    unsigned long long usabilityEpoch() const { return usability_; }
 
     // Exceptions thrown by game callbacks are caught per call, written as a
     // warning (Debug::Warnings) and counted here; the frame goes on.
@@ -230,6 +237,9 @@ private:
     std::vector<std::function<void(Scene&)>> sceneLoadedListeners_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<Component*> updating_;                  // those with per-frame work, creation order
+    // The same, for the LateUpdate pass; each list drops the components found to have
+    // no Update (or LateUpdate) of their own, which are never called for it again.
+    std::vector<Component*> lateUpdating_;
     std::vector<Component*> unstarted_;  // not started yet (or destroyed since), creation order
     std::vector<Animator*> animators_;   // creation order
     std::vector<Component*> pendingAwake_;
@@ -251,6 +261,7 @@ private:
     long long componentOrder_ = 0;
     unsigned long long activity_ = 1;        // see NoteActivity
     unsigned long long startsLookedAt_ = 0;  // activity_ when StartPending last looked
+    unsigned long long usability_ = 1;       // see usabilityEpoch
     int buildDepth_ = 0;
     int callbackErrors_ = 0;
     bool drawListFresh_ = false;

@@ -124,6 +124,9 @@ struct Physics::Impl {
     std::vector<Event> events;
     unsigned ignoreMask[32] = {};  // bit b of ignoreMask[a]: layers a and b make no contacts
     bool fullContactPass = true;   // every volume looks for its contacts at the next pass
+    // The engine's usability epoch at the last contact pass: while it is the same, no
+    // volume became usable or unusable, and the pass need not ask each one.
+    unsigned long long usabilitySeen = 0;
 
     static int SlotOf(int layer) { return (layer >= 0 && layer < 32) ? layer : kAnyLayerSlot; }
     // The made grids a layer mask takes.
@@ -131,14 +134,17 @@ struct Physics::Impl {
         return usedSlots & ((1ull << kAnyLayerSlot) | layerMask);
     }
 
-    int CellX(float x) const {
-        int i = static_cast<int>(std::floor((x - minX) / cell));
-        return std::clamp(i, 0, nx - 1);
+    // The cell a coordinate falls in (floor of offset / cell size), clamped to 0..n-1.
+    // Below 1 the floor clamps to 0 whatever it is; NaN and values past the int range
+    // convert to INT_MIN, which clamps to 0 as well; in between truncation is the floor.
+    // (std::floor is not a single instruction in the baseline x86-64 instruction set.)
+    static int CellOf(float offset, float size, int n) {
+        const float f = offset / size;
+        if (!(f >= 1.0f) || !(f < 2147483648.0f)) return 0;
+        return std::min(static_cast<int>(f), n - 1);
     }
-    int CellZ(float z) const {
-        int i = static_cast<int>(std::floor((z - minZ) / cell));
-        return std::clamp(i, 0, nz - 1);
-    }
+    int CellX(float x) const { return CellOf(x - minX, cell, nx); }
+    int CellZ(float z) const { return CellOf(z - minZ, cell, nz); }
     std::size_t Index(int cx, int cz) const {
         return static_cast<std::size_t>(cz) * static_cast<std::size_t>(nx) +
                static_cast<std::size_t>(cx);
@@ -383,7 +389,7 @@ void Physics::MarkDirty(Collider& c) {
 int Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                         std::vector<Collider*>& out, const QueryFilter& filter) {
     Impl& m = *impl_;
-    m.Refresh();
+    if (!m.dirty.empty()) m.Refresh();
     out.clear();
     Bounds q{center,
              {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
@@ -405,7 +411,7 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
 bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
                       const QueryFilter& filter) {
     Impl& m = *impl_;
-    m.Refresh();
+    if (!m.dirty.empty()) m.Refresh();
     Ray ray{rayIn.origin, rayIn.direction.normalized()};
     if (ray.direction.sqrMagnitude() == 0 || !(maxDistance >= 0)) return false;
 
@@ -550,7 +556,7 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) const {
 
 void Physics::StepContacts(Engine& engine) {
     Impl& m = *impl_;
-    m.Refresh();
+    if (!m.dirty.empty()) m.Refresh();
     auto& current = m.current;
     current.clear();
     // Whether two volumes touch depends only on their boxes, their activity, their
@@ -559,12 +565,18 @@ void Physics::StepContacts(Engine& engine) {
     // the last pass keeps its state; only the changed volumes look around them.
     const bool full = m.fullContactPass;
     m.fullContactPass = false;
+    const bool askUsable = full || engine.usabilityEpoch() != m.usabilitySeen;
+    m.usabilitySeen = engine.usabilityEpoch();
     for (Collider* a : m.all) {
         Collider::GridState& g = a->grid();
-        const bool usable = Usable(a);
-        g.changed = full || g.moved || usable != g.wasUsable || a->isTrigger != g.wasTrigger;
+        bool usableChanged = false;
+        if (askUsable) {
+            const bool usable = Usable(a);
+            usableChanged = usable != g.wasUsable;
+            g.wasUsable = usable;
+        }
+        g.changed = full || g.moved || usableChanged || a->isTrigger != g.wasTrigger;
         g.moved = false;
-        g.wasUsable = usable;
         g.wasTrigger = a->isTrigger;
     }
     for (const auto& pair : m.contacts) {

@@ -377,6 +377,49 @@ TEST_F(Loop, AGameClassDerivedFromAnEngineComponentGetsItsUpdate) {
     EXPECT_EQ(copy->GetComponent<Blinking>()->frames, 3);
 }
 
+// Components with only an Update, only a LateUpdate, both or neither, side by side:
+// every frame calls the Updates in creation order, then the LateUpdates in creation
+// order; one added by an Update gets both calls from the next frame on; one switched
+// off misses its calls and gets them again once switched back on.
+TEST_F(Loop, UpdatesThenLateUpdatesInCreationOrderWhateverEachClassHas) {
+    struct OnlyUpdate : Component {
+        void Update(float) override { g_calls->push_back(name() + ".Update"); }
+    };
+    struct OnlyLate : Component {
+        void LateUpdate(float) override { g_calls->push_back(name() + ".Late"); }
+    };
+    struct Both : Component {
+        bool spawn = false;
+        void Update(float) override {
+            g_calls->push_back(name() + ".Update");
+            if (spawn) {
+                spawn = false;
+                engine().CreateGameObject("new")->AddComponent<Both>();
+            }
+        }
+        void LateUpdate(float) override { g_calls->push_back(name() + ".Late"); }
+    };
+    struct Neither : Component {};
+    Engine e;
+    e.CreateGameObject("a")->AddComponent<OnlyLate>();
+    e.CreateGameObject("b")->AddComponent<Neither>();
+    auto* c = e.CreateGameObject("c")->AddComponent<Both>();
+    e.CreateGameObject("d")->AddComponent<OnlyUpdate>();
+    GameObject* f = e.CreateGameObject("f");
+    f->AddComponent<Both>();
+    e.Step();
+    calls.clear();
+    c->spawn = true;
+    f->SetActive(false);
+    e.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.Update", "d.Update", "a.Late", "c.Late"}));
+    calls.clear();
+    f->SetActive(true);
+    e.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.Update", "d.Update", "f.Update", "new.Update",
+                                               "a.Late", "c.Late", "f.Late", "new.Late"}));
+}
+
 TEST_F(Loop, GetComponentFollowsComponentsAddedAndDestroyed) {
     Engine e;
     GameObject* o = e.CreateGameObject("O");

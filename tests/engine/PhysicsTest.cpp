@@ -128,6 +128,48 @@ TEST_F(Contacts, DestroyedOrDeactivatedVolumeEndsTheContactForTheOtherSide) {
     EXPECT_EQ(log, (std::vector<std::string>{}));
 }
 
+// A volume destroyed by an Update, in a frame where nothing else changes: the contact
+// pass of that same frame already sees it unusable and ends the contact (an exit, no
+// stay), whether its object or only its volume component goes.
+TEST_F(Contacts, VolumeDestroyedInUpdateEndsItsContactInThatFramesPass) {
+    struct Destroys : Component {
+        eng::Ref<GameObject> target;
+        bool wholeObject = true;
+        bool armed = false;
+        void Update(float) override {
+            if (!armed || !target.get()) return;
+            armed = false;
+            if (wholeObject) {
+                engine().Destroy(target.get());
+            } else {
+                engine().Destroy(target->GetComponent<BoxCollider>());
+            }
+        }
+    };
+    struct Case {
+        bool wholeObject;
+        std::vector<std::string> expected;  // the object that keeps living hears it too
+    };
+    const Case cases[] = {{true, {"3 Field exit A"}},
+                          {false, {"3 Field exit A", "3 A exit Field"}}};
+    for (const Case& c : cases) {
+        log.clear();
+        Engine e;
+        Box(e, "Field", {0, 0, 0});
+        GameObject* a = Box(e, "A", {0, 0, 0.2f});
+        auto* killer = e.CreateGameObject("Killer")->AddComponent<Destroys>();
+        killer->target = eng::Ref<GameObject>(a);
+        killer->wholeObject = c.wholeObject;
+        e.Step();
+        e.Step();
+        log.clear();
+        killer->armed = true;
+        e.Step();
+        e.Step();
+        EXPECT_EQ(log, c.expected) << (c.wholeObject ? "object" : "volume component");
+    }
+}
+
 TEST_F(Contacts, DestroyedDuringContactsLeavesAtTheEndOfTheFrame) {
     Engine e;
     struct EatsEnemies : Component {
@@ -298,6 +340,59 @@ TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
             if (bc && q.Intersects(bc->bounds())) expected.push_back(bc);
         }
         ASSERT_EQ(out, expected) << "round " << round;
+    }
+}
+
+// Query boxes whose edges sit exactly on cell borders, just either side of them, on
+// the grid's own edges or far past them (cells are found by rounding down and
+// clamping); each must find what a check of every volume finds.
+TEST(Overlap, QueriesOnCellBordersAndPastTheGridAgreeWithBruteForce) {
+    eng::EngineConfig cfg;
+    cfg.physicsMinX = -6;
+    cfg.physicsMaxX = 6;
+    cfg.physicsMinZ = -6;
+    cfg.physicsMaxZ = 6;
+    cfg.physicsCellSize = 2;
+    Engine e(cfg);
+    // A row of small boxes across every cell border and past both edges.
+    for (int i = 0; i < 31; ++i) {
+        const float x = -7.5f + 0.5f * static_cast<float>(i);
+        Box(e, "x" + std::to_string(i), {x, 0, 0.5f * static_cast<float>(i % 5) - 1},
+            {0.3f, 1, 0.3f});
+        Box(e, "z" + std::to_string(i), {0.5f * static_cast<float>(i % 5) - 1, 0, x},
+            {0.3f, 1, 0.3f});
+    }
+    const float big = 1e6f;
+    struct Query {
+        Vector3 centre, half;
+    };
+    const Query queries[] = {
+        {{-4, 0, 0}, {0.001f, 1, 8}},        // thin box on the border x = -4
+        {{-2, 0, 0}, {0.2f, 1, 8}},          // either side of x = -2
+        {{0, 0, -2}, {8, 1, 0.15f}},         // across z = -2
+        {{-6, 0, -6}, {0.1f, 1, 0.1f}},      // the grid's lowest corner
+        {{6, 0, 6}, {0.1f, 1, 0.1f}},        // its highest corner
+        {{-7, 0, 0}, {1.2f, 1, 8}},          // from outside into the first column
+        {{7, 0, 0}, {1.2f, 1, 8}},           // from outside into the last column
+        {{0, 0, 0}, {big, 1, 0.4f}},         // far past both x edges
+        {{0, 0, 0}, {0.4f, 1, big}},         // far past both z edges
+        {{-big, 0, 0}, {big - 3.9f, 1, 8}},  // from far below up to x = -3.9
+        {{big, 0, 0}, {big - 1.9f, 1, 8}},   // from x = 1.9 to far above
+        {{1.999f, 0, 1.999f}, {0.002f, 1, 0.002f}},
+        {{-20, 0, -20}, {1, 1, 1}},  // wholly outside: nothing
+    };
+    std::vector<Collider*> out;
+    int index = 0;
+    for (const Query& q : queries) {
+        e.physics().OverlapBox(q.centre, q.half, out);
+        std::vector<Collider*> expected;
+        eng::Bounds box{q.centre, q.half};
+        for (GameObject* g : e.objects()) {
+            auto* bc = g->GetComponent<BoxCollider>();
+            if (bc && box.Intersects(bc->bounds())) expected.push_back(bc);
+        }
+        EXPECT_EQ(out, expected) << "query " << index;
+        ++index;
     }
 }
 

@@ -152,7 +152,10 @@ BattleManager* BattleSimulation::battle() const {
 }
 
 bool BattleSimulation::finished() const {
-    const BattleManager* b = battle();
+    return FinishedWith(battle());
+}
+
+bool BattleSimulation::FinishedWith(const BattleManager* b) const {
     if (!started_ || !b) return true;
     if (b->isWin || b->justLose) return true;  // a loss ends once it is handled
     if (static_cast<double>(b->timer) > setup_.seconds) return true;
@@ -165,9 +168,10 @@ bool BattleSimulation::finished() const {
 }
 
 bool BattleSimulation::Step() {
-    if (finished()) return false;
-    player_->gestures.BeforeFrame(*engine_, *battle());
-    PlayRecorded();
+    const BattleManager* b = battle();
+    if (FinishedWith(b)) return false;
+    player_->gestures.BeforeFrame(*engine_, *b);
+    PlayRecorded(*b);
     engine_->Step();
     ++frames_;
     return !finished();
@@ -175,9 +179,9 @@ bool BattleSimulation::Step() {
 
 // Injects the recorded input of the battle's next frame: the frame the battle
 // will count when it next reads the pointer.
-void BattleSimulation::PlayRecorded() {
+void BattleSimulation::PlayRecorded(const BattleManager& b) {
     Player& p = *player_;
-    const long long frame = battle()->recorder.frame();
+    const long long frame = b.recorder.frame();
     eng::Input& input = engine_->input();
     while (p.next < p.recorded.size() && p.recorded[p.next].frame <= frame) {
         const Gesture& g = p.recorded[p.next++];

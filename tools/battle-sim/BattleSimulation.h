@@ -78,7 +78,10 @@ public:
 
 private:
     struct Player;
-    void PlayRecorded();
+    // Both take the battle found at the start of the frame: the gestures only feed the
+    // input, which the frame reads, so the battle stays the same object until then.
+    bool FinishedWith(const BattleManager* b) const;
+    void PlayRecorded(const BattleManager& b);
     SimSetup setup_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<Player> player_;

@@ -107,6 +107,11 @@ void ChessController::CheckEnemy() {
             enemyPositions_.push_back(c ? c->gameObject().transform().position() : eng::Vector3{});
         }
     }
+    if (colliderCustoms.empty() && anyCell) {
+        // Nothing to look for: the walk would only leave its last cell in indexVector.
+        indexVector = pos + PatternOffset(31 - std::countl_zero(cells));
+        cells = 0;
+    }
     for (; cells != 0; cells &= cells - 1) {
         const int n = std::countr_zero(cells);
         indexVector = pos + PatternOffset(n);
