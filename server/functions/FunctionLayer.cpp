@@ -43,8 +43,9 @@ json FunctionLayer::Call(const std::string& playerId, const std::string& name,
                 return Run(it->second, playerId, params, false);
             case Access::Write:
                 if (it->second.prepare) {
-                    const json evidence = Prepare(it->second, playerId, params);
-                    return Run(it->second, playerId, params, true, &evidence);
+                    LoadedState loaded;
+                    const json evidence = Prepare(it->second, playerId, params, loaded);
+                    return Run(it->second, playerId, params, true, &evidence, &loaded);
                 }
                 return Run(it->second, playerId, params, true);
             case Access::ReadMaybeWrite:
@@ -66,28 +67,30 @@ json FunctionLayer::Call(const std::string& playerId, const std::string& name,
 }
 
 json FunctionLayer::Prepare(const FunctionSpec& spec, const std::string& playerId,
-                            const json& params) const {
-    json state;
+                            const json& params, LoadedState& loaded) const {
     {
         auto tx = storage_.Begin(false);
-        const auto text = tx->LoadPlayer(playerId);
+        auto text = tx->LoadPlayer(playerId);
         if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
-        state = json::parse(*text);
         tx->Commit();
+        loaded.state = json::parse(*text);
+        loaded.text = std::move(*text);
     }
-    const PrepareContext context{content_, playerId, state, params, clock_.Now(), verifier_};
+    const PrepareContext context{content_, playerId, loaded.state, params, clock_.Now(), verifier_};
     return spec.prepare(context);
 }
 
 json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, const json& params,
-                        bool write, const json* evidence) const {
+                        bool write, const json* evidence, LoadedState* loaded) const {
     auto tx = storage_.Begin(write);
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
-    json state = json::parse(*text);
-    // Only a read-only run of a function that may write looks for a change; it and a write
-    // compare the stored text (the state is stored as dump() writes it), so the state is
-    // never copied to compare.
+    // The check before the transaction read the state already: when the stored text has not
+    // changed since, its reading is this state's, and the text is not parsed again.
+    json state = loaded && loaded->text == *text ? std::move(loaded->state) : json::parse(*text);
+    // A read-only run of a function that may write is told of a change by the function
+    // itself; a write compares its text with the stored one (the state is stored as dump()
+    // writes it).
     const bool mayWrite = !write && spec.access == Access::ReadMaybeWrite;
     const int64_t now = clock_.Now();
     FunctionContext context{content_, *tx,    playerId, state,    params,
@@ -96,7 +99,7 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     if (write) {
         std::string after = state.dump();
         if (after != *text) tx->SavePlayer(playerId, after, now);
-    } else if (mayWrite && state.dump() != *text) {
+    } else if (mayWrite && context.changed) {
         throw NeedsWrite{};  // run again, to be stored
     }
     // A read-only function's look at the state (stamina counted up) is not stored.

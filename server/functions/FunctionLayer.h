@@ -34,6 +34,9 @@ struct FunctionContext {
     const nlohmann::json* evidence = nullptr;
     // A refusal that still keeps this call's changes: the state is stored, then it is thrown.
     std::optional<ApiError> failAfterSave;
+    // A function that may write (Access::ReadMaybeWrite) sets this when it changed the state;
+    // its read-only run is then run again in a write transaction, to be stored.
+    bool changed = false;
 };
 
 // What a function's check before its transaction sees: a copy of the player's state, read
@@ -50,7 +53,7 @@ struct PrepareContext {
 enum class Access {
     Read,            // never changes the state
     Write,           // always runs in a write transaction
-    ReadMaybeWrite,  // tries read-only first; writes only when the state did change
+    ReadMaybeWrite,  // tries read-only first; writes only when it says it changed the state
 };
 
 struct FunctionSpec {
@@ -84,11 +87,18 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    // The player's state as one read of it found it: the stored text and its reading.
+    struct LoadedState {
+        std::string text;
+        nlohmann::json state;
+    };
+
     nlohmann::json Run(const FunctionSpec& spec, const std::string& playerId,
                        const nlohmann::json& params, bool write,
-                       const nlohmann::json* evidence = nullptr) const;
+                       const nlohmann::json* evidence = nullptr,
+                       LoadedState* loaded = nullptr) const;
     nlohmann::json Prepare(const FunctionSpec& spec, const std::string& playerId,
-                           const nlohmann::json& params) const;
+                           const nlohmann::json& params, LoadedState& loaded) const;
 
     Storage& storage_;
     const GameContent& content_;

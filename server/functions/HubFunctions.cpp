@@ -24,8 +24,12 @@ json CheckPlayerName(FunctionContext& c) {
     return c.state["displayName"].get<std::string>().empty();
 }
 
+// News served once count as read: the first answer that serves one stores it.
 json GrantPlayerData(FunctionContext& c) {
-    return PlayerDataRecord(c.state, c.content, c.now);
+    const size_t read = c.state["newsRead"].size();
+    json answer = PlayerDataRecord(c.state, c.content, c.now);
+    c.changed = c.state["newsRead"].size() != read;
+    return answer;
 }
 
 json GetAdsData(FunctionContext& c) {
