@@ -1,4 +1,5 @@
 #include "FunctionLayer.h"
+#include "StateReadings.h"
 
 #include "base/ApiError.h"
 #include "storage/SqlConnection.h"
@@ -73,7 +74,7 @@ json FunctionLayer::Prepare(const FunctionSpec& spec, const std::string& playerI
         auto text = tx->LoadPlayer(playerId);
         if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
         tx->Commit();
-        loaded.state = json::parse(*text);
+        loaded.state = StateReadings::Take(playerId, *text);
         loaded.text = std::move(*text);
     }
     const PrepareContext context{content_, playerId, loaded.state, params, clock_.Now(), verifier_};
@@ -86,8 +87,11 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
     // The check before the transaction read the state already: when the stored text has not
-    // changed since, its reading is this state's, and the text is not parsed again.
-    json state = loaded && loaded->text == *text ? std::move(loaded->state) : json::parse(*text);
+    // changed since, its reading is this state's. Else the thread's last reading of this
+    // text serves when there is one: a write takes it, a read works on a copy.
+    json state = loaded && loaded->text == *text ? std::move(loaded->state)
+                 : write                         ? StateReadings::Take(playerId, *text)
+                                                 : StateReadings::Copy(playerId, *text);
     // A read-only run of a function that may write is told of a change by the function
     // itself; a write compares its text with the stored one (the state is stored as dump()
     // writes it).
@@ -96,14 +100,17 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     FunctionContext context{content_, *tx,    playerId, state,    params,
                             now,      store_, mayWrite, evidence, std::nullopt};
     json result = spec.run(context);
+    std::string after;
     if (write) {
-        std::string after = state.dump();
+        after = state.dump();
         if (after != *text) tx->SavePlayer(playerId, after, now);
     } else if (mayWrite && context.changed) {
         throw NeedsWrite{};  // run again, to be stored
     }
     // A read-only function's look at the state (stamina counted up) is not stored.
     tx->Commit();
+    // The stored text's reading is at hand: the player's next call need not parse it.
+    if (write) StateReadings::Keep(playerId, std::move(after), std::move(state));
     if (context.failAfterSave) throw *context.failAfterSave;
     return result;
 }
