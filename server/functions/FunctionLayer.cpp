@@ -86,16 +86,21 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     auto tx = storage_.Begin(write);
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
-    // The check before the transaction read the state already: when the stored text has not
-    // changed since, its reading is this state's. Else the thread's last reading of this
-    // text serves when there is one: a write takes it, a read works on a copy.
-    json state = loaded && loaded->text == *text ? std::move(loaded->state)
-                 : write                         ? StateReadings::Take(playerId, *text)
-                                                 : StateReadings::Copy(playerId, *text);
-    // A read-only run of a function that may write is told of a change by the function
-    // itself; a write compares its text with the stored one (the state is stored as dump()
-    // writes it).
+    // A read-only run of a function that may write only looks at the state (it tells of a
+    // change it would make instead of making it), so it is lent the thread's kept reading.
+    // Any other run has a state of its own: handed on by the check before the transaction
+    // when the stored text has not changed since, else the kept reading (a write takes it,
+    // a read works on a copy), else parsed.
     const bool mayWrite = !write && spec.access == Access::ReadMaybeWrite;
+    json own;
+    if (!mayWrite) {
+        own = loaded && loaded->text == *text ? std::move(loaded->state)
+              : write                         ? StateReadings::Take(playerId, *text)
+                                              : StateReadings::Copy(playerId, *text);
+    }
+    json& state = mayWrite ? StateReadings::Lend(playerId, *text) : own;
+    // A write compares its text with the stored one (the state is stored as dump() writes
+    // it).
     const int64_t now = clock_.Now();
     FunctionContext context{content_, *tx,    playerId, state,    params,
                             now,      store_, mayWrite, evidence, std::nullopt};
@@ -105,7 +110,8 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
         after = state.dump();
         if (after != *text) tx->SavePlayer(playerId, after, now);
     } else if (mayWrite && context.changed) {
-        throw NeedsWrite{};  // run again, to be stored
+        StateReadings::Forget(playerId);  // in case the look changed what it was lent
+        throw NeedsWrite{};               // run again, to be stored
     }
     // A read-only function's look at the state (stamina counted up) is not stored.
     tx->Commit();

@@ -26,16 +26,17 @@ struct FunctionContext {
     const nlohmann::json& params;
     int64_t now;
     const ReceiptVerifier& store;
-    // True while a function that may write runs inside a read-only transaction: it may look,
-    // and when it changes the state the call is run again in a write transaction.
+    // True while a function that may write runs inside a read-only transaction: it may only
+    // look (see `changed`).
     bool readOnly;
     // What the function's check before the transaction found (a replayed battle); null
     // for functions without one.
     const nlohmann::json* evidence = nullptr;
     // A refusal that still keeps this call's changes: the state is stored, then it is thrown.
     std::optional<ApiError> failAfterSave;
-    // A function that may write (Access::ReadMaybeWrite) sets this when it changed the state;
-    // its read-only run is then run again in a write transaction, to be stored.
+    // A function that may write (Access::ReadMaybeWrite) leaves the state as it is while
+    // readOnly and sets this instead when it would change it; the call is then run again
+    // in a write transaction, to be stored.
     bool changed = false;
 };
 

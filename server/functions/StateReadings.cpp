@@ -52,14 +52,21 @@ json StateReadings::Take(const std::string& playerId, const std::string& text) {
 }
 
 json StateReadings::Copy(const std::string& playerId, const std::string& text) {
+    return Lend(playerId, text);
+}
+
+json& StateReadings::Lend(const std::string& playerId, const std::string& text) {
     Reading* entry = t_readings.Find(playerId);
     if (entry == nullptr || entry->text != text) {
-        json state = json::parse(text);
-        Keep(playerId, text, state);
-        return state;
+        Keep(playerId, text, json::parse(text));
+        entry = t_readings.Find(playerId);
     }
     entry->used = ++t_readings.clock;
     return entry->state;
+}
+
+void StateReadings::Forget(const std::string& playerId) {
+    if (Reading* entry = t_readings.Find(playerId)) t_readings.Drop(entry);
 }
 
 void StateReadings::Keep(const std::string& playerId, std::string text, json state) {

@@ -18,6 +18,11 @@ public:
     static nlohmann::json Take(const std::string& playerId, const std::string& text);
     // A copy of the reading of `text`; the entry stays (made from a parse when missing).
     static nlohmann::json Copy(const std::string& playerId, const std::string& text);
+    // The kept reading of `text` itself, lent for a look that leaves it as it is (valid until
+    // this thread's next call here; made from a parse when missing).
+    static nlohmann::json& Lend(const std::string& playerId, const std::string& text);
+    // Drops the player's entry (a lent reading that may have been changed).
+    static void Forget(const std::string& playerId);
     // Keeps `state` as the reading of `text` (the caller guarantees that `text` is
     // `state.dump()`).
     static void Keep(const std::string& playerId, std::string text, nlohmann::json state);

@@ -57,6 +57,16 @@ TEST(StateReadingsTest, TakingEmptiesTheEntryAndCopiesAreIndependent) {
     // Taken: the next reading is the text's own.
     EXPECT_EQ(StateReadings::Take(player, state.dump()), state);
     EXPECT_THROW(StateReadings::Take(player, "{not json"), json::exception);
+
+    // A lent reading is the kept one itself, until it is forgotten.
+    StateReadings::Keep(player, state.dump(), marked);
+    json& lent = StateReadings::Lend(player, state.dump());
+    EXPECT_EQ(lent, marked);
+    EXPECT_EQ(&StateReadings::Lend(player, state.dump()), &lent);
+    EXPECT_EQ(StateReadings::Lend(player, json{{"other", 1}}.dump()), (json{{"other", 1}}));
+    StateReadings::Keep(player, state.dump(), marked);
+    StateReadings::Forget(player);
+    EXPECT_EQ(StateReadings::Lend(player, state.dump()), state);
 }
 
 TEST(StateReadingsTest, ManyPlayersStayCorrectWhenTheOldestGo) {
