@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The backend under load, three runs of each load tool given, taken in turn (A B A B A B) so
 # the machine's other work falls on both alike; prints each row's median with its spread
-# (lowest to highest) and its median share of nginx's rate in the same runs.
+# (lowest to highest), its median share of nginx's rate in the same runs and, from load tools
+# that print it, the CPU time per operation (steadier than the rates on a busy machine).
 #   scripts/server-load-compare.sh [SECONDS] LOAD_TOOL [LOAD_TOOL...]
 #   e.g. scripts/server-load-compare.sh 5 /tmp/before/server-load build/release/bench/server/server-load
 # PostgreSQL rows run when GG_TEST_PG_URL is set (eval "$(bash scripts/postgres | grep '^export')").
@@ -25,7 +26,7 @@ done
 python3 - "$work" "$@" <<'EOF'
 import re, statistics, sys
 work, tools = sys.argv[1], sys.argv[2:]
-row = re.compile(r'\|\s*(.*?)\s*\|\s*(\d+)\s+\w+\s*\|\s*([\d.]+)x\s*\|\s*([\d.]+)\s*\|\s*([\d.]+)\s*\|\s*(\d+)\s*\|\s*(\d+)')
+row = re.compile(r'\|\s*(.*?)\s*\|\s*(\d+)\s+\w+\s*\|\s*([\d.]+)x\s*\|\s*([\d.]+)\s*\|\s*([\d.]+)\s*\|\s*(\d+)\s*\|\s*(\d+)(?:\s*\|\s*([\d.]+))?')
 names, table = [], {}
 for i in range(len(tools)):
     for r in (1, 2, 3):
@@ -36,10 +37,11 @@ for i in range(len(tools)):
             if m.group(1) not in names:
                 names.append(m.group(1))
             table.setdefault((m.group(1), i), []).append(
-                (int(m.group(2)), float(m.group(3)), float(m.group(5)), int(m.group(7))))
+                (int(m.group(2)), float(m.group(3)), float(m.group(5)), int(m.group(7)),
+                 float(m.group(8)) if m.group(8) else None))
 for i, tool in enumerate(tools):
     print(f"[{chr(65 + i)}] {tool}")
-print(f"{'row':48} tool {'per second: median (low-high)':>30} {'/nginx':>7} {'p99 ms: median (low-high)':>28} failed")
+print(f"{'row':48} tool {'per second: median (low-high)':>30} {'/nginx':>7} {'p99 ms: median (low-high)':>28} failed {'cpu us/op: median (low-high)':>28}")
 for name in names:
     for i in range(len(tools)):
         runs = table.get((name, i), [])
@@ -49,5 +51,7 @@ for name in names:
         p99 = [x[2] for x in runs]
         spread = f"{statistics.median(rate):.0f} ({min(rate)}-{max(rate)})"
         p99s = f"{statistics.median(p99):.2f} ({min(p99):.2f}-{max(p99):.2f})"
-        print(f"{name[:48]:48} [{chr(65 + i)}]  {spread:>30} {statistics.median(x[1] for x in runs):7.3f} {p99s:>28} {sum(x[3] for x in runs)}")
+        cpu = [x[4] for x in runs if x[4] is not None]
+        cpus = f"{statistics.median(cpu):.1f} ({min(cpu):.1f}-{max(cpu):.1f})" if cpu else "-"
+        print(f"{name[:48]:48} [{chr(65 + i)}]  {spread:>30} {statistics.median(x[1] for x in runs):7.3f} {p99s:>28} {sum(x[3] for x in runs):6} {cpus:>28}")
 EOF

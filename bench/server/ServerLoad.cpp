@@ -9,7 +9,9 @@
 // event-driven client with keep-alive connections and prints one table:
 //   nginx, a read call (makeGrantPlayerData), a write call (a level fetch and its
 //   makeGetMissionComplete, one operation), connections answered, busy connections beside
-//   5,000 idle ones, and the page's download size (with --site: the web build's folder).
+//   5,000 idle ones, and the page's download size (with --site: the web build's folder);
+//   each row also gives the process's CPU time per operation, which a busy machine moves
+//   less than the rates.
 // PostgreSQL runs when GG_TEST_PG_URL is set (a fresh schema, dropped at the end).
 #include "base/Clock.h"
 #include "base/Config.h"
@@ -78,8 +80,19 @@ struct Call {
 // What a connection sends: its n-th request; `last` marks the end of one measured operation.
 using Script = std::function<Call(int connection, int64_t n, bool& last)>;
 
+// CPU time this process (the client and the service in it) has used so far, in seconds.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct Measure {
     double seconds = 0;
+    double cpuSeconds = 0;  // this process's CPU time over the measured time
     uint64_t operations = 0;
     uint64_t failures = 0;
     int answered = 0;  // connections that got at least one answer
@@ -188,6 +201,7 @@ Measure Drive(int port, int connections, int idle, double seconds, const Script&
         all.push_back(c);
     }
     const auto begin = SteadyClock::now();
+    const double cpuBegin = ProcessCpuSeconds();
     for (size_t i = 0; i < all.size(); ++i) {
         auto c = all[i];
         asio::post(c->stream.get_executor(), [&, c, i] { send(c, static_cast<int>(i)); });
@@ -197,6 +211,7 @@ Measure Drive(int port, int connections, int idle, double seconds, const Script&
     timer.async_wait([&](boost::system::error_code) {
         stop = true;
         total.seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
+        total.cpuSeconds = ProcessCpuSeconds() - cpuBegin;
         // Whatever is still in flight after the time counts as not answered.
         asio::steady_timer* grace = new asio::steady_timer(io, std::chrono::seconds(2));
         grace->async_wait([&, grace](boost::system::error_code) {
@@ -360,9 +375,11 @@ Call CloudCall(const std::string& ticket, const std::string& name, const json& p
 }
 
 void Row(const char* what, Measure& m, double nginx, const char* unit) {
-    std::printf("| %-44s | %9.0f %-5s | %6.3fx | %7.2f | %7.2f | %3d | %6llu |\n", what, m.Rate(),
-                unit, nginx > 0 ? m.Rate() / nginx : 0.0, m.Percentile(0.5), m.Percentile(0.99),
-                m.answered, static_cast<unsigned long long>(m.failures));
+    const double cpu =
+        m.operations > 0 ? m.cpuSeconds * 1e6 / static_cast<double>(m.operations) : 0;
+    std::printf("| %-44s | %9.0f %-5s | %6.3fx | %7.2f | %7.2f | %3d | %6llu | %7.1f |\n", what,
+                m.Rate(), unit, nginx > 0 ? m.Rate() / nginx : 0.0, m.Percentile(0.5),
+                m.Percentile(0.99), m.answered, static_cast<unsigned long long>(m.failures), cpu);
     std::fflush(stdout);
 }
 
@@ -429,9 +446,9 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &files);
 
     const fs::path folder = fs::temp_directory_path() / ("gg-load-" + RandomHex(4));
-    std::printf("| %-44s | %-15s | %-7s | p50 ms  | p99 ms  | ans | failed |\n", "what",
+    std::printf("| %-44s | %-15s | %-7s | p50 ms  | p99 ms  | ans | failed | cpu us  |\n", "what",
                 "per second", "/nginx");
-    std::printf("|%s|\n", std::string(110, '-').c_str());
+    std::printf("|%s|\n", std::string(120, '-').c_str());
     double nginxRate = 0;
     {
         Nginx nginx(folder / "nginx");
@@ -463,6 +480,7 @@ int main(int argc, char** argv) {
         {
             Measure alone;
             const auto begin = SteadyClock::now();
+            const double cpuBegin = ProcessCpuSeconds();
             while (SteadyClock::now() - begin < std::chrono::duration<double>(seconds / 5)) {
                 const auto start = SteadyClock::now();
                 service.accounts->Authenticate(tickets[0]);
@@ -473,6 +491,7 @@ int main(int argc, char** argv) {
                 ++alone.operations;
             }
             alone.seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
+            alone.cpuSeconds = ProcessCpuSeconds() - cpuBegin;
             Row(("read call without HTTP, one thread, " + engine).c_str(), alone, nginxRate,
                 "call");
         }
@@ -496,8 +515,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!site.empty()) PageRow(site);
-    std::printf("(ans: connections of %d answered at least once; failed: errors and non-2xx)\n",
-                connections);
+    std::printf(
+        "(ans: connections of %d answered at least once; failed: errors and non-2xx;\n"
+        " cpu us: this process's CPU time per operation, the client's and the service's\n"
+        " together; nginx's row counts the client's only, the PostgreSQL rows leave out\n"
+        " the database's own processes)\n",
+        connections);
     fs::remove_all(folder);
     return 0;
 }

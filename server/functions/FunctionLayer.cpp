@@ -1,4 +1,5 @@
 #include "FunctionLayer.h"
+#include "StateReadings.h"
 
 #include "base/ApiError.h"
 #include "storage/SqlConnection.h"
@@ -43,8 +44,9 @@ json FunctionLayer::Call(const std::string& playerId, const std::string& name,
                 return Run(it->second, playerId, params, false);
             case Access::Write:
                 if (it->second.prepare) {
-                    const json evidence = Prepare(it->second, playerId, params);
-                    return Run(it->second, playerId, params, true, &evidence);
+                    LoadedState loaded;
+                    const json evidence = Prepare(it->second, playerId, params, loaded);
+                    return Run(it->second, playerId, params, true, &evidence, &loaded);
                 }
                 return Run(it->second, playerId, params, true);
             case Access::ReadMaybeWrite:
@@ -66,41 +68,55 @@ json FunctionLayer::Call(const std::string& playerId, const std::string& name,
 }
 
 json FunctionLayer::Prepare(const FunctionSpec& spec, const std::string& playerId,
-                            const json& params) const {
-    json state;
+                            const json& params, LoadedState& loaded) const {
     {
         auto tx = storage_.Begin(false);
-        const auto text = tx->LoadPlayer(playerId);
+        auto text = tx->LoadPlayer(playerId);
         if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
-        state = json::parse(*text);
         tx->Commit();
+        loaded.state = StateReadings::Take(playerId, *text);
+        loaded.text = std::move(*text);
     }
-    const PrepareContext context{content_, playerId, state, params, clock_.Now(), verifier_};
+    const PrepareContext context{content_, playerId, loaded.state, params, clock_.Now(), verifier_};
     return spec.prepare(context);
 }
 
 json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, const json& params,
-                        bool write, const json* evidence) const {
+                        bool write, const json* evidence, LoadedState* loaded) const {
     auto tx = storage_.Begin(write);
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
-    json state = json::parse(*text);
-    // Only a read-only run of a function that may write looks for a change; it and a write
-    // compare the stored text (the state is stored as dump() writes it), so the state is
-    // never copied to compare.
+    // A read-only run of a function that may write only looks at the state (it tells of a
+    // change it would make instead of making it), so it is lent the thread's kept reading.
+    // Any other run has a state of its own: handed on by the check before the transaction
+    // when the stored text has not changed since, else the kept reading (a write takes it,
+    // a read works on a copy), else parsed.
     const bool mayWrite = !write && spec.access == Access::ReadMaybeWrite;
+    json own;
+    if (!mayWrite) {
+        own = loaded && loaded->text == *text ? std::move(loaded->state)
+              : write                         ? StateReadings::Take(playerId, *text)
+                                              : StateReadings::Copy(playerId, *text);
+    }
+    json& state = mayWrite ? StateReadings::Lend(playerId, *text) : own;
+    // A write compares its text with the stored one (the state is stored as dump() writes
+    // it).
     const int64_t now = clock_.Now();
     FunctionContext context{content_, *tx,    playerId, state,    params,
                             now,      store_, mayWrite, evidence, std::nullopt};
     json result = spec.run(context);
+    std::string after;
     if (write) {
-        std::string after = state.dump();
+        after = state.dump();
         if (after != *text) tx->SavePlayer(playerId, after, now);
-    } else if (mayWrite && state.dump() != *text) {
-        throw NeedsWrite{};  // run again, to be stored
+    } else if (mayWrite && context.changed) {
+        StateReadings::Forget(playerId);  // in case the look changed what it was lent
+        throw NeedsWrite{};               // run again, to be stored
     }
     // A read-only function's look at the state (stamina counted up) is not stored.
     tx->Commit();
+    // The stored text's reading is at hand: the player's next call need not parse it.
+    if (write) StateReadings::Keep(playerId, std::move(after), std::move(state));
     if (context.failAfterSave) throw *context.failAfterSave;
     return result;
 }

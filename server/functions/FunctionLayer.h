@@ -26,14 +26,18 @@ struct FunctionContext {
     const nlohmann::json& params;
     int64_t now;
     const ReceiptVerifier& store;
-    // True while a function that may write runs inside a read-only transaction: it may look,
-    // and when it changes the state the call is run again in a write transaction.
+    // True while a function that may write runs inside a read-only transaction: it may only
+    // look (see `changed`).
     bool readOnly;
     // What the function's check before the transaction found (a replayed battle); null
     // for functions without one.
     const nlohmann::json* evidence = nullptr;
     // A refusal that still keeps this call's changes: the state is stored, then it is thrown.
     std::optional<ApiError> failAfterSave;
+    // A function that may write (Access::ReadMaybeWrite) leaves the state as it is while
+    // readOnly and sets this instead when it would change it; the call is then run again
+    // in a write transaction, to be stored.
+    bool changed = false;
 };
 
 // What a function's check before its transaction sees: a copy of the player's state, read
@@ -50,7 +54,7 @@ struct PrepareContext {
 enum class Access {
     Read,            // never changes the state
     Write,           // always runs in a write transaction
-    ReadMaybeWrite,  // tries read-only first; writes only when the state did change
+    ReadMaybeWrite,  // tries read-only first; writes only when it says it changed the state
 };
 
 struct FunctionSpec {
@@ -84,11 +88,18 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    // The player's state as one read of it found it: the stored text and its reading.
+    struct LoadedState {
+        std::string text;
+        nlohmann::json state;
+    };
+
     nlohmann::json Run(const FunctionSpec& spec, const std::string& playerId,
                        const nlohmann::json& params, bool write,
-                       const nlohmann::json* evidence = nullptr) const;
+                       const nlohmann::json* evidence = nullptr,
+                       LoadedState* loaded = nullptr) const;
     nlohmann::json Prepare(const FunctionSpec& spec, const std::string& playerId,
-                           const nlohmann::json& params) const;
+                           const nlohmann::json& params, LoadedState& loaded) const;
 
     Storage& storage_;
     const GameContent& content_;

@@ -24,8 +24,17 @@ json CheckPlayerName(FunctionContext& c) {
     return c.state["displayName"].get<std::string>().empty();
 }
 
+// News served once count as read: the first answer that serves one stores it. A read-only
+// run only looks at the state; with news not read yet it asks to be run as a write.
 json GrantPlayerData(FunctionContext& c) {
-    return PlayerDataRecord(c.state, c.content, c.now);
+    const json& state = c.state;
+    if (c.readOnly && HasUnreadNews(state, c.content)) {
+        c.changed = true;
+        return json();
+    }
+    json answer = PlayerDataRecord(state, c.content, c.now);
+    MarkNewsRead(c.state, c.content);
+    return answer;
 }
 
 json GetAdsData(FunctionContext& c) {
@@ -140,7 +149,9 @@ json ReceiveActivityReward(FunctionContext& c) {
     }
     received.push_back(newsId);
     GrantReward(c.state, c.content, reward);
-    return PlayerDataRecord(c.state, c.content, c.now);
+    json answer = PlayerDataRecord(c.state, c.content, c.now);
+    MarkNewsRead(c.state, c.content);
+    return answer;
 }
 
 json LeaderboardRow(FunctionContext& c, const ScoreRecord& row, bool withPhoto) {

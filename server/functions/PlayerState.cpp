@@ -198,20 +198,24 @@ json PlayerCheckpointRecord(json& state, const GameContent& content, int64_t now
             {"levelData", content.playerLevels}};
 }
 
-json PlayerDataRecord(json& state, const GameContent& content, int64_t now) {
+namespace {
+
+bool Holds(const json& list, const std::string& id) {
+    for (const auto& entry : list) {
+        if (entry.get<std::string>() == id) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+json PlayerDataRecord(const json& state, const GameContent& content, int64_t now) {
     json news = json::array();
-    const auto has = [](const json& list, const std::string& id) {
-        for (const auto& entry : list) {
-            if (entry.get<std::string>() == id) return true;
-        }
-        return false;
-    };
     for (const auto& item : content.news) {
         json entry = item;
         const auto id = item.value("NewsId", std::string());
-        entry["Body"]["isReceived"] = has(state["newsReceived"], id);
-        entry["Body"]["isReaded"] = has(state["newsRead"], id);
-        if (!has(state["newsRead"], id)) state["newsRead"].push_back(id);
+        entry["Body"]["isReceived"] = Holds(state["newsReceived"], id);
+        entry["Body"]["isReaded"] = Holds(state["newsRead"], id);
         news.push_back(std::move(entry));
     }
     return {{"name", state["displayName"]},
@@ -222,6 +226,20 @@ json PlayerDataRecord(json& state, const GameContent& content, int64_t now) {
             {"headPhoto", state["headPhoto"]},
             {"coinTime", FreeCoinSecondsLeft(state, content, now)},
             {"titleNews", {{"News", news}}}};
+}
+
+bool HasUnreadNews(const json& state, const GameContent& content) {
+    for (const auto& item : content.news) {
+        if (!Holds(state["newsRead"], item.value("NewsId", std::string()))) return true;
+    }
+    return false;
+}
+
+void MarkNewsRead(json& state, const GameContent& content) {
+    for (const auto& item : content.news) {
+        const auto id = item.value("NewsId", std::string());
+        if (!Holds(state["newsRead"], id)) state["newsRead"].push_back(id);
+    }
 }
 
 json TeamDataBaseRecord(const json& state, const GameContent& content) {

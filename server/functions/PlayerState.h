@@ -38,7 +38,12 @@ nlohmann::json* FindOwned(nlohmann::json& state, const char* list, const std::st
 // Records the functions answer with.
 nlohmann::json PlayerCheckpointRecord(nlohmann::json& state, const GameContent& content,
                                       int64_t now);
-nlohmann::json PlayerDataRecord(nlohmann::json& state, const GameContent& content, int64_t now);
+// The player's data with each news item's isReceived and isReaded as the state has them.
+nlohmann::json PlayerDataRecord(const nlohmann::json& state, const GameContent& content,
+                                int64_t now);
+// News served count as read: true when the state has news not marked read yet.
+bool HasUnreadNews(const nlohmann::json& state, const GameContent& content);
+void MarkNewsRead(nlohmann::json& state, const GameContent& content);
 nlohmann::json TeamDataBaseRecord(const nlohmann::json& state, const GameContent& content);
 nlohmann::json RewardDataRecord(const nlohmann::json& reward, const GameContent& content);
 nlohmann::json VirtualCurrencyRecord(const nlohmann::json& state, const GameContent& content,

@@ -290,6 +290,10 @@ private:
 
 namespace {
 
+// The answer a loop thread is handing to Storage::AfterDurable; cleared when it may be
+// written at once (AfterDurable called back on this thread before it returned).
+thread_local const Answer* t_answering = nullptr;
+
 // One client connection, on one loop. Waits for a request without a buffer of its own, reads
 // its headers and body under deadlines, runs it and writes the answer once its changes are on
 // disk; then waits for the next one (keep-alive) or closes.
@@ -388,7 +392,9 @@ private:
         answer->headOnly = request->method() == http::verb::head;
         const unsigned version = request->version();
         // The answer waits for the call's changes to be on disk; the loop serves its other
-        // connections meanwhile.
+        // connections meanwhile. An answer that can go at once (a read, or changes already
+        // on disk) is written here, without a trip through the loop's queue.
+        t_answering = answer.get();
         server_.Store().AfterDurable([self = shared_from_this(), answer, version](bool durable) {
             if (!durable) {
                 *answer = Answer{};
@@ -398,9 +404,16 @@ private:
                               "the change could not be stored"),
                     kJson);
             }
+            if (t_answering == answer.get()) {
+                t_answering = nullptr;  // on this thread, inside Dispatch: written there
+                return;
+            }
             asio::post(self->stream_.get_executor(),
                        [self, answer, version] { self->Write(*answer, version); });
         });
+        const bool now = t_answering == nullptr;
+        t_answering = nullptr;
+        if (now) Write(*answer, version);
     }
 
     void TooLarge() { Refuse(413, "PayloadTooLarge", "the body is larger than the limit"); }

@@ -569,6 +569,8 @@ void SqlStorage::AfterDurable(std::function<void(bool)> then) {
         t_pendingOwner = nullptr;
         t_pendingCommit = 0;
     }
+    // Nothing committed since the last answer (a read): nothing to wait for.
+    if (commit == 0) return then(true);
     bool durable = true;
     {
         std::lock_guard lock(syncMutex_);
@@ -576,7 +578,7 @@ void SqlStorage::AfterDurable(std::function<void(bool)> then) {
             waiting_.push_back({commit, std::move(then)});
             return;
         }
-        durable = commit == 0 || !Failed(commit);
+        durable = !Failed(commit);
     }
     then(durable);
 }
