@@ -47,6 +47,32 @@ GameObject* Box(Engine& e, const std::string& name, Vector3 pos, Vector3 size = 
     return o;
 }
 
+// A square grid from -extent to extent on x and z (the default cell size unless given).
+eng::EngineConfig Grid(float extent, float cell = 0) {
+    eng::EngineConfig cfg;
+    cfg.physicsMinX = -extent;
+    cfg.physicsMaxX = extent;
+    cfg.physicsMinZ = -extent;
+    cfg.physicsMaxZ = extent;
+    if (cell > 0) cfg.physicsCellSize = cell;
+    return cfg;
+}
+
+// The boxes a query box meets, in creation order, by a check of every volume; objects on
+// a layer the mask leaves out are skipped (layers outside 0..31 are never left out).
+std::vector<Collider*> EveryBoxMeeting(Engine& e, Vector3 centre, Vector3 half,
+                                       unsigned layerMask = ~0u) {
+    std::vector<Collider*> found;
+    const eng::Bounds q{centre, half};
+    for (GameObject* g : e.objects()) {
+        const int l = g->layer();
+        if (l >= 0 && l < 32 && (layerMask & (1u << l)) == 0) continue;
+        auto* bc = g->GetComponent<BoxCollider>();
+        if (bc && q.Intersects(bc->bounds())) found.push_back(bc);
+    }
+    return found;
+}
+
 class Contacts : public ::testing::Test {
 protected:
     void SetUp() override { g_contacts = &log; }
@@ -194,12 +220,7 @@ TEST_F(Contacts, DestroyedDuringContactsLeavesAtTheEndOfTheFrame) {
 // ignored or heard again: each frame's contacts (enter or stay) must be exactly the
 // pairs a check of every pair finds, although only changed volumes look around.
 TEST_F(Contacts, AgreeWithEveryPairAsSomeVolumesMoveAndOthersChangeInPlace) {
-    eng::EngineConfig cfg;
-    cfg.physicsMinX = -8;
-    cfg.physicsMaxX = 8;
-    cfg.physicsMinZ = -8;
-    cfg.physicsMaxZ = 8;
-    Engine e(cfg);
+    Engine e(Grid(8));
     eng::Random rnd(7);
     auto coord = [&](int range) {
         return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
@@ -301,12 +322,7 @@ TEST(Overlap, ResultsInCreationOrderWithFilters) {
 }
 
 TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
-    eng::EngineConfig cfg;
-    cfg.physicsMinX = -10;
-    cfg.physicsMaxX = 10;
-    cfg.physicsMinZ = -10;
-    cfg.physicsMaxZ = 10;
-    Engine e(cfg);
+    Engine e(Grid(10));
     eng::Random rnd(99);
     auto coord = [&](int range) {
         return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
@@ -333,13 +349,7 @@ TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
         Vector3 h{static_cast<float>(rnd.Range(1, 40)) / 10.0f, 1,
                   static_cast<float>(rnd.Range(1, 40)) / 10.0f};
         e.physics().OverlapBox(c, h, out);
-        std::vector<Collider*> expected;
-        eng::Bounds q{c, h};
-        for (GameObject* g : e.objects()) {
-            auto* bc = g->GetComponent<BoxCollider>();
-            if (bc && q.Intersects(bc->bounds())) expected.push_back(bc);
-        }
-        ASSERT_EQ(out, expected) << "round " << round;
+        ASSERT_EQ(out, EveryBoxMeeting(e, c, h)) << "round " << round;
     }
 }
 
@@ -347,13 +357,7 @@ TEST(Overlap, GridAgreesWithBruteForceAsVolumesMoveAndGo) {
 // the grid's own edges or far past them (cells are found by rounding down and
 // clamping); each must find what a check of every volume finds.
 TEST(Overlap, QueriesOnCellBordersAndPastTheGridAgreeWithBruteForce) {
-    eng::EngineConfig cfg;
-    cfg.physicsMinX = -6;
-    cfg.physicsMaxX = 6;
-    cfg.physicsMinZ = -6;
-    cfg.physicsMaxZ = 6;
-    cfg.physicsCellSize = 2;
-    Engine e(cfg);
+    Engine e(Grid(6, 2));
     // A row of small boxes across every cell border and past both edges.
     for (int i = 0; i < 31; ++i) {
         const float x = -7.5f + 0.5f * static_cast<float>(i);
@@ -385,13 +389,7 @@ TEST(Overlap, QueriesOnCellBordersAndPastTheGridAgreeWithBruteForce) {
     int index = 0;
     for (const Query& q : queries) {
         e.physics().OverlapBox(q.centre, q.half, out);
-        std::vector<Collider*> expected;
-        eng::Bounds box{q.centre, q.half};
-        for (GameObject* g : e.objects()) {
-            auto* bc = g->GetComponent<BoxCollider>();
-            if (bc && box.Intersects(bc->bounds())) expected.push_back(bc);
-        }
-        EXPECT_EQ(out, expected) << "query " << index;
+        EXPECT_EQ(out, EveryBoxMeeting(e, q.centre, q.half)) << "query " << index;
         ++index;
     }
 }
@@ -399,13 +397,7 @@ TEST(Overlap, QueriesOnCellBordersAndPastTheGridAgreeWithBruteForce) {
 // Volumes on several layers that creep (staying in their cells), jump, change layer
 // and go; masked queries must still see exactly what a check of every volume finds.
 TEST(Overlap, LayerMasksAgreeWithBruteForceAsVolumesCreepJumpAndChangeLayer) {
-    eng::EngineConfig cfg;
-    cfg.physicsMinX = -10;
-    cfg.physicsMaxX = 10;
-    cfg.physicsMinZ = -10;
-    cfg.physicsMaxZ = 10;
-    cfg.physicsCellSize = 1;
-    Engine e(cfg);
+    Engine e(Grid(10, 1));
     eng::Random rnd(7);
     auto coord = [&](int range) {
         return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
@@ -449,15 +441,7 @@ TEST(Overlap, LayerMasksAgreeWithBruteForceAsVolumesCreepJumpAndChangeLayer) {
         Vector3 h{static_cast<float>(rnd.Range(1, 40)) / 10.0f, 1,
                   static_cast<float>(rnd.Range(1, 40)) / 10.0f};
         e.physics().OverlapBox(c, h, out, f);
-        std::vector<Collider*> expected;
-        eng::Bounds q{c, h};
-        for (GameObject* g : e.objects()) {
-            const int l = g->layer();
-            if (l >= 0 && l < 32 && (f.layerMask & (1u << l)) == 0) continue;
-            auto* bc = g->GetComponent<BoxCollider>();
-            if (bc && q.Intersects(bc->bounds())) expected.push_back(bc);
-        }
-        ASSERT_EQ(out, expected) << "round " << round;
+        ASSERT_EQ(out, EveryBoxMeeting(e, c, h, f.layerMask)) << "round " << round;
     }
 }
 

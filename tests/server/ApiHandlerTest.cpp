@@ -8,56 +8,39 @@ namespace gg::server::test {
 namespace {
 
 TEST(ApiHandlerTest, RoutesAndRefusesLikeTheService) {
-    const auto folder = std::filesystem::temp_directory_path() / ("gg-api-" + RandomHex(6));
-    std::filesystem::create_directories(folder);
-    {
-        const auto content = LoadGameContent(SourceDir() + "/content/game");
-        ServerConfig config;
-        config.identityKey = kIdentityKey;
-        config.storeKey = kStoreKey;
-        config.sessionSeconds = 3600;
-        ManualClock clock(kStartTime);
-        auto storage = OpenStorage("sqlite:" + (folder / "api.db").string());
-        HttplibFetcher internet;
-        ProviderVerifiers identities(IdentitySettings{}, internet, clock);
-        DevStore store(kStoreKey);
-        Accounts accounts(*storage, content, config, clock, identities);
-        FunctionLayer functions(*storage, content, clock, store);
-        const ApiHandler api(accounts, functions);
+    LocalBackend backend("api");
+    const ApiHandler api(backend.accounts, backend.functions);
 
-        const auto login =
-            api.Handle("/api/login/custom", "", R"({"customId":"x","createAccount":true})");
-        ASSERT_EQ(login.status, 200) << login.body;
-        EXPECT_EQ(login.route, "login/custom");
-        const auto ticket = json::parse(login.body)["sessionTicket"].get<std::string>();
+    const auto login =
+        api.Handle("/api/login/custom", "", R"({"customId":"x","createAccount":true})");
+    ASSERT_EQ(login.status, 200) << login.body;
+    EXPECT_EQ(login.route, "login/custom");
+    const auto ticket = json::parse(login.body)["sessionTicket"].get<std::string>();
 
-        const auto call = api.Handle("/api/cloud/makeCheckCanLottery", ticket, "");
-        EXPECT_EQ(call.status, 200);
-        EXPECT_EQ(json::parse(call.body), (json{{"result", "0"}}));
-        EXPECT_EQ(call.route, "cloud/makeCheckCanLottery");
+    const auto call = api.Handle("/api/cloud/makeCheckCanLottery", ticket, "");
+    EXPECT_EQ(call.status, 200);
+    EXPECT_EQ(json::parse(call.body), (json{{"result", "0"}}));
+    EXPECT_EQ(call.route, "cloud/makeCheckCanLottery");
 
-        const std::vector<std::tuple<std::string, std::string, std::string, int, std::string>>
-            cases = {
-                {"/api/cloud/makeNope", ticket, "{}", 404, "UnknownFunction"},
-                {"/api/cloud/makeGrantPlayerData", "", "{}", 401, "NotAuthenticated"},
-                {"/api/cloud/makeCoinLottery", ticket, "{\"plus\":1}", 400, "InvalidParameter"},
-                {"/api/cloud/makeCoinLottery", ticket, "{", 400, "InvalidJson"},
-                {"/api/login/twitter", "", "{}", 404, "UnknownEndpoint"},
-                {"/api/cloud/", ticket, "{}", 404, "UnknownEndpoint"},
-                {"/api/displayname/x", ticket, "{}", 404, "UnknownEndpoint"},
-                {"/other", ticket, "{}", 404, "UnknownEndpoint"},
-            };
-        for (const auto& [path, t, body, status, code] : cases) {
-            const auto reply = api.Handle(path, t, body);
-            EXPECT_EQ(reply.status, status) << path << " " << reply.body;
-            EXPECT_EQ(reply.errorCode, code) << path;
-            const auto parsed = json::parse(reply.body);
-            EXPECT_EQ(parsed["error"], code);
-            EXPECT_TRUE(parsed["errorMessage"].is_string());
-        }
-        EXPECT_EQ(JsonNestingDepth(R"({"a":[[{"b":"[[[["}]]]})"), 4);
+    const std::vector<std::tuple<std::string, std::string, std::string, int, std::string>> cases = {
+        {"/api/cloud/makeNope", ticket, "{}", 404, "UnknownFunction"},
+        {"/api/cloud/makeGrantPlayerData", "", "{}", 401, "NotAuthenticated"},
+        {"/api/cloud/makeCoinLottery", ticket, "{\"plus\":1}", 400, "InvalidParameter"},
+        {"/api/cloud/makeCoinLottery", ticket, "{", 400, "InvalidJson"},
+        {"/api/login/twitter", "", "{}", 404, "UnknownEndpoint"},
+        {"/api/cloud/", ticket, "{}", 404, "UnknownEndpoint"},
+        {"/api/displayname/x", ticket, "{}", 404, "UnknownEndpoint"},
+        {"/other", ticket, "{}", 404, "UnknownEndpoint"},
+    };
+    for (const auto& [path, t, body, status, code] : cases) {
+        const auto reply = api.Handle(path, t, body);
+        EXPECT_EQ(reply.status, status) << path << " " << reply.body;
+        EXPECT_EQ(reply.errorCode, code) << path;
+        const auto parsed = json::parse(reply.body);
+        EXPECT_EQ(parsed["error"], code);
+        EXPECT_TRUE(parsed["errorMessage"].is_string());
     }
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(JsonNestingDepth(R"({"a":[[{"b":"[[[["}]]]})"), 4);
 }
 
 }  // namespace

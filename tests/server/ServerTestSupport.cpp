@@ -157,6 +157,39 @@ TestServer::~TestServer() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+namespace {
+
+ServerConfig LocalConfig() {
+    ServerConfig config;
+    config.identityKey = kIdentityKey;
+    config.storeKey = kStoreKey;
+    config.sessionSeconds = 3600;
+    return config;
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() / ("gg-" + name + "-" + RandomHex(6));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+}  // namespace
+
+LocalBackend::LocalBackend(const std::string& name)
+    : folder{FreshFolder(name)},
+      content(LoadGameContent(SourceDir() + "/content/game")),
+      config(LocalConfig()),
+      storage(OpenStorage("sqlite:" + (folder.path / (name + ".db")).string())),
+      identities(IdentitySettings{}, internet, clock),
+      store(kStoreKey),
+      accounts(*storage, content, config, clock, identities),
+      functions(*storage, content, clock, store) {}
+
+LocalBackend::Folder::~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
 Reply TestServer::Post(const std::string& path, const std::string& body,
                        const std::string& ticket) const {
     httplib::Client client("127.0.0.1", port_);

@@ -142,6 +142,27 @@ private:
     int port_ = -1;
 };
 
+// The backend's layers in this process, without HTTP, on a SQLite file in a fresh
+// folder of their own that goes with them: for tests of what the HTTP server calls.
+struct LocalBackend {
+    explicit LocalBackend(const std::string& name);
+
+    // Declared first, so that it is removed after everything that uses it has closed.
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder();
+    } folder;
+    GameContent content;
+    ServerConfig config;
+    ManualClock clock{kStartTime};
+    std::unique_ptr<Storage> storage;
+    HttplibFetcher internet;
+    ProviderVerifiers identities;
+    DevStore store;
+    Accounts accounts;
+    FunctionLayer functions;
+};
+
 // Test fixture run once per engine.
 class EngineTest : public ::testing::TestWithParam<std::string> {
 protected:

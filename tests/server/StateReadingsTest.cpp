@@ -90,42 +90,28 @@ TEST(StateReadingsTest, ManyPlayersStayCorrectWhenTheOldestGo) {
 }
 
 TEST(StateReadingsTest, AStateChangedOutsideTheFunctionsIsReadAfresh) {
-    const auto folder = std::filesystem::temp_directory_path() / ("gg-readings-" + RandomHex(6));
-    std::filesystem::create_directories(folder);
+    LocalBackend backend("readings");
+    Accounts& accounts = backend.accounts;
+    FunctionLayer& functions = backend.functions;
+    const std::string player = accounts.LoginCustom("readings", true).playerId;
+    // A write keeps its stored state's reading; a read copies it.
+    functions.Call(player, "makeCompleteTutorial", {{"skip1", false}, {"skip2", false}});
+    EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["diamond"], "100");
+    // Changed beside the functions: by the accounts, and by another writer of the rows.
+    accounts.SetDisplayName(player, "Renamed");
+    EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["name"], "Renamed");
     {
-        const auto content = LoadGameContent(SourceDir() + "/content/game");
-        ServerConfig config;
-        config.identityKey = kIdentityKey;
-        config.storeKey = kStoreKey;
-        config.sessionSeconds = 3600;
-        ManualClock clock(kStartTime);
-        auto storage = OpenStorage("sqlite:" + (folder / "readings.db").string());
-        HttplibFetcher internet;
-        ProviderVerifiers identities(IdentitySettings{}, internet, clock);
-        DevStore store(kStoreKey);
-        Accounts accounts(*storage, content, config, clock, identities);
-        FunctionLayer functions(*storage, content, clock, store);
-        const std::string player = accounts.LoginCustom("readings", true).playerId;
-        // A write keeps its stored state's reading; a read copies it.
-        functions.Call(player, "makeCompleteTutorial", {{"skip1", false}, {"skip2", false}});
-        EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["diamond"], "100");
-        // Changed beside the functions: by the accounts, and by another writer of the rows.
-        accounts.SetDisplayName(player, "Renamed");
-        EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["name"], "Renamed");
-        {
-            auto tx = storage->Begin(true);
-            json state = json::parse(*tx->LoadPlayer(player));
-            state["coin"] = 12345;
-            tx->SavePlayer(player, state.dump(), kStartTime);
-            tx->Commit();
-        }
-        EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["coin"], "12345");
-        const json result =
-            functions.Call(player, "makeCompleteTutorial", {{"skip1", true}, {"skip2", true}});
-        EXPECT_EQ(result["playerDiamond"], 100);
-        EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["coin"], "12345");
+        auto tx = backend.storage->Begin(true);
+        json state = json::parse(*tx->LoadPlayer(player));
+        state["coin"] = 12345;
+        tx->SavePlayer(player, state.dump(), kStartTime);
+        tx->Commit();
     }
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["coin"], "12345");
+    const json result =
+        functions.Call(player, "makeCompleteTutorial", {{"skip1", true}, {"skip2", true}});
+    EXPECT_EQ(result["playerDiamond"], 100);
+    EXPECT_EQ(functions.Call(player, "makeGrantPlayerData", json::object())["coin"], "12345");
 }
 
 }  // namespace

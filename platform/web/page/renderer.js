@@ -521,8 +521,6 @@ export class Renderer {
     // Sparks and blasts swell in three steps.
     const k = HIT_SPARKS.has(it.d) ? [0.7, 0.8, 0.9][Math.floor(this.frame / 3) % 3]
       : /blast/.test(look.image) ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
-    const pic = this.pictures.get(look.image, img, w * k, h * k, tint);
-    if (!pic) return;
     // Its picture: a plain copy of its visible part when it is moved by whole
     // pixels only, else its pose made once; placed by its feet.
     let body;
