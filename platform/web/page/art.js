@@ -145,8 +145,9 @@ export class PictureCache {
 
   // A picture laid on the board: the square [-100, 100]^2 mapped by the
   // device-pixel affine map (a, b, c, d), turned by `turn` and scaled by k in
-  // its own plane, drawn once into a screen-aligned canvas. Returns the canvas
-  // and the offset of the map's origin within it.
+  // its own plane, drawn once into a screen-aligned canvas cut to its visible
+  // pixels. Returns the canvas (null when nothing shows) and the offset of the
+  // map's origin within it; null when it cannot be made.
   flat(file, img, a, b, c, d, turn = 0, k = 1) {
     const r = (v) => Math.round(v * 100);
     const key = `${file}|flat|${r(a)},${r(b)},${r(c)},${r(d)}|${turn.toFixed(2)}|${k.toFixed(2)}`;
@@ -162,8 +163,11 @@ export class PictureCache {
     if (turn) g.rotate(turn);
     const side = Math.max(Math.hypot(a, b), Math.hypot(c, d)) * 200 * k;
     const pic = this.get(file, img, side, side, null);
-    if (pic) g.drawImage(pic, -100 * k, -100 * k, 200 * k, 200 * k);
-    e = { canvas, ox, oy };
+    if (!pic) return null;
+    g.drawImage(pic, -100 * k, -100 * k, 200 * k, 200 * k);
+    // Cut to what shows: an arrow fills a sliver of the square turned to its way.
+    const t = trim(canvas);
+    e = { canvas: t.canvas, ox: ox - t.x, oy: oy - t.y };
     this.map.set(key, e);
     return e;
   }

@@ -22,6 +22,8 @@ const FLASH_TINT = [1, 1, 1, 0.5];
 const MARK_FRAMES = 5;
 // An interface item's numbers, gathered to be named.
 const INTERFACE_NUMBERS = new Float64Array(8);
+// Interface items that move with the frame: the chest, its opening and the critical hit's burst.
+const INTERFACE_MOVING = new Set(['Battle/UI/Case', 'Battle/UI/CaseOpen', 'Battle/UI/CriticalText']);
 const FORMATION_GLOW = {
   AttackDownFormation: 'art/effects/formation-attack-down.svg', AddHpFormation: 'art/effects/formation-add-hp.svg',
   AddAttackFormation: 'art/effects/formation-add-attack.svg', CriticalFormation: 'art/effects/formation-critical.svg',
@@ -61,6 +63,31 @@ export function numbersName(...lists) {
   let n = 0;
   for (const list of lists) for (let i = 0; i < list.length && n < 32; i++) NAME_NUMBERS[n++] = list[i];
   return String.fromCharCode.apply(null, NAME_UNITS.subarray(0, n * 4));
+}
+
+// Whether an interface item is the one a memo entry was made for.
+function interfaceNumbers(it, out) {
+  out[0] = it.x; out[1] = it.y; out[2] = it.w; out[3] = it.h; out[4] = it.f; out[5] = it.fm; out[6] = it.fs; out[7] = it.al;
+  for (let i = 0; i < 4; i++) out[8 + i] = it.c[i];
+  return out;
+}
+const ITEM_NUMBERS = new Float64Array(12);
+function sameInterface(e, it) {
+  if (e.k !== it.k || e.d !== it.d || e.t !== it.t) return false;
+  // A field the item leaves out is NaN in both, and the same as itself.
+  const n = e.numbers, m = interfaceNumbers(it, ITEM_NUMBERS);
+  for (let i = 0; i < 12; i++) if (n[i] !== m[i] && (n[i] === n[i] || m[i] === m[i])) return false;
+  return true;
+}
+
+// Whether a thing laid flat is the one a memo entry was made for: the same
+// sprite, material, colour and footprint.
+function sameFlat(e, it) {
+  if (e.d !== it.d || e.m !== it.m) return false;
+  const n = e.numbers, c = it.c, p = it.p;
+  for (let i = 0; i < 4; i++) if (n[i] !== c[i]) return false;
+  for (let i = 0; i < 8; i++) if (n[4 + i] !== p[i]) return false;
+  return true;
 }
 
 export class Renderer {
@@ -263,47 +290,29 @@ export class Renderer {
       if (HIT_SPARKS.has(it.d) && !it.flat) this.hits.push({ x: it.cx, y: it.cy + it.sh / 2, r: it.sw });
       if (it.d === 'Effect/Look/Skill') skill = true;
     }
+    // What lies flat is drawn at once, in order, except pieces (they stand up
+    // from their discs later); what of it stays still is the ground layer.
     // The element plates under the pieces: each piece wears its element's
     // emblem as a badge too, so colour and shape both tell it.
     this.plates = [];
-    for (const it of list.world) {
-      if (!it.flat) continue;
-      const look = this.look(it.d, it.c, it.m);
-      const el = /elements\/plate-(\w+)\.svg$/.exec(look.image || '');
-      if (!el) continue;
-      const p = it.p;
-      const at = { x: (p[0] + p[2] + p[4] + p[6]) / 4, y: (p[1] + p[3] + p[5] + p[7]) / 4, el: el[1] };
-      const same = this.plates.find((q) => Math.hypot(q.x - at.x, q.y - at.y) < 4);
-      if (!same) this.plates.push(at);
-      else if (at.el !== 'none') same.el = at.el;
-    }
-    // What lies flat is drawn at once, in order, except pieces (they stand up
-    // from their discs later); what of it stays still is the ground layer.
     const flat = [], things = [];
+    const memo = this.flatMemo(sx, sy);
+    let j = 0;
     for (const it of list.world) {
       if (!it.flat) continue;
-      const look = this.look(it.d, it.c, it.m);
-      const img = this.picture(look.image);
-      if (look.shape === 'disc' && img) continue;
-      const pulsing = img && PULSING.test(look.image);
-      const p = it.p;
-      const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
-      // A flat thing draws within its footprint, except a label (upright, as
-      // wide as the footprint) and pulsing or turning pictures (up to three
-      // times as far from the middle).
-      const k = pulsing ? 3 : 1;
-      const outline = [];
-      for (let j = 0; j < 8; j += 2) outline.push((cx + (p[j] - cx) * k) * sx, (cy + (p[j + 1] - cy) * k) * sy);
-      const xs = [outline[0], outline[2], outline[4], outline[6]], ys = [outline[1], outline[3], outline[5], outline[7]];
-      let box = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
-      if (look.label) {
-        const half = (box[2] - box[0]) * 0.75;
-        box = [cx * sx - half, cy * sy - half, cx * sx + half, cy * sy + half];
+      let e = memo[j];
+      if (!e || !sameFlat(e, it) || (e.image && !e.ready && this.picture(e.image))) memo[j] = e = this.flatEntry(it, sx, sy);
+      j++;
+      if (e.plate) {
+        const same = this.plates.find((q) => Math.hypot(q.x - e.plate.x, q.y - e.plate.y) < 4);
+        if (!same) this.plates.push({ ...e.plate });
+        else if (e.plate.el !== 'none') same.el = e.plate.el;
       }
+      if (!e.thing) continue;
       flat.push(it);
-      things.push({ key: `${it.d}|${it.m}|${numbersName(it.c, p)}|${img ? 1 : 0}${pulsing ? `|${this.frame}` : ''}`,
-        box, outline: look.label ? null : outline });
+      things.push(e.pulsing ? { ...e.thing, key: `${e.thing.key}|${this.frame}` } : e.thing);
     }
+    memo.length = j;
     const size = `${this.canvas.width}x${this.canvas.height}|${sx}|${sy}`;
     const plan = this.ground.plan(things, size);
     if (plan.make) {
@@ -338,10 +347,56 @@ export class Renderer {
     this.drawInterface(list.ui, sx, sy, size);
   }
 
+  // What the frame needs of each thing laid flat, kept by its place in the
+  // list while the thing stays the same (most of the board does, frame after
+  // frame): whether it is a plate (and its element), and its name and box for
+  // the ground layer (none for a piece, drawn standing).
+  flatMemo(sx, sy) {
+    const scale = `${sx}|${sy}`;
+    if (this.flatScale !== scale) { this.flatScale = scale; this.flatEntries = []; }
+    return this.flatEntries;
+  }
+  flatEntry(it, sx, sy) {
+    const look = this.look(it.d, it.c, it.m);
+    const img = this.picture(look.image);
+    const p = it.p;
+    const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
+    const el = /elements\/plate-(\w+)\.svg$/.exec(look.image || '');
+    const e = { d: it.d, m: it.m, numbers: Float64Array.of(...it.c, ...p), image: look.image, ready: !!img,
+      plate: el ? { x: cx, y: cy, el: el[1] } : null, thing: null, pulsing: false };
+    if (look.shape === 'disc' && img) return e;
+    const pulsing = !!img && PULSING.test(look.image);
+    // A flat thing draws within its footprint, except a label (upright, as
+    // wide as the footprint) and pulsing or turning pictures (up to three
+    // times as far from the middle).
+    const k = pulsing ? 3 : 1;
+    const outline = [];
+    for (let q = 0; q < 8; q += 2) outline.push((cx + (p[q] - cx) * k) * sx, (cy + (p[q + 1] - cy) * k) * sy);
+    const xs = [outline[0], outline[2], outline[4], outline[6]], ys = [outline[1], outline[3], outline[5], outline[7]];
+    let box = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+    if (look.label) {
+      const half = (box[2] - box[0]) * 0.75;
+      box = [cx * sx - half, cy * sy - half, cx * sx + half, cy * sy + half];
+    }
+    e.pulsing = pulsing;
+    e.thing = { key: `${it.d}|${it.m}|${numbersName(it.c, p)}|${img ? 1 : 0}`, box, outline: look.label ? null : outline };
+    return e;
+  }
+
   // The interface over the field; its still parts come from their layer.
   drawInterface(items, sx, sy, size) {
     const ctx = this.ctx;
-    const things = items.map((it) => ({ key: this.interfaceKey(it), box: this.interfaceBox(it, sx, sy) }));
+    // Named and boxed again only where an item changed since the last frame.
+    const memo = this.interfaceMemo(sx, sy);
+    const things = items.map((it, i) => {
+      let e = memo[i];
+      if (!e || !sameInterface(e, it)) {
+        memo[i] = e = { k: it.k, d: it.d, t: it.t, numbers: interfaceNumbers(it, new Float64Array(12)),
+          thing: { key: this.interfaceKey(it), box: this.interfaceBox(it, sx, sy) } };
+      }
+      return INTERFACE_MOVING.has(it.d) ? { ...e.thing, key: `${e.thing.key}|${this.frame}` } : e.thing;
+    });
+    memo.length = items.length;
     const plan = this.panel.plan(things, size);
     const draw = (it) => {
       this.ctx.setTransform(sx, 0, 0, sy, 0, 0);
@@ -357,11 +412,16 @@ export class Renderer {
 
   // A name for everything an interface item's look depends on; the chest, its
   // opening and the critical hit's burst move with the frame.
+  // (the frame's number is added for those).
   interfaceKey(it) {
-    const moving = it.d === 'Battle/UI/Case' || it.d === 'Battle/UI/CaseOpen' || it.d === 'Battle/UI/CriticalText';
     const box = INTERFACE_NUMBERS;
     box[0] = it.x; box[1] = it.y; box[2] = it.w; box[3] = it.h; box[4] = it.f; box[5] = it.fm; box[6] = it.fs; box[7] = it.al;
-    return `${it.k}|${it.d || ''}|${it.t || ''}|${numbersName(box, it.c)}` + (moving ? `|${this.frame}` : '');
+    return `${it.k}|${it.d || ''}|${it.t || ''}|${numbersName(box, it.c)}`;
+  }
+  interfaceMemo(sx, sy) {
+    const scale = `${sx}|${sy}|${this.w}|${this.dpr}`;
+    if (this.interfaceScale !== scale) { this.interfaceScale = scale; this.interfaceEntries = []; }
+    return this.interfaceEntries;
   }
 
   // The box (device pixels) an interface item may draw into.
@@ -371,8 +431,9 @@ export class Renderer {
       // Rays around it and coins flying to the counters at the top.
       x0 = 0; y0 = 0; x1 = this.w / sx * this.dpr; y1 = this.h / sy * this.dpr;
     } else if (it.k === 't' && it.t) {
+      // A text draws only its lines: as wide as the widest, wherever its box is.
       const t = this.textLayout(it);
-      x0 = Math.min(x0, t.x0); x1 = Math.max(x1, t.x1); y0 = Math.min(y0, t.y0); y1 = Math.max(y1, t.y1);
+      x0 = t.x0; x1 = t.x1; y0 = Math.min(y0, t.y0); y1 = Math.max(y1, t.y1);
     } else {
       // A critical hit's burst and the chest's shaking reach outside the box.
       const k = it.d === 'Battle/UI/CriticalText' ? 1.2 : it.d === 'Battle/UI/Case' ? 0.15 : 0;
@@ -448,7 +509,7 @@ export class Renderer {
         if (/effects\/dizzy/.test(look.image)) turn = (Math.floor(f / 4) % 8) * (Math.PI / 20);
         if (/effects\/skill/.test(look.image)) { k = 1 + (Math.floor(f / 4) % 10) / 10; turn = (Math.floor(f / 4) % 8) * 0.1; }
         const e = this.pictures.flat(look.image, img, ax * sx, ay * sy, bx * sx, by * sy, turn, k);
-        if (!e) return;
+        if (!e || !e.canvas) return;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = look.color[3];
         ctx.drawImage(e.canvas, Math.round(cx * sx - e.ox), Math.round(cy * sy - e.oy));

@@ -22,6 +22,8 @@ const STEADY_FRAMES = 3;
 const MIN_ITEMS = 8;
 // Bands of the layer closer than this (device pixels) are copied as one.
 const BAND_GAP = 16;
+// A copy costs about as much as blending this many pixels more.
+const COPY_PIXELS = 6000;
 
 // Closer than this (device pixels), two things may touch through their
 // smoothed edges.
@@ -188,7 +190,9 @@ export class StillLayer {
 }
 
 // Whole-pixel rectangles covering the boxes, clipped to the screen: boxes whose
-// rows meet (or nearly) share a band as wide as they are together.
+// rows meet (or nearly) share a band, and a band is cut where the gap between
+// its boxes would blend more pixels than a copy of its own costs (a bar of
+// buttons along the top is mostly clear between them).
 export function bandsOf(boxes, width, height) {
   const rows = boxes.map((b) => [Math.max(0, Math.floor(b[0])), Math.max(0, Math.floor(b[1])),
     Math.min(width, Math.ceil(b[2])), Math.min(height, Math.ceil(b[3]))])
@@ -196,11 +200,23 @@ export function bandsOf(boxes, width, height) {
   const bands = [];
   for (const b of rows) {
     const last = bands[bands.length - 1];
-    if (last && b[1] <= last[3] + BAND_GAP) {
-      last[0] = Math.min(last[0], b[0]); last[2] = Math.max(last[2], b[2]); last[3] = Math.max(last[3], b[3]);
+    if (last && b[1] <= last.y1 + BAND_GAP) {
+      last.y1 = Math.max(last.y1, b[3]);
+      last.boxes.push(b);
     } else {
-      bands.push([...b]);
+      bands.push({ y0: b[1], y1: b[3], boxes: [b] });
     }
   }
-  return bands.map((b) => [b[0], b[1], b[2] - b[0], b[3] - b[1]]);
+  const out = [];
+  for (const band of bands) {
+    const h = band.y1 - band.y0;
+    const gap = Math.max(BAND_GAP, COPY_PIXELS / h);
+    const spans = band.boxes.map((b) => [b[0], b[2]]).sort((a, b) => a[0] - b[0]);
+    let run = null;
+    for (const [x0, x1] of spans) {
+      if (run && x0 <= run[1] + gap) run[1] = Math.max(run[1], x1);
+      else out.push((run = [x0, x1, band.y0, h]));
+    }
+  }
+  return out.map(([x0, x1, y, h]) => [x0, y, x1 - x0, h]);
 }
