@@ -150,7 +150,7 @@ export class PictureCache {
   // map's origin within it; null when it cannot be made.
   flat(file, img, a, b, c, d, turn = 0, k = 1) {
     const r = (v) => Math.round(v * 100);
-    const key = `${file}|flat|${r(a)},${r(b)},${r(c)},${r(d)}|${turn.toFixed(2)}|${k.toFixed(2)}`;
+    const key = `${file}|flat|${r(a)},${r(b)},${r(c)},${r(d)}|${r(turn)}|${r(k)}`;
     let e = this.map.get(key);
     if (e) return e;
     const ex = (Math.abs(a) + Math.abs(c)) * 100 * k * 1.42, ey = (Math.abs(b) + Math.abs(d)) * 100 * k * 1.42;

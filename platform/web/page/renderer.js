@@ -80,6 +80,18 @@ function sameInterface(e, it) {
   return true;
 }
 
+// The element a plate's picture stands for ('water', 'none' ...), or null
+// when the picture is not a plate's.
+const PLATES = new Map();
+function plateElement(image) {
+  let el = PLATES.get(image);
+  if (el === undefined) {
+    const m = /elements\/plate-(\w+)\.svg$/.exec(image || '');
+    PLATES.set(image, (el = m ? m[1] : null));
+  }
+  return el;
+}
+
 // Whether a thing laid flat is the one a memo entry was made for: the same
 // sprite, material, colour and footprint.
 function sameFlat(e, it) {
@@ -361,9 +373,12 @@ export class Renderer {
     const img = this.picture(look.image);
     const p = it.p;
     const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
-    const el = /elements\/plate-(\w+)\.svg$/.exec(look.image || '');
-    const e = { d: it.d, m: it.m, numbers: Float64Array.of(...it.c, ...p), image: look.image, ready: !!img,
-      plate: el ? { x: cx, y: cy, el: el[1] } : null, thing: null, pulsing: false };
+    const el = plateElement(look.image);
+    const numbers = new Float64Array(12);
+    for (let i = 0; i < 4; i++) numbers[i] = it.c[i];
+    for (let i = 0; i < 8; i++) numbers[4 + i] = p[i];
+    const e = { d: it.d, m: it.m, numbers, image: look.image, ready: !!img,
+      plate: el ? { x: cx, y: cy, el } : null, thing: null, pulsing: false };
     if (look.shape === 'disc' && img) return e;
     const pulsing = !!img && PULSING.test(look.image);
     // A flat thing draws within its footprint, except a label (upright, as
