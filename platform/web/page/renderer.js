@@ -65,13 +65,14 @@ export function numbersName(...lists) {
   return String.fromCharCode.apply(null, NAME_UNITS.subarray(0, n * 4));
 }
 
-// Whether an interface item is the one a memo entry was made for.
+// An interface item's numbers (its box, font, anchor and colour) gathered into out.
 function interfaceNumbers(it, out) {
   out[0] = it.x; out[1] = it.y; out[2] = it.w; out[3] = it.h; out[4] = it.f; out[5] = it.fm; out[6] = it.fs; out[7] = it.al;
   for (let i = 0; i < 4; i++) out[8 + i] = it.c[i];
   return out;
 }
 const ITEM_NUMBERS = new Float64Array(12);
+// Whether an interface item is the one a kept entry was made for.
 function sameInterface(e, it) {
   if (e.k !== it.k || e.d !== it.d || e.t !== it.t) return false;
   // A field the item leaves out is NaN in both, and the same as itself.
@@ -92,7 +93,7 @@ function plateElement(image) {
   return el;
 }
 
-// Whether a thing laid flat is the one a memo entry was made for: the same
+// Whether a thing laid flat is the one a kept entry was made for: the same
 // sprite, material, colour and footprint.
 function sameFlat(e, it) {
   if (e.d !== it.d || e.m !== it.m) return false;
@@ -123,6 +124,7 @@ export class Renderer {
     this.panel = new StillLayer(false);   // the interface's still parts
     this.cache = new Map();
     this.pictures = new PictureCache();
+    this.keptEntries = new Map();  // what each frame worked out per item, by kind (see kept)
     this.frame = 0;
     this.hits = [];
     this.plates = [];
@@ -308,7 +310,7 @@ export class Renderer {
     // emblem as a badge too, so colour and shape both tell it.
     this.plates = [];
     const flat = [], things = [];
-    const memo = this.flatMemo(sx, sy);
+    const memo = this.kept('flat', `${sx}|${sy}`);
     let j = 0;
     for (const it of list.world) {
       if (!it.flat) continue;
@@ -363,10 +365,12 @@ export class Renderer {
   // list while the thing stays the same (most of the board does, frame after
   // frame): whether it is a plate (and its element), and its name and box for
   // the ground layer (none for a piece, drawn standing).
-  flatMemo(sx, sy) {
-    const scale = `${sx}|${sy}`;
-    if (this.flatScale !== scale) { this.flatScale = scale; this.flatEntries = []; }
-    return this.flatEntries;
+  // The entries kept for one kind of item, started over when the scale (or
+  // anything else they were worked out for) changes.
+  kept(kind, scale) {
+    let k = this.keptEntries.get(kind);
+    if (!k || k.scale !== scale) this.keptEntries.set(kind, (k = { scale, entries: [] }));
+    return k.entries;
   }
   flatEntry(it, sx, sy) {
     const look = this.look(it.d, it.c, it.m);
@@ -394,7 +398,7 @@ export class Renderer {
       box = [cx * sx - half, cy * sy - half, cx * sx + half, cy * sy + half];
     }
     e.pulsing = pulsing;
-    e.thing = { key: `${it.d}|${it.m}|${numbersName(it.c, p)}|${img ? 1 : 0}`, box, outline: look.label ? null : outline };
+    e.thing = { key: `${it.d}|${it.m}|${numbersName(numbers)}|${img ? 1 : 0}`, box, outline: look.label ? null : outline };
     return e;
   }
 
@@ -402,12 +406,13 @@ export class Renderer {
   drawInterface(items, sx, sy, size) {
     const ctx = this.ctx;
     // Named and boxed again only where an item changed since the last frame.
-    const memo = this.interfaceMemo(sx, sy);
+    const memo = this.kept('interface', `${sx}|${sy}|${this.w}|${this.dpr}`);
     const things = items.map((it, i) => {
       let e = memo[i];
       if (!e || !sameInterface(e, it)) {
-        memo[i] = e = { k: it.k, d: it.d, t: it.t, numbers: interfaceNumbers(it, new Float64Array(12)),
-          thing: { key: this.interfaceKey(it), box: this.interfaceBox(it, sx, sy) } };
+        const numbers = interfaceNumbers(it, new Float64Array(12));
+        memo[i] = e = { k: it.k, d: it.d, t: it.t, numbers,
+          thing: { key: this.interfaceKey(it, numbers), box: this.interfaceBox(it, sx, sy) } };
       }
       return INTERFACE_MOVING.has(it.d) ? { ...e.thing, key: `${e.thing.key}|${this.frame}` } : e.thing;
     });
@@ -425,18 +430,11 @@ export class Renderer {
     items.forEach((it, i) => { if (!plan.held.has(i)) draw(it); });
   }
 
-  // A name for everything an interface item's look depends on; the chest, its
-  // opening and the critical hit's burst move with the frame.
-  // (the frame's number is added for those).
-  interfaceKey(it) {
-    const box = INTERFACE_NUMBERS;
-    box[0] = it.x; box[1] = it.y; box[2] = it.w; box[3] = it.h; box[4] = it.f; box[5] = it.fm; box[6] = it.fs; box[7] = it.al;
-    return `${it.k}|${it.d || ''}|${it.t || ''}|${numbersName(box, it.c)}`;
-  }
-  interfaceMemo(sx, sy) {
-    const scale = `${sx}|${sy}|${this.w}|${this.dpr}`;
-    if (this.interfaceScale !== scale) { this.interfaceScale = scale; this.interfaceEntries = []; }
-    return this.interfaceEntries;
+  // A name for everything an interface item's look depends on (numbers: its
+  // interfaceNumbers); those that move with the frame (INTERFACE_MOVING) get
+  // the frame's number added where they are drawn.
+  interfaceKey(it, numbers) {
+    return `${it.k}|${it.d || ''}|${it.t || ''}|${numbersName(numbers)}`;
   }
 
   // The box (device pixels) an interface item may draw into.
