@@ -354,7 +354,7 @@ describe('the game\'s art and sound', () => {
     }
   });
 
-  test('screenshots: each piece kind and element, a skill, the chest and the hub, on a phone and a desktop', async (t) => {
+  test('screenshots: each piece kind and element, a skill and the chest, on a phone and a desktop', async (t) => {
     if (!served) { t.skip('no site was built'); return; }
     for (const size of SIZES) {
       const { context, page, errors } = await openScene('RankScene', size);
@@ -398,15 +398,10 @@ describe('the game\'s art and sound', () => {
         await page.evaluate(() => window.gemguard.hold(null));
         assert.deepEqual(errors, []);
       } finally { await context.close(); }
-      const hub = await openScene('SelectScene', size);
-      try {
-        await hub.page.evaluate(() => window.gemguard.waitFrames(60));
-        await shot(hub.page, size, 'hub');
-      } finally { await hub.context.close(); }
     }
   });
 
-  test('screenshots: a story line with its speaker, on a phone and a desktop', async (t) => {
+  test('screenshots: the hub and a story line with its speaker, as a signed-in player sees them, on a phone and a desktop', async (t) => {
     if (!served || !serverBin || !existsSync(serverBin)) { t.skip('needs the game server'); return; }
     const id = `e2e-looks-${Date.now()}`;
     await prepareReturningPlayer(served.url, id);
@@ -422,6 +417,14 @@ describe('the game\'s art and sound', () => {
       await signInAsVisitor(d, { name: 'Looks' });
       await startGame(d, { expectTerms: true });
       await reachHub(d);
+      // The hub as a signed-in player sees it: name, portrait and counters filled in.
+      await d.frames(30);
+      await shot(page, SIZES[1], 'hub');
+      await page.setViewportSize(SIZES[0].viewport);
+      await d.frames(30);
+      await shot(page, SIZES[0], 'hub');
+      await page.setViewportSize(SIZES[1].viewport);
+      await d.frames(30);
       await d.click('war');
       await d.waitScene('MissionScene');
       await d.waitActive('chapter1');
