@@ -103,6 +103,12 @@ struct Physics::Impl {
     std::vector<std::vector<Entry>> cells[kSlots];
     // Entries per row of cells of each grid, so that a search skips empty rows.
     std::vector<int> rowEntries[kSlots];
+    // When each cell and each row of cells of each grid last changed (a value of changes),
+    // and the large list.
+    std::vector<unsigned long long> cellChanged[kSlots];
+    std::vector<unsigned long long> rowChanged[kSlots];
+    unsigned long long largeChanged = 0;
+    unsigned long long changes = 0;
     unsigned long long usedSlots = 0;  // bit s: cells[s] is made
     std::vector<Collider*> large;      // outside the grid's area, or covering many cells
     std::vector<Collider*> all;        // creation order
@@ -168,8 +174,26 @@ struct Physics::Impl {
         return &g.cellIndices[k];
     }
 
+    // The cells (or the large list) a filed volume lies in changed.
+    void NoteChange(const Collider::GridState& g) {
+        const unsigned long long now = ++changes;
+        if (g.large) {
+            largeChanged = now;
+            return;
+        }
+        if (g.maxCz < g.minCz) return;
+        unsigned long long* rows = rowChanged[g.slot].data();
+        unsigned long long* stamps = cellChanged[g.slot].data();
+        for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
+            rows[cz] = now;
+            unsigned long long* row = stamps + Index(0, cz);
+            for (int cx = g.minCx; cx <= g.maxCx; ++cx) row[cx] = now;
+        }
+    }
+
     void RemoveFromCells(Collider& c) {
         Collider::GridState& g = c.grid();
+        NoteChange(g);
         if (g.large) {
             large.erase(std::remove(large.begin(), large.end(), &c), large.end());
             g.large = false;
@@ -235,6 +259,8 @@ struct Physics::Impl {
             if ((usedSlots & (1ull << g.slot)) == 0) {
                 cells[g.slot].resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
                 rowEntries[g.slot].assign(static_cast<std::size_t>(nz), 0);
+                cellChanged[g.slot].assign(cells[g.slot].size(), 0);
+                rowChanged[g.slot].assign(static_cast<std::size_t>(nz), 0);
                 usedSlots |= 1ull << g.slot;
             }
             Entry entry{g.cached, &c, x0 == x1 && z0 == z1};
@@ -248,12 +274,14 @@ struct Physics::Impl {
                 rowEntries[g.slot][static_cast<std::size_t>(cz)] += x1 - x0 + 1;
             }
             g.large = false;
+            NoteChange(g);
             return;
         }
         g.maxCx = g.minCx - 1;
         g.maxCz = g.minCz - 1;
         g.large = true;
         large.push_back(&c);
+        NoteChange(g);
     }
 
     void Refresh() {
@@ -270,13 +298,21 @@ struct Physics::Impl {
                 x1 == g.maxCx && z0 == g.minCz && z1 == g.maxCz &&
                 g.slot == SlotOf(c->gameObject().layer())) {
                 g.cached = box;
+                const unsigned long long now = ++changes;
+                unsigned long long* rowStamps = rowChanged[g.slot].data();
+                unsigned long long* cellStamps = cellChanged[g.slot].data();
                 if (g.cellIndex >= 0) {
-                    At(g.slot, x0, z0)[static_cast<std::size_t>(g.cellIndex)].box = box;
+                    const std::size_t at = Index(x0, z0);
+                    cells[g.slot][at][static_cast<std::size_t>(g.cellIndex)].box = box;
+                    cellStamps[at] = now;
+                    rowStamps[z0] = now;
                     continue;
                 }
                 const bool indexed = Indexed(g);
                 for (int cz = z0; cz <= z1; ++cz) {
+                    rowStamps[cz] = now;
                     for (int cx = x0; cx <= x1; ++cx) {
+                        cellStamps[Index(cx, cz)] = now;
                         if (indexed) {
                             At(g.slot, cx, cz)[static_cast<std::size_t>(*IndexSlot(g, cx, cz))]
                                 .box = box;
@@ -406,6 +442,51 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
     std::vector<Collider*> out;
     OverlapBox(center, halfExtents, out, filter);
     return out;
+}
+
+// The cells are those Overlapping walks for the same box.
+FilingRegion Physics::RegionOf(const Vector3& center, const Vector3& halfExtents) const {
+    const Impl& m = *impl_;
+    const Bounds q{center,
+                   {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
+    FilingRegion r;
+    const Vector3 lo = q.min(), hi = q.max();
+    if (hi.x >= m.minX && lo.x <= m.maxX && hi.z >= m.minZ && lo.z <= m.maxZ) {
+        r.x0 = m.CellX(lo.x);
+        r.x1 = m.CellX(hi.x);
+        r.z0 = m.CellZ(lo.z);
+        r.z1 = m.CellZ(hi.z);
+    }
+    return r;
+}
+
+unsigned long long Physics::filingCount() {
+    Impl& m = *impl_;
+    if (!m.dirty.empty()) m.Refresh();
+    return m.changes;
+}
+
+bool Physics::FiledSince(const FilingRegion& r, unsigned layerMask, unsigned long long count) {
+    Impl& m = *impl_;
+    if (!m.dirty.empty()) m.Refresh();
+    if (m.largeChanged > count) return true;
+    for (unsigned long long slots = m.SlotsFor(layerMask); slots != 0; slots &= slots - 1) {
+        const int slot = std::countr_zero(slots);
+        const unsigned long long* rows = m.rowChanged[slot].data();
+        const unsigned long long* stamps = m.cellChanged[slot].data();
+        for (int cz = r.z0; cz <= r.z1; ++cz) {
+            if (rows[cz] <= count) continue;
+            const unsigned long long* row = stamps + m.Index(0, cz);
+            for (int cx = r.x0; cx <= r.x1; ++cx) {
+                if (row[cx] > count) return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Physics::Touch(Collider& c) {
+    if (c.grid().registered) impl_->NoteChange(c.grid());
 }
 
 bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
