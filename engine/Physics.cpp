@@ -37,7 +37,7 @@ bool Passes(const Collider* c, const QueryFilter& f) {
     const GameObject& o = c->gameObject();
     unsigned bit = LayerBit(o.layer());
     if (bit != 0 && (f.layerMask & bit) == 0) return false;
-    if (!f.includeTriggers && c->isTrigger) return false;
+    if (!f.includeTriggers && c->isTrigger()) return false;
     if (!f.tag.empty() && !o.CompareTag(f.tag)) return false;
     return Usable(c);
 }
@@ -113,6 +113,10 @@ struct Physics::Impl {
     std::vector<Collider*> large;      // outside the grid's area, or covering many cells
     std::vector<Collider*> all;        // creation order
     std::vector<Collider*> dirty;
+    // Volumes re-filed since the last contact pass, and those that looked for their
+    // contacts in it (GridState::listedMoved, listedChanged).
+    std::vector<Collider*> moved, changed;
+    bool changedListed = false;  // changed holds every volume whose GridState::changed is set
     unsigned long long stamp = 0;
     struct Contact {
         Collider* a;
@@ -290,6 +294,10 @@ struct Physics::Impl {
             if (!g.registered) continue;
             g.dirty = false;
             g.moved = true;
+            if (!g.listedMoved) {
+                g.listedMoved = true;
+                moved.push_back(c);
+            }
             const Bounds box = c->bounds();
             // Most moves stay within the same cells: the entries take the new box
             // where they are.
@@ -411,6 +419,12 @@ void Physics::Unregister(Collider& c) {
     m.RemoveFromCells(c);
     m.all.erase(std::remove(m.all.begin(), m.all.end(), &c), m.all.end());
     m.dirty.erase(std::remove(m.dirty.begin(), m.dirty.end(), &c), m.dirty.end());
+    if (g.listedMoved)
+        m.moved.erase(std::remove(m.moved.begin(), m.moved.end(), &c), m.moved.end());
+    if (g.listedChanged) {
+        m.changed.erase(std::remove(m.changed.begin(), m.changed.end(), &c), m.changed.end());
+    }
+    g.listedMoved = g.listedChanged = g.changed = false;
     g.registered = false;
     g.dirty = false;
 }
@@ -648,17 +662,35 @@ void Physics::StepContacts(Engine& engine) {
     m.fullContactPass = false;
     const bool askUsable = full || engine.usabilityEpoch() != m.usabilitySeen;
     m.usabilitySeen = engine.usabilityEpoch();
-    for (Collider* a : m.all) {
-        Collider::GridState& g = a->grid();
-        bool usableChanged = false;
-        if (askUsable) {
+    // Only a volume re-filed since the last pass (a trigger flag set re-files it too) can
+    // have changed, unless the usability count moved: then every volume is asked.
+    if (askUsable) {
+        for (Collider* a : m.all) {
+            Collider::GridState& g = a->grid();
             const bool usable = Usable(a);
-            usableChanged = usable != g.wasUsable;
+            const bool usableChanged = usable != g.wasUsable;
             g.wasUsable = usable;
+            g.changed = full || g.moved || usableChanged;
+            g.moved = g.listedMoved = g.listedChanged = false;
         }
-        g.changed = full || g.moved || usableChanged || a->isTrigger != g.wasTrigger;
-        g.moved = false;
-        g.wasTrigger = a->isTrigger;
+        m.moved.clear();
+        m.changed.clear();
+        m.changedListed = false;
+    } else {
+        if (m.changedListed) {
+            for (Collider* a : m.changed) a->grid().changed = a->grid().listedChanged = false;
+        } else {
+            for (Collider* a : m.all) a->grid().changed = false;
+        }
+        m.changed.clear();
+        for (Collider* a : m.moved) {
+            Collider::GridState& g = a->grid();
+            g.changed = g.listedChanged = true;
+            g.moved = g.listedMoved = false;
+            m.changed.push_back(a);
+        }
+        m.moved.clear();
+        m.changedListed = true;
     }
     for (const auto& pair : m.contacts) {
         if (!pair.second.a->grid().changed && !pair.second.b->grid().changed) {
@@ -666,7 +698,7 @@ void Physics::StepContacts(Engine& engine) {
         }
     }
     const std::size_t kept = current.size();
-    for (Collider* a : m.all) {
+    for (Collider* a : m.changedListed ? m.changed : m.all) {
         if (!a->grid().changed || !a->grid().wasUsable) continue;
         const Bounds& ab = a->grid().cached;
         const long long ao = Order(a);
@@ -679,7 +711,7 @@ void Physics::StepContacts(Engine& engine) {
             if (bo == ao || (b->grid().changed && bo < ao)) return;
             const GameObject* bObj = &b->gameObject();
             if (ignored & LayerBit(bObj->layer())) return;
-            if (!a->isTrigger && !b->isTrigger) return;
+            if (!a->isTrigger() && !b->isTrigger()) return;
             if (aObj == bObj) return;
             if (!Usable(b)) return;
             if (ao < bo) {

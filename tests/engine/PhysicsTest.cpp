@@ -42,7 +42,7 @@ GameObject* Box(Engine& e, const std::string& name, Vector3 pos, Vector3 size = 
     o->SetTag(tag);
     o->transform().SetPosition(pos);
     auto* c = o->AddComponent<BoxCollider>(Vector3{}, size);
-    c->isTrigger = trigger;
+    c->SetTrigger(trigger);
     o->AddComponent<ContactLog>();
     return o;
 }
@@ -246,7 +246,7 @@ TEST_F(Contacts, AgreeWithEveryPairAsSomeVolumesMoveAndOthersChangeInPlace) {
                     c->SetEnabled(!c->enabled());
                     break;
                 case 2:
-                    c->isTrigger = !c->isTrigger;
+                    c->SetTrigger(!c->isTrigger());
                     break;
                 case 3:
                     o->SetLayer(rnd.Range(8, 11));
@@ -274,7 +274,7 @@ TEST_F(Contacts, AgreeWithEveryPairAsSomeVolumesMoveAndOthersChangeInPlace) {
                 auto* ca = a->GetComponent<BoxCollider>();
                 auto* cb = b->GetComponent<BoxCollider>();
                 if (!ca->isActiveAndEnabled() || !cb->isActiveAndEnabled()) continue;
-                if (!ca->isTrigger && !cb->isTrigger) continue;
+                if (!ca->isTrigger() && !cb->isTrigger()) continue;
                 if (e.physics().GetIgnoreLayerCollision(a->layer(), b->layer())) continue;
                 if (ca->bounds().Intersects(cb->bounds())) {
                     expected.push_back(a->name() + "-" + b->name());
