@@ -483,6 +483,7 @@ unsigned long long Physics::filingCount() {
 bool Physics::FiledSince(const FilingRegion& r, unsigned layerMask, unsigned long long count) {
     Impl& m = *impl_;
     if (!m.dirty.empty()) m.Refresh();
+    if (m.changes == count) return false;  // nothing at all changed since
     if (m.largeChanged > count) return true;
     for (unsigned long long slots = m.SlotsFor(layerMask); slots != 0; slots &= slots - 1) {
         const int slot = std::countr_zero(slots);
