@@ -8,8 +8,14 @@
 
 namespace eng {
 
-Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger) {}
+Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
 Collider::~Collider() = default;
+
+void Collider::SetTrigger(bool on) {
+    if (on == isTrigger_) return;
+    isTrigger_ = on;
+    MarkDirty();
+}
 
 void Collider::MarkDirty() {
     if (grid_.registered) engine().physics().MarkDirty(*this);

@@ -14,7 +14,9 @@ public:
     Collider(const Collider& other);
     ~Collider() override;
 
-    bool isTrigger = true;
+    bool isTrigger() const { return isTrigger_; }
+    // A change re-files the volume, so the next contact pass looks at its pairs again.
+    void SetTrigger(bool on);
 
     // The volume in world space (axis-aligned; the object's rotation is ignored).
     virtual Bounds bounds() const = 0;
@@ -35,10 +37,10 @@ public:
         Bounds cached{};
         // What the contact pass saw last time: a volume whose box, activity or
         // trigger flag changed since then has its contacts looked for again.
-        bool moved = true;
+        bool moved = true;  // re-filed (or trigger flag set) since the last pass
         bool wasUsable = false;
-        bool wasTrigger = false;
-        bool changed = true;
+        bool changed = false;                             // looks for its contacts in this pass
+        bool listedMoved = false, listedChanged = false;  // in the physics' lists of those
     };
     GridState& grid() { return grid_; }
 
@@ -46,6 +48,7 @@ protected:
     void MarkDirty();
 
 private:
+    bool isTrigger_ = true;
     GridState grid_;
 };
 

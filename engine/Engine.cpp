@@ -369,7 +369,12 @@ GameObject* Engine::FindIncludingInactive(std::string_view name) const {
     return nullptr;
 }
 
+void Engine::TouchVolumes(GameObject& object) {
+    for (Collider* col : object.colliders_) physics_->Touch(*col);
+}
+
 void Engine::OnTagChanged(GameObject& object, const std::string& oldTag) {
+    TouchVolumes(object);
     if (oldTag != "Untagged") {
         auto it = tagIndex_.find(oldTag);
         if (it != tagIndex_.end()) {

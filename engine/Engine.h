@@ -167,6 +167,9 @@ public:
     void OnActiveChanged(GameObject& object, bool nowActive);
     void OnTransformChanged(GameObject& object);
     void OnTagChanged(GameObject& object, const std::string& oldTag);
+    // Searches see the object's volumes differently (its tag, or game state that a
+    // search filters on, changed): see Physics::Touch.
+    void TouchVolumes(GameObject& object);
     bool inBuild() const { return buildDepth_ > 0; }
     // Something that decides whether a component can start changed (an object's
     // activity in the hierarchy, a component's enabled flag, an Awake): the next

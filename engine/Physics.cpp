@@ -37,7 +37,7 @@ bool Passes(const Collider* c, const QueryFilter& f) {
     const GameObject& o = c->gameObject();
     unsigned bit = LayerBit(o.layer());
     if (bit != 0 && (f.layerMask & bit) == 0) return false;
-    if (!f.includeTriggers && c->isTrigger) return false;
+    if (!f.includeTriggers && c->isTrigger()) return false;
     if (!f.tag.empty() && !o.CompareTag(f.tag)) return false;
     return Usable(c);
 }
@@ -103,10 +103,20 @@ struct Physics::Impl {
     std::vector<std::vector<Entry>> cells[kSlots];
     // Entries per row of cells of each grid, so that a search skips empty rows.
     std::vector<int> rowEntries[kSlots];
+    // When each cell and each row of cells of each grid last changed (a value of changes),
+    // and the large list.
+    std::vector<unsigned long long> cellChanged[kSlots];
+    std::vector<unsigned long long> rowChanged[kSlots];
+    unsigned long long largeChanged = 0;
+    unsigned long long changes = 0;
     unsigned long long usedSlots = 0;  // bit s: cells[s] is made
     std::vector<Collider*> large;      // outside the grid's area, or covering many cells
     std::vector<Collider*> all;        // creation order
     std::vector<Collider*> dirty;
+    // Volumes re-filed since the last contact pass, and those that looked for their
+    // contacts in it (GridState::listedMoved, listedChanged).
+    std::vector<Collider*> moved, changed;
+    bool changedListed = false;  // changed holds every volume whose GridState::changed is set
     unsigned long long stamp = 0;
     struct Contact {
         Collider* a;
@@ -168,8 +178,26 @@ struct Physics::Impl {
         return &g.cellIndices[k];
     }
 
+    // The cells (or the large list) a filed volume lies in changed.
+    void NoteChange(const Collider::GridState& g) {
+        const unsigned long long now = ++changes;
+        if (g.large) {
+            largeChanged = now;
+            return;
+        }
+        if (g.maxCz < g.minCz) return;
+        unsigned long long* rows = rowChanged[g.slot].data();
+        unsigned long long* stamps = cellChanged[g.slot].data();
+        for (int cz = g.minCz; cz <= g.maxCz; ++cz) {
+            rows[cz] = now;
+            unsigned long long* row = stamps + Index(0, cz);
+            for (int cx = g.minCx; cx <= g.maxCx; ++cx) row[cx] = now;
+        }
+    }
+
     void RemoveFromCells(Collider& c) {
         Collider::GridState& g = c.grid();
+        NoteChange(g);
         if (g.large) {
             large.erase(std::remove(large.begin(), large.end(), &c), large.end());
             g.large = false;
@@ -235,6 +263,8 @@ struct Physics::Impl {
             if ((usedSlots & (1ull << g.slot)) == 0) {
                 cells[g.slot].resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz));
                 rowEntries[g.slot].assign(static_cast<std::size_t>(nz), 0);
+                cellChanged[g.slot].assign(cells[g.slot].size(), 0);
+                rowChanged[g.slot].assign(static_cast<std::size_t>(nz), 0);
                 usedSlots |= 1ull << g.slot;
             }
             Entry entry{g.cached, &c, x0 == x1 && z0 == z1};
@@ -248,12 +278,14 @@ struct Physics::Impl {
                 rowEntries[g.slot][static_cast<std::size_t>(cz)] += x1 - x0 + 1;
             }
             g.large = false;
+            NoteChange(g);
             return;
         }
         g.maxCx = g.minCx - 1;
         g.maxCz = g.minCz - 1;
         g.large = true;
         large.push_back(&c);
+        NoteChange(g);
     }
 
     void Refresh() {
@@ -262,6 +294,10 @@ struct Physics::Impl {
             if (!g.registered) continue;
             g.dirty = false;
             g.moved = true;
+            if (!g.listedMoved) {
+                g.listedMoved = true;
+                moved.push_back(c);
+            }
             const Bounds box = c->bounds();
             // Most moves stay within the same cells: the entries take the new box
             // where they are.
@@ -270,13 +306,21 @@ struct Physics::Impl {
                 x1 == g.maxCx && z0 == g.minCz && z1 == g.maxCz &&
                 g.slot == SlotOf(c->gameObject().layer())) {
                 g.cached = box;
+                const unsigned long long now = ++changes;
+                unsigned long long* rowStamps = rowChanged[g.slot].data();
+                unsigned long long* cellStamps = cellChanged[g.slot].data();
                 if (g.cellIndex >= 0) {
-                    At(g.slot, x0, z0)[static_cast<std::size_t>(g.cellIndex)].box = box;
+                    const std::size_t at = Index(x0, z0);
+                    cells[g.slot][at][static_cast<std::size_t>(g.cellIndex)].box = box;
+                    cellStamps[at] = now;
+                    rowStamps[z0] = now;
                     continue;
                 }
                 const bool indexed = Indexed(g);
                 for (int cz = z0; cz <= z1; ++cz) {
+                    rowStamps[cz] = now;
                     for (int cx = x0; cx <= x1; ++cx) {
+                        cellStamps[Index(cx, cz)] = now;
                         if (indexed) {
                             At(g.slot, cx, cz)[static_cast<std::size_t>(*IndexSlot(g, cx, cz))]
                                 .box = box;
@@ -375,6 +419,12 @@ void Physics::Unregister(Collider& c) {
     m.RemoveFromCells(c);
     m.all.erase(std::remove(m.all.begin(), m.all.end(), &c), m.all.end());
     m.dirty.erase(std::remove(m.dirty.begin(), m.dirty.end(), &c), m.dirty.end());
+    if (g.listedMoved)
+        m.moved.erase(std::remove(m.moved.begin(), m.moved.end(), &c), m.moved.end());
+    if (g.listedChanged) {
+        m.changed.erase(std::remove(m.changed.begin(), m.changed.end(), &c), m.changed.end());
+    }
+    g.listedMoved = g.listedChanged = g.changed = false;
     g.registered = false;
     g.dirty = false;
 }
@@ -406,6 +456,52 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
     std::vector<Collider*> out;
     OverlapBox(center, halfExtents, out, filter);
     return out;
+}
+
+// The cells are those Overlapping walks for the same box.
+FilingRegion Physics::RegionOf(const Vector3& center, const Vector3& halfExtents) const {
+    const Impl& m = *impl_;
+    const Bounds q{center,
+                   {std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)}};
+    FilingRegion r;
+    const Vector3 lo = q.min(), hi = q.max();
+    if (hi.x >= m.minX && lo.x <= m.maxX && hi.z >= m.minZ && lo.z <= m.maxZ) {
+        r.x0 = m.CellX(lo.x);
+        r.x1 = m.CellX(hi.x);
+        r.z0 = m.CellZ(lo.z);
+        r.z1 = m.CellZ(hi.z);
+    }
+    return r;
+}
+
+unsigned long long Physics::filingCount() {
+    Impl& m = *impl_;
+    if (!m.dirty.empty()) m.Refresh();
+    return m.changes;
+}
+
+bool Physics::FiledSince(const FilingRegion& r, unsigned layerMask, unsigned long long count) {
+    Impl& m = *impl_;
+    if (!m.dirty.empty()) m.Refresh();
+    if (m.changes == count) return false;  // nothing at all changed since
+    if (m.largeChanged > count) return true;
+    for (unsigned long long slots = m.SlotsFor(layerMask); slots != 0; slots &= slots - 1) {
+        const int slot = std::countr_zero(slots);
+        const unsigned long long* rows = m.rowChanged[slot].data();
+        const unsigned long long* stamps = m.cellChanged[slot].data();
+        for (int cz = r.z0; cz <= r.z1; ++cz) {
+            if (rows[cz] <= count) continue;
+            const unsigned long long* row = stamps + m.Index(0, cz);
+            for (int cx = r.x0; cx <= r.x1; ++cx) {
+                if (row[cx] > count) return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Physics::Touch(Collider& c) {
+    if (c.grid().registered) impl_->NoteChange(c.grid());
 }
 
 bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
@@ -567,17 +663,35 @@ void Physics::StepContacts(Engine& engine) {
     m.fullContactPass = false;
     const bool askUsable = full || engine.usabilityEpoch() != m.usabilitySeen;
     m.usabilitySeen = engine.usabilityEpoch();
-    for (Collider* a : m.all) {
-        Collider::GridState& g = a->grid();
-        bool usableChanged = false;
-        if (askUsable) {
+    // Only a volume re-filed since the last pass (a trigger flag set re-files it too) can
+    // have changed, unless the usability count moved: then every volume is asked.
+    if (askUsable) {
+        for (Collider* a : m.all) {
+            Collider::GridState& g = a->grid();
             const bool usable = Usable(a);
-            usableChanged = usable != g.wasUsable;
+            const bool usableChanged = usable != g.wasUsable;
             g.wasUsable = usable;
+            g.changed = full || g.moved || usableChanged;
+            g.moved = g.listedMoved = g.listedChanged = false;
         }
-        g.changed = full || g.moved || usableChanged || a->isTrigger != g.wasTrigger;
-        g.moved = false;
-        g.wasTrigger = a->isTrigger;
+        m.moved.clear();
+        m.changed.clear();
+        m.changedListed = false;
+    } else {
+        if (m.changedListed) {
+            for (Collider* a : m.changed) a->grid().changed = a->grid().listedChanged = false;
+        } else {
+            for (Collider* a : m.all) a->grid().changed = false;
+        }
+        m.changed.clear();
+        for (Collider* a : m.moved) {
+            Collider::GridState& g = a->grid();
+            g.changed = g.listedChanged = true;
+            g.moved = g.listedMoved = false;
+            m.changed.push_back(a);
+        }
+        m.moved.clear();
+        m.changedListed = true;
     }
     for (const auto& pair : m.contacts) {
         if (!pair.second.a->grid().changed && !pair.second.b->grid().changed) {
@@ -585,7 +699,7 @@ void Physics::StepContacts(Engine& engine) {
         }
     }
     const std::size_t kept = current.size();
-    for (Collider* a : m.all) {
+    for (Collider* a : m.changedListed ? m.changed : m.all) {
         if (!a->grid().changed || !a->grid().wasUsable) continue;
         const Bounds& ab = a->grid().cached;
         const long long ao = Order(a);
@@ -598,7 +712,7 @@ void Physics::StepContacts(Engine& engine) {
             if (bo == ao || (b->grid().changed && bo < ao)) return;
             const GameObject* bObj = &b->gameObject();
             if (ignored & LayerBit(bObj->layer())) return;
-            if (!a->isTrigger && !b->isTrigger) return;
+            if (!a->isTrigger() && !b->isTrigger()) return;
             if (aObj == bObj) return;
             if (!Usable(b)) return;
             if (ao < bo) {

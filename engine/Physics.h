@@ -31,6 +31,11 @@ struct RaycastHit {
     GameObject* gameObject() const;
 };
 
+// Cells of the grid a box covers (empty when x1 < x0).
+struct FilingRegion {
+    int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
+};
+
 struct QueryFilter {
     unsigned layerMask = ~0u;
     // Only volumes whose object has this tag; empty: any.
@@ -51,6 +56,18 @@ public:
                    const QueryFilter& filter = {});
     std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                       const QueryFilter& filter = {});
+    // Changes to the filing of volumes are counted (filingCount): a volume filed into, out
+    // of or within some cells, or touched (Touch). FiledSince tells whether any happened
+    // after count in the cells of a region (RegionOf: the cells an OverlapBox of that box
+    // walks; any change off the grid counts too) on the grids of layerMask. While none did,
+    // and Engine::usabilityEpoch and the trigger flags a filter looks at stand still, the
+    // same query finds the same volumes with the same boxes.
+    FilingRegion RegionOf(const Vector3& center, const Vector3& halfExtents) const;
+    unsigned long long filingCount();
+    bool FiledSince(const FilingRegion& region, unsigned layerMask, unsigned long long count);
+    // Something a search filters c by other than its box changed (its object's tag, or game
+    // state that a caller of FiledSince looks at): the stamps of its cells move.
+    void Touch(Collider& c);
 
     // The first volume along the ray, or the board plane y = groundPlaneY when it
     // comes first (RaycastHit::collider is nullptr then). A ray starting inside a

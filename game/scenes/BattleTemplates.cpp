@@ -43,7 +43,7 @@ void Dress(eng::GameObject* o, const json& d) {
         const json& box = Obj(d, "box");
         auto* c = o->AddComponent<eng::BoxCollider>(Vec(box, "center", {}),
                                                     Vec(box, "size", eng::Vector3{1, 1, 1}));
-        c->isTrigger = true;
+        c->SetTrigger(true);
     }
     const std::string tag = Str(d, "tag");
     if (!tag.empty()) o->SetTag(tag);

@@ -42,7 +42,7 @@ GameObject* Box(Engine& e, const std::string& name, Vector3 pos, Vector3 size = 
     o->SetTag(tag);
     o->transform().SetPosition(pos);
     auto* c = o->AddComponent<BoxCollider>(Vector3{}, size);
-    c->isTrigger = trigger;
+    c->SetTrigger(trigger);
     o->AddComponent<ContactLog>();
     return o;
 }
@@ -246,7 +246,7 @@ TEST_F(Contacts, AgreeWithEveryPairAsSomeVolumesMoveAndOthersChangeInPlace) {
                     c->SetEnabled(!c->enabled());
                     break;
                 case 2:
-                    c->isTrigger = !c->isTrigger;
+                    c->SetTrigger(!c->isTrigger());
                     break;
                 case 3:
                     o->SetLayer(rnd.Range(8, 11));
@@ -274,7 +274,7 @@ TEST_F(Contacts, AgreeWithEveryPairAsSomeVolumesMoveAndOthersChangeInPlace) {
                 auto* ca = a->GetComponent<BoxCollider>();
                 auto* cb = b->GetComponent<BoxCollider>();
                 if (!ca->isActiveAndEnabled() || !cb->isActiveAndEnabled()) continue;
-                if (!ca->isTrigger && !cb->isTrigger) continue;
+                if (!ca->isTrigger() && !cb->isTrigger()) continue;
                 if (e.physics().GetIgnoreLayerCollision(a->layer(), b->layer())) continue;
                 if (ca->bounds().Intersects(cb->bounds())) {
                     expected.push_back(a->name() + "-" + b->name());
@@ -443,6 +443,97 @@ TEST(Overlap, LayerMasksAgreeWithBruteForceAsVolumesCreepJumpAndChangeLayer) {
         e.physics().OverlapBox(c, h, out, f);
         ASSERT_EQ(out, EveryBoxMeeting(e, c, h, f.layerMask)) << "round " << round;
     }
+}
+
+// A query whose region saw no filing change since its last answer (FiledSince false) must
+// give that answer again, with the same boxes, as volumes creep, jump, change layer or tag,
+// and go; and the changes near it must be told.
+TEST(Overlap, NoFilingChangeInARegionMeansTheSameAnswerThere) {
+    Engine e(Grid(10, 1));
+    eng::Random rnd(11);
+    auto coord = [&](int range) {
+        return static_cast<float>(rnd.Range(-range * 10, range * 10)) / 10.0f;
+    };
+    const int layers[] = {0, 3, 9, 40};
+    std::vector<eng::Ref<GameObject>> objs;
+    for (int i = 0; i < 160; ++i) {
+        float s = i % 50 == 0 ? 25.0f : 0.2f + static_cast<float>(rnd.Range(0, 15)) / 10.0f;
+        GameObject* o = Box(e, "b" + std::to_string(i), {coord(12), coord(2), coord(12)}, {s, s, s},
+                            true, i % 3 == 0 ? "Enemy" : "Untagged");
+        o->SetLayer(layers[rnd.Range(0, 4)]);
+        objs.push_back(o);
+    }
+    e.Step();
+    struct Query {
+        Vector3 centre, half;
+        eng::QueryFilter filter;
+        eng::FilingRegion region;
+        unsigned long long count = 0;
+        std::vector<Collider*> found;
+        std::vector<eng::Bounds> boxes;
+    };
+    std::vector<Query> queries;
+    for (int k = 0; k < 12; ++k) {
+        Query q;
+        q.centre = {coord(9), 0, coord(9)};
+        q.half = {static_cast<float>(rnd.Range(2, 30)) / 10.0f, 1,
+                  static_cast<float>(rnd.Range(2, 50)) / 10.0f};
+        q.filter.layerMask = k % 3 == 0 ? ~0u : (k % 3 == 1 ? 1u << 9 : (1u << 3) | 1u);
+        if (k % 2 == 0) q.filter.tag = "Enemy";
+        q.region = e.physics().RegionOf(q.centre, q.half);
+        queries.push_back(q);
+    }
+    auto answer = [&](Query& q) {
+        e.physics().OverlapBox(q.centre, q.half, q.found, q.filter);
+        q.boxes.clear();
+        for (Collider* c : q.found) q.boxes.push_back(c->bounds());
+        q.count = e.physics().filingCount();
+    };
+    for (Query& q : queries) answer(q);
+    int kept = 0, told = 0;
+    std::vector<Collider*> out;
+    for (int round = 0; round < 600; ++round) {
+        GameObject* o =
+            objs[static_cast<std::size_t>(rnd.Range(0, static_cast<int>(objs.size())))].get();
+        if (o) {
+            Vector3 p = o->transform().position();
+            switch (round % 13) {
+                case 0:
+                    e.Destroy(o);
+                    e.Step();
+                    break;
+                case 1:
+                    o->SetLayer(layers[rnd.Range(0, 4)]);
+                    break;
+                case 2:
+                    o->SetTag(o->CompareTag("Enemy") ? "Untagged" : "Enemy");
+                    break;
+                case 3:
+                    o->transform().SetPosition({coord(12), coord(2), coord(12)});
+                    break;
+                default:  // a small step, mostly within the same cells
+                    o->transform().SetPosition({p.x + 0.03f, p.y, p.z - 0.05f});
+                    break;
+            }
+        }
+        for (Query& q : queries) {
+            if (e.physics().FiledSince(q.region, q.filter.layerMask, q.count)) {
+                ++told;
+                answer(q);
+                continue;
+            }
+            ++kept;
+            e.physics().OverlapBox(q.centre, q.half, out, q.filter);
+            ASSERT_EQ(out, q.found) << "round " << round;
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const eng::Bounds b = out[i]->bounds();
+                ASSERT_TRUE(b.center == q.boxes[i].center && b.extents == q.boxes[i].extents)
+                    << "round " << round;
+            }
+        }
+    }
+    EXPECT_GT(kept, 1000);
+    EXPECT_GT(told, 1000);
 }
 
 TEST(Raycast, HitsTheNearestBoxOrTheBoardPlane) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "client/level/CheckpointManager.h"
 #include "engine/Engine.h"
@@ -75,7 +76,40 @@ eng::Vector3 PatternOffset(int n) {
     return {static_cast<float>(n / 5 - 2), 0.0f, static_cast<float>(n % 5 - 2)};
 }
 
+bool SameBits(const eng::Vector3& a, const eng::Vector3& b) {
+    static_assert(sizeof(eng::Vector3) == 3 * sizeof(float));
+    return std::memcmp(&a, &b, sizeof(eng::Vector3)) == 0;
+}
+
+const eng::Vector3 kAroundHalf{2.4f, 1.0f, 2.4f};
+const eng::Vector3 kAheadHalf{0.4f, 1.0f, 5.0f};
+
 }  // namespace
+
+// Whether this search would look at what the last one looked at, unchanged; if not, notes
+// what it looks at.
+bool ChessController::SameSearch(const eng::Vector3& pos, const eng::Vector3& centre,
+                                 const eng::Vector3& halfExtents, unsigned layerMask,
+                                 unsigned cells) {
+    eng::Engine& e = engine();
+    eng::Physics& physics = e.physics();
+    SearchSeen& seen = searchSeen_;
+    const unsigned long long usability = e.usabilityEpoch();
+    if (seen.kind != chessType || !SameBits(seen.pos, pos) || !SameBits(seen.centre, centre)) {
+        seen.kind = chessType;
+        seen.pos = pos;
+        seen.centre = centre;
+        seen.region = physics.RegionOf(centre, halfExtents);
+    } else if (seen.usability == usability && seen.cells == cells &&
+               !physics.FiledSince(seen.region, layerMask, seen.count)) {
+        seen.count = physics.filingCount();
+        return true;
+    }
+    seen.usability = usability;
+    seen.cells = cells;
+    seen.count = physics.filingCount();
+    return false;
+}
 
 void ChessController::SetAttackFlag(bool on) {
     if (chessAnimator) attackParam_.SetBool(*chessAnimator, on);
@@ -90,16 +124,20 @@ void ChessController::ToIdle() {
 
 void ChessController::CheckEnemy() {
     const eng::Vector3 pos = transform().position();
-    engine().physics().OverlapBox(pos, {2.4f, 1.0f, 2.4f}, colliders, EnemyFilter());
-    KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
-    enemyTargets.clear();
-    // The pattern's cells in ascending order (each once), and where the found
-    // enemies stand (they do not move while the cells are looked at).
+    // The pattern's cells in ascending order (each once).
     unsigned cells = 0;
     for (int n : attackIndex) {
         if (n >= 0 && n < 25) cells |= 1u << static_cast<unsigned>(n);
     }
     const bool anyCell = cells != 0;
+    if (SameSearch(pos, pos, kAroundHalf, EnemyFilter().layerMask, cells)) {
+        if (anyCell) SetAttackFlag(!enemyTargets.empty());
+        return;
+    }
+    engine().physics().OverlapBox(pos, kAroundHalf, colliders, EnemyFilter());
+    KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
+    enemyTargets.clear();
+    // Where the found enemies stand (they do not move while the cells are looked at).
     if (anyCell) {
         enemyPositions_.clear();
         for (const ColliderCustom& entry : colliderCustoms) {
@@ -129,8 +167,10 @@ void ChessController::CheckEnemy() {
 void ChessController::CheckEnemyCar() {
     const eng::Vector3 pos = transform().position();
     const eng::Vector3 centre = pos + transform().forward() * 5.5f;
-    engine().physics().OverlapBox(centre, {0.4f, 1.0f, 5.0f}, colliders, EnemyFilter());
-    KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
+    if (!SameSearch(pos, centre, kAheadHalf, EnemyFilter().layerMask, 0)) {
+        engine().physics().OverlapBox(centre, kAheadHalf, colliders, EnemyFilter());
+        KeepSorted(colliders, pos, IsLiveEnemy, colliderCustoms);
+    }
     if (colliderCustoms.empty()) {
         enemyTarget.reset();
     } else {
@@ -142,15 +182,22 @@ void ChessController::CheckEnemyCar() {
 void ChessController::CheckEnemyArtillery() {
     const eng::Vector3 pos = transform().position();
     const eng::Vector3 centre = pos + transform().forward() * 5.5f;
-    engine().physics().OverlapBox(centre, {0.4f, 1.0f, 5.0f}, colliders, UnitFilter());
-    KeepSorted(
-        colliders, pos,
-        [](eng::Collider& c) { return c.gameObject().CompareTag("Chess") || IsLiveEnemy(c); },
-        colliderCustoms);
-    artilleryCheckArray.clear();
-    for (const ColliderCustom& entry : colliderCustoms) {
-        artilleryCheckArray.push_back(&entry.colObject->gameObject());
+    if (!SameSearch(pos, centre, kAheadHalf, UnitFilter().layerMask, 0)) {
+        engine().physics().OverlapBox(centre, kAheadHalf, colliders, UnitFilter());
+        KeepSorted(
+            colliders, pos,
+            [](eng::Collider& c) { return c.gameObject().CompareTag("Chess") || IsLiveEnemy(c); },
+            colliderCustoms);
+        artilleryCheckArray.clear();
+        for (const ColliderCustom& entry : colliderCustoms) {
+            artilleryCheckArray.push_back(&entry.colObject->gameObject());
+        }
     }
+    AimArtillery();
+}
+
+// The target two to bombInterval + 1 pieces behind, from what the search found.
+void ChessController::AimArtillery() {
     if (artilleryCheckArray.size() <= 2) {
         enemyTarget.reset();
     } else {

@@ -8,6 +8,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
+#include "engine/Physics.h"
 #include "engine/Vector3.h"
 #include "game/battle/units/ColliderCustom.h"
 #include "model/level/LevelRecords.h"
@@ -146,7 +147,22 @@ public:
     void OnDestroy() override;
 
 private:
+    // What the last search looked at. While none of it changed (the filing of the volumes
+    // around the searched box, the engine's usability count, where the piece stands and
+    // looks, its pattern), a new search would find what the last one found.
+    struct SearchSeen {
+        int kind = -1;  // the chessType searched for; -1: none yet
+        unsigned long long usability = 0;
+        unsigned long long count = 0;  // the physics' filing count after the search
+        eng::Vector3 pos{}, centre{};
+        unsigned cells = 0;
+        eng::FilingRegion region;
+    };
+    bool SameSearch(const eng::Vector3& pos, const eng::Vector3& centre,
+                    const eng::Vector3& halfExtents, unsigned layerMask, unsigned cells);
+    void AimArtillery();
     void SetAttackFlag(bool on);
+    SearchSeen searchSeen_;
     eng::AnimatorParam attackParam_{"Attack"};
     std::vector<eng::Vector3> enemyPositions_;  // CheckEnemy's scratch list
     eng::AnimatorParam speedParam_{"Speed"};

@@ -126,7 +126,10 @@ void EnemyController::Update(float dt) {
     eng::Transform& t = transform();
     // 1. hit points
     if (hp <= 0) {
-        isDead = true;
+        if (!isDead) {
+            isDead = true;
+            engine().TouchVolumes(gameObject());  // the pieces' searches pass it over now
+        }
         SetParam(Flag::Dead, true);
         SetParam(Flag::Dizzy, false);
         SetParam(Flag::Attack, false);

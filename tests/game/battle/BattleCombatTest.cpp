@@ -6,8 +6,8 @@
 
 #include "BattleTestSupport.h"
 #include "client/level/CheckpointManager.h"
-#include "model/Utils.h"
 #include "game/battle/units/HitProcedure.h"
+#include "model/Utils.h"
 
 namespace gg::test {
 namespace {
@@ -63,6 +63,33 @@ TEST(PatternSearch, HitsWithinSixTenthsOfThePatternPoints) {
                 << c.name;
         }
     }
+}
+
+// A piece standing still keeps what it found only while nothing it looks at changed: an
+// enemy that dies, comes, loses its tag or leaves is told at the next search.
+TEST(PatternSearch, StandingPieceFollowsEnemiesThatDieComeChangeTagOrLeave) {
+    OnePiece f(Piece(0, 0, {13}, false));
+    auto targets = [&] {
+        f.piece->CheckEnemy();
+        std::vector<eng::GameObject*> found;
+        for (const auto& t : f.piece->enemyTargets) found.push_back(&t->gameObject());
+        return found;
+    };
+    EnemyController* first = f.battle.Enemy("Enemy/Prefab/Enemy001", Ahead(6, 1.0f));
+    f.battle.Frames(1);
+    EXPECT_EQ(targets(), std::vector<eng::GameObject*>{&first->gameObject()});
+    first->hp = 0;
+    f.battle.Frames(1);
+    EXPECT_TRUE(targets().empty()) << "dead";
+    EnemyController* second = f.battle.Enemy("Enemy/Prefab/Enemy001", Ahead(6, 1.1f));
+    f.battle.Frames(1);
+    EXPECT_EQ(targets(), std::vector<eng::GameObject*>{&second->gameObject()}) << "came";
+    second->gameObject().SetTag("Untagged");
+    EXPECT_TRUE(targets().empty()) << "tag";
+    second->gameObject().SetTag("Enemy");
+    EXPECT_EQ(targets(), std::vector<eng::GameObject*>{&second->gameObject()}) << "tag back";
+    second->transform().SetPosition(Ahead(6, 3.0f));
+    EXPECT_TRUE(targets().empty()) << "left";
 }
 
 TEST(PatternSearch, SingleTargetTakesThePatternOrderNotTheNearest) {
