@@ -259,14 +259,17 @@ EMSCRIPTEN_KEEPALIVE const char* gg_sprite(const char* path) {
 }
 
 // A picture made at run time (a sprite whose image is "picture:" + path): its
-// size as {"w","h"}, or null; gg_picture_pixels gives its RGBA rows, top first.
+// size as {"w","h"}, or null. The browser decodes such pictures itself: "file"
+// is then the length of its PNG or JPEG file, which gg_picture_file points to;
+// otherwise gg_picture_pixels gives its RGBA rows, top first.
 EMSCRIPTEN_KEEPALIVE const char* gg_picture(const char* path) {
     Host& h = TheHost();
     if (!h.engine || !path) return Answer("null");
     const eng::Picture* p = h.engine->assets().GetPicture(path);
-    if (!p || p->rgba.empty()) return Answer("null");
-    return Answer("{\"w\":" + std::to_string(p->width) + ",\"h\":" + std::to_string(p->height) +
-                  "}");
+    if (!p || (p->rgba.empty() && p->file.empty())) return Answer("null");
+    std::string size = "{\"w\":" + std::to_string(p->width) + ",\"h\":" + std::to_string(p->height);
+    if (p->rgba.empty()) size += ",\"file\":" + std::to_string(p->file.size());
+    return Answer(size + "}");
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* gg_picture_pixels(const char* path) {
@@ -274,6 +277,13 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* gg_picture_pixels(const char* path) {
     if (!h.engine || !path) return nullptr;
     const eng::Picture* p = h.engine->assets().GetPicture(path);
     return p && !p->rgba.empty() ? p->rgba.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gg_picture_file(const char* path) {
+    Host& h = TheHost();
+    if (!h.engine || !path) return nullptr;
+    const eng::Picture* p = h.engine->assets().GetPicture(path);
+    return p && !p->file.empty() ? p->file.data() : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gg_material(const char* path) {
