@@ -1,8 +1,5 @@
 #include "engine/Assets.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <set>
 
@@ -466,27 +463,16 @@ bool ParseController(Ctx& ctx, const std::string& path, const json& v,
     return ctx.count == before;
 }
 
-void ListJson(const std::string& dir, std::vector<std::string>& out) {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        names.push_back(name);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
-        std::string full = dir + "/" + name;
-        struct stat st {};
-        if (stat(full.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            ListJson(full, out);
-        } else if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) {
-            out.push_back(full);
+// The content documents below a folder, in the folder walk's order.
+std::vector<std::string> ListJson(const std::string& dir) {
+    std::vector<std::string> out;
+    for (std::string& path : ListFiles(dir)) {
+        const std::size_t name = path.rfind('/') + 1;
+        if (path.size() - name > 5 && path.compare(path.size() - 5, 5, ".json") == 0) {
+            out.push_back(std::move(path));
         }
     }
+    return out;
 }
 
 }  // namespace
@@ -687,13 +673,11 @@ AssetLoadReport Assets::LoadFile(const std::string& file) {
 
 AssetLoadReport Assets::LoadDirectory(const std::string& dir) {
     AssetLoadReport report;
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!IsFolder(dir)) {
         report.errors.push_back(dir + ": no such folder");
         return report;
     }
-    std::vector<std::string> files;
-    ListJson(dir, files);
+    const std::vector<std::string> files = ListJson(dir);
     std::vector<Parsed> docs;
     for (const auto& f : files) {
         const std::optional<std::string> text = ReadFileText(f);

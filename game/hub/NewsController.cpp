@@ -108,7 +108,7 @@ std::string NewsController::PictureSprite(eng::Engine& engine, const std::string
         return "";
     }
     std::string why;
-    auto picture = eng::DecodePicture(*file, why);
+    auto picture = eng::PictureForHost(*file, why);
     if (!picture) {
         eng::Debug::Log("NewsController : the news picture is not an image: " + why);
         return "";

@@ -15,6 +15,7 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
+#include "engine/FileText.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
@@ -93,6 +94,33 @@ void ApplyOrientation() {
 }  // namespace
 
 extern "C" {
+
+// The player's content (the site's gemguard_web.data, before gg_start): records
+// of a path's length (4 bytes, little end first), the path, the file's length
+// and its bytes. The program reads its files from these alone. Returns the
+// number of files, or -1 when the bundle is cut short.
+EMSCRIPTEN_KEEPALIVE int gg_content(const unsigned char* bundle, int length) {
+    const auto size = static_cast<std::size_t>(length > 0 ? length : 0);
+    const auto word = [bundle](std::size_t at) {
+        return static_cast<std::size_t>(bundle[at]) |
+               static_cast<std::size_t>(bundle[at + 1]) << 8 |
+               static_cast<std::size_t>(bundle[at + 2]) << 16 |
+               static_cast<std::size_t>(bundle[at + 3]) << 24;
+    };
+    const auto* text = reinterpret_cast<const char*>(bundle);
+    int files = 0;
+    for (std::size_t at = 0; at < size; ++files) {
+        if (size - at < 4 || size - at - 4 < word(at)) return -1;
+        const std::size_t nameLength = word(at);
+        std::string path(text + at + 4, nameLength);
+        at += 4 + nameLength;
+        if (size - at < 4 || size - at - 4 < word(at)) return -1;
+        const std::size_t fileLength = word(at);
+        eng::AddMemoryFile(std::move(path), std::string(text + at + 4, fileLength));
+        at += 4 + fileLength;
+    }
+    return files;
+}
 
 // A decrypted credential from the page's protected store (before gg_start).
 EMSCRIPTEN_KEEPALIVE void gg_credential_preload(const char* key, const char* value) {
@@ -259,14 +287,17 @@ EMSCRIPTEN_KEEPALIVE const char* gg_sprite(const char* path) {
 }
 
 // A picture made at run time (a sprite whose image is "picture:" + path): its
-// size as {"w","h"}, or null; gg_picture_pixels gives its RGBA rows, top first.
+// size as {"w","h"}, or null. The browser decodes such pictures itself: "file"
+// is then the length of its PNG or JPEG file, which gg_picture_file points to;
+// otherwise gg_picture_pixels gives its RGBA rows, top first.
 EMSCRIPTEN_KEEPALIVE const char* gg_picture(const char* path) {
     Host& h = TheHost();
     if (!h.engine || !path) return Answer("null");
     const eng::Picture* p = h.engine->assets().GetPicture(path);
-    if (!p || p->rgba.empty()) return Answer("null");
-    return Answer("{\"w\":" + std::to_string(p->width) + ",\"h\":" + std::to_string(p->height) +
-                  "}");
+    if (!p || (p->rgba.empty() && p->file.empty())) return Answer("null");
+    std::string size = "{\"w\":" + std::to_string(p->width) + ",\"h\":" + std::to_string(p->height);
+    if (p->rgba.empty()) size += ",\"file\":" + std::to_string(p->file.size());
+    return Answer(size + "}");
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* gg_picture_pixels(const char* path) {
@@ -274,6 +305,13 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* gg_picture_pixels(const char* path) {
     if (!h.engine || !path) return nullptr;
     const eng::Picture* p = h.engine->assets().GetPicture(path);
     return p && !p->rgba.empty() ? p->rgba.data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gg_picture_file(const char* path) {
+    Host& h = TheHost();
+    if (!h.engine || !path) return nullptr;
+    const eng::Picture* p = h.engine->assets().GetPicture(path);
+    return p && !p->file.empty() ? p->file.data() : nullptr;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gg_material(const char* path) {

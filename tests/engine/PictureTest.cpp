@@ -1,6 +1,7 @@
 // Pictures from memory: Base64 text, PNG and JPEG files decoded in the game,
 // and the files that are refused (not an image, broken, too large).
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,24 @@ TEST(PictureTest, PngAndJpegDecodeToTheirPixels) {
     EXPECT_LT(jpeg->rgba[2], 60);
 }
 
+TEST(PictureTest, ReadingAFileGivesTheDecodedSizeAndKeepsTheFile) {
+    for (const auto& [file, w, h] :
+         {std::tuple{MakePng(40, 20), 40, 20}, std::tuple{MakePng(1, 300), 1, 300},
+          std::tuple{MakeJpeg(32, 16), 32, 16}, std::tuple{MakeJpeg(7, 1), 7, 1}}) {
+        std::string why;
+        const auto decoded = DecodePicture(file, why);
+        ASSERT_TRUE(decoded) << why;
+        const auto read = ReadPictureFile(file, why);
+        ASSERT_TRUE(read) << w << " x " << h << ": " << why;
+        EXPECT_EQ(read->width, w);
+        EXPECT_EQ(read->height, h);
+        EXPECT_EQ(read->width, decoded->width);
+        EXPECT_EQ(read->height, decoded->height);
+        EXPECT_TRUE(read->rgba.empty());
+        EXPECT_EQ(read->file, file);
+    }
+}
+
 TEST(PictureTest, BrokenForeignAndOversizedFilesAreRefused) {
     std::string png = MakePng(16, 16);
     // A PNG that claims 100000 x 100000 pixels (the header's size fields).
@@ -68,6 +87,12 @@ TEST(PictureTest, BrokenForeignAndOversizedFilesAreRefused) {
     huge[21] = '\x01';
     huge[22] = '\x86';
     huge[23] = '\xa0';
+    // The JPEG's scan (its image data) starts after the start-of-scan segment; the
+    // same file marked as arithmetic-coded (frame type 0xC9 instead of 0xC0).
+    const std::string jpeg = MakeJpeg(16, 16);
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    std::string arithmetic = jpeg;
+    arithmetic[arithmetic.find("\xFF\xC0") + 1] = '\xC9';
     const struct {
         const char* what;
         std::string file;
@@ -78,12 +103,18 @@ TEST(PictureTest, BrokenForeignAndOversizedFilesAreRefused) {
         {"truncated PNG", png.substr(0, png.size() / 2)},
         {"PNG header only", png.substr(0, 8)},
         {"truncated JPEG", MakeJpeg(16, 16).substr(0, 40)},
+        {"JPEG cut at its image data", jpeg.substr(0, scan + 14)},
+        {"arithmetic-coded JPEG", arithmetic},
+        {"PNG without image data", png.substr(0, 33) + png.substr(png.size() - 12)},
         {"too many pixels", huge},
         {"too many bytes", "\x89PNG\r\n\x1a\n" + std::string(kMaxPictureFileBytes, 'x')},
     };
     for (const auto& c : cases) {
         std::string why;
         EXPECT_FALSE(DecodePicture(c.file, why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+        why.clear();
+        EXPECT_FALSE(ReadPictureFile(c.file, why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
     }
 }

@@ -143,6 +143,12 @@ async function boot() {
       .finally(() => clearTimeout(timer));
   }
 
+  // The player's content, packed into one file at build time (the program has
+  // no file system of its own here); fetched while the rest gets ready.
+  const content = fetch('gemguard_web.data').then((r) => {
+    if (!r.ok) throw new Error(`gemguard_web.data: HTTP ${r.status}`);
+    return r.arrayBuffer();
+  });
   // Recordings and pictures that exist beside the page; others are generated.
   const media = new Set(await fetch('content-files.json').then((r) => (r.ok ? r.json() : []))
     .catch(() => []));
@@ -159,6 +165,13 @@ async function boot() {
   stats.wasmReadyMs = performance.now();
   bridge = new Bridge(module);
   const M = module;
+
+  const bundle = new Uint8Array(await content);
+  const at = M._malloc(bundle.length);
+  M.HEAPU8.set(bundle, at);
+  const files = M._gg_content(at, bundle.length);
+  M._free(at);
+  if (files < 0) throw new Error('gemguard_web.data is cut short');
 
   // The protected values go into the game's memory; the page keeps no copy.
   for (const [k, v] of vault.takeDecrypted()) {

@@ -261,14 +261,28 @@ export class Renderer {
     return found;
   }
 
-  // A picture the game decoded (a news item's image): its RGBA pixels copied
-  // once out of the game's memory into a canvas.
+  // A picture made in the game (a news item's image): its PNG or JPEG file,
+  // copied once out of the game's memory and decoded by the browser (null until
+  // it is), or the RGBA pixels the game decoded, copied into a canvas.
   madePicture(path) {
     const key = `picture:${path}`;
     if (this.images.has(key)) return this.images.get(key);
     let canvas = null;
     const size = this.bridge.withStrings([path], (p) => this.bridge.json(this.bridge.m._gg_picture(p)));
-    if (size && size.w > 0 && size.h > 0) {
+    if (size && size.w > 0 && size.h > 0 && size.file > 0) {
+      const ptr = this.bridge.withStrings([path], (p) => this.bridge.m._gg_picture_file(p));
+      if (ptr) {
+        const file = new Blob([this.bridge.m.HEAPU8.slice(ptr, ptr + size.file)]);
+        createImageBitmap(file).then((bitmap) => {
+          const decoded = document.createElement('canvas');
+          decoded.width = bitmap.width;
+          decoded.height = bitmap.height;
+          decoded.getContext('2d').drawImage(bitmap, 0, 0);
+          bitmap.close();
+          this.images.set(key, decoded);
+        }, () => {});  // a file the browser cannot decode stays undrawn
+      }
+    } else if (size && size.w > 0 && size.h > 0) {
       const ptr = this.bridge.withStrings([path], (p) => this.bridge.m._gg_picture_pixels(p));
       if (ptr) {
         const bytes = new Uint8ClampedArray(this.bridge.m.HEAPU8.buffer, ptr, size.w * size.h * 4);
