@@ -4,9 +4,11 @@
 // shortened and the code compacted; top-level names, property names and the
 // strings the page and the program exchange stay as they are.
 //   node tools/minify/minify.mjs FILE
+// terser is Debian's node-terser, found through NODE_PATH (/usr/share/nodejs).
 import { readFileSync, writeFileSync } from 'node:fs';
-import { minify } from 'terser';
+import { createRequire } from 'node:module';
 
+const { minify } = createRequire(import.meta.url)('terser');
 const file = process.argv[2];
 if (!file) {
   console.error('usage: node minify.mjs FILE');

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Shrinks a JavaScript file in place with terser (see minify.mjs):
 #   tools/minify/run.sh FILE
-# Installs terser from the lock file when it is missing.
+# terser comes from Debian's node-terser (scripts/setup installs it).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-if [ ! -f "$here/node_modules/terser/package.json" ]; then
-  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 exec node "$here/minify.mjs" "$@"
