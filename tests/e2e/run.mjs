@@ -553,3 +553,4 @@ await import('./journey.test.mjs'); // the player journeys: menus, battles, tuto
 await import('./linking.test.mjs'); // account linking through the development provider page
 await import('./battle-look.test.mjs'); // how the battle reads on phone and desktop screens
 await import('./game-art.test.mjs'); // the art and sound: files load, pictures differ, figures, the looks screenshots
+await import('./news-picture.test.mjs'); // a news picture from the server, decoded by the page

@@ -106,6 +106,13 @@ export function installAutomation({ bridge, canvas, renderer, stats, warnings, v
     audioLoaded: () => audio.loaded,
     // Pictures rasterised so far (a steady field makes no new ones).
     picturesMade: () => renderer.pictures.made,
+    // Pictures made in the game (news pictures) that the page has decoded: their
+    // path, size and the colour at a few points across their middle row.
+    madePictures: () => [...renderer.images].filter(([k, v]) => k.startsWith('picture:') && v).map(([k, v]) => {
+      const g = v.getContext('2d');
+      const at = (fx) => [...g.getImageData(Math.min(v.width - 1, Math.floor(v.width * fx)), v.height >> 1, 1, 1).data];
+      return { path: k.slice(8), w: v.width, h: v.height, samples: [at(0.25), at(0.75)] };
+    }),
     // Picture files asked for and still loading.
     picturesLoading: () => [...renderer.images.values()].filter((i) => i instanceof HTMLImageElement && !i.complete).length,
     stats: () => JSON.parse(JSON.stringify(stats)),
