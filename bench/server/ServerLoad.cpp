@@ -484,8 +484,8 @@ int main(int argc, char** argv) {
             while (SteadyClock::now() - begin < std::chrono::duration<double>(seconds / 5)) {
                 const auto start = SteadyClock::now();
                 service.accounts->Authenticate(tickets[0]);
-                service.functions->Call(service.accounts->Authenticate(tickets[0]),
-                                        "makeGrantPlayerData", json::object());
+                service.functions->CallText(service.accounts->Authenticate(tickets[0]),
+                                            "makeGrantPlayerData", json::object());
                 alone.latencies.push_back(
                     std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
                 ++alone.operations;
