@@ -11,7 +11,7 @@
 //   makeGetMissionComplete, one operation), connections answered, busy connections beside
 //   5,000 idle ones, and the page's download size (with --site: the web build's folder);
 //   each row also gives the process's CPU time per operation, which a busy machine moves
-//   less than the rates.
+//   less than the rates (on PostgreSQL with its serving processes' added).
 // PostgreSQL runs when GG_TEST_PG_URL is set (a fresh schema, dropped at the end).
 #include "base/Clock.h"
 #include "base/Config.h"
@@ -47,7 +47,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -90,6 +92,46 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds used so far by each PostgreSQL process serving the connections of the service
+// on `schema` (found by their application name), read from /proc: empty without a schema, or
+// when the database runs elsewhere.
+std::map<int, double> DatabaseCpu(const std::string& schema) {
+    std::map<int, double> cpu;
+    if (schema.empty()) return cpu;
+    try {
+        auto db = OpenPostgresConnection(std::getenv("GG_TEST_PG_URL"), "");
+        const auto result =
+            db->Query("SELECT pid FROM pg_stat_activity WHERE application_name = $1",
+                      {std::string("gemguard-server ") + schema});
+        const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+        for (const auto& row : result.rows) {
+            if (!row[0]) continue;
+            std::ifstream file("/proc/" + *row[0] + "/stat");
+            std::string text;
+            if (!std::getline(file, text)) continue;
+            // After "pid (name) ": state is the 3rd field, utime and stime the 14th and 15th.
+            std::istringstream fields(text.substr(text.rfind(')') + 2));
+            std::string skip;
+            for (int i = 3; i < 14; ++i) fields >> skip;
+            double user = 0;
+            double system = 0;
+            fields >> user >> system;
+            cpu[std::stoi(*row[0])] = (user + system) / tick;
+        }
+    } catch (const std::exception&) {
+    }
+    return cpu;
+}
+
+double CpuSpent(const std::map<int, double>& before, const std::map<int, double>& after) {
+    double spent = 0;
+    for (const auto& [pid, seconds] : after) {
+        const auto it = before.find(pid);
+        spent += seconds - (it == before.end() ? 0 : it->second);
+    }
+    return spent;
+}
+
 struct Measure {
     double seconds = 0;
     double cpuSeconds = 0;  // this process's CPU time over the measured time
@@ -110,7 +152,8 @@ struct Measure {
 
 // Keep-alive connections, each sending its script one request at a time until the time is
 // up. `idle` more connections are opened first and then only held.
-Measure Drive(int port, int connections, int idle, double seconds, const Script& script) {
+Measure Drive(int port, int connections, int idle, double seconds, const Script& script,
+              const std::string& schema = "") {
     asio::io_context io;
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
                                  static_cast<unsigned short>(port));
@@ -202,6 +245,7 @@ Measure Drive(int port, int connections, int idle, double seconds, const Script&
     }
     const auto begin = SteadyClock::now();
     const double cpuBegin = ProcessCpuSeconds();
+    const auto databaseBegin = DatabaseCpu(schema);
     for (size_t i = 0; i < all.size(); ++i) {
         auto c = all[i];
         asio::post(c->stream.get_executor(), [&, c, i] { send(c, static_cast<int>(i)); });
@@ -211,7 +255,8 @@ Measure Drive(int port, int connections, int idle, double seconds, const Script&
     timer.async_wait([&](boost::system::error_code) {
         stop = true;
         total.seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
-        total.cpuSeconds = ProcessCpuSeconds() - cpuBegin;
+        total.cpuSeconds =
+            ProcessCpuSeconds() - cpuBegin + CpuSpent(databaseBegin, DatabaseCpu(schema));
         // Whatever is still in flight after the time counts as not answered.
         asio::steady_timer* grace = new asio::steady_timer(io, std::chrono::seconds(2));
         grace->async_wait([&, grace](boost::system::error_code) {
@@ -481,24 +526,27 @@ int main(int argc, char** argv) {
             Measure alone;
             const auto begin = SteadyClock::now();
             const double cpuBegin = ProcessCpuSeconds();
+            const auto databaseBegin = DatabaseCpu(service.schema);
             while (SteadyClock::now() - begin < std::chrono::duration<double>(seconds / 5)) {
                 const auto start = SteadyClock::now();
                 service.accounts->Authenticate(tickets[0]);
-                service.functions->Call(service.accounts->Authenticate(tickets[0]),
-                                        "makeGrantPlayerData", json::object());
+                service.functions->CallText(service.accounts->Authenticate(tickets[0]),
+                                            "makeGrantPlayerData", json::object());
                 alone.latencies.push_back(
                     std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
                 ++alone.operations;
             }
             alone.seconds = std::chrono::duration<double>(SteadyClock::now() - begin).count();
-            alone.cpuSeconds = ProcessCpuSeconds() - cpuBegin;
+            alone.cpuSeconds = ProcessCpuSeconds() - cpuBegin +
+                               CpuSpent(databaseBegin, DatabaseCpu(service.schema));
             Row(("read call without HTTP, one thread, " + engine).c_str(), alone, nginxRate,
                 "call");
         }
-        Measure reads = Drive(service.port, connections, 0, seconds, read);
+        Measure reads = Drive(service.port, connections, 0, seconds, read, service.schema);
         Row(("read call (makeGrantPlayerData), " + engine).c_str(), reads, nginxRate, "call");
-        Measure writes =
-            Drive(service.port, connections, 0, seconds, [&](int c, int64_t n, bool& last) {
+        Measure writes = Drive(
+            service.port, connections, 0, seconds,
+            [&](int c, int64_t n, bool& last) {
                 const auto& ticket = tickets[static_cast<size_t>(c) % tickets.size()];
                 last = n % 2 == 1;
                 if (!last) return CloudCall(ticket, "makeGetCheckpointData", {{"mission", "1-1"}});
@@ -507,7 +555,8 @@ int main(int argc, char** argv) {
                                   {"doubleReward", false},
                                   {"isPass", true},
                                   {"replay", "{}"}});
-            });
+            },
+            service.schema);
         Row(("write call (level fetch + result), " + engine).c_str(), writes, nginxRate, "op");
         if (engine == "sqlite") {
             Measure busy = Drive(service.port, 64, 5000, seconds, read);
@@ -518,8 +567,9 @@ int main(int argc, char** argv) {
     std::printf(
         "(ans: connections of %d answered at least once; failed: errors and non-2xx;\n"
         " cpu us: this process's CPU time per operation, the client's and the service's\n"
-        " together; nginx's row counts the client's only, the PostgreSQL rows leave out\n"
-        " the database's own processes)\n",
+        " together; nginx's row counts the client's only; the PostgreSQL rows add the\n"
+        " database processes serving the service's connections when PostgreSQL runs on\n"
+        " this machine, not its background writers)\n",
         connections);
     fs::remove_all(folder);
     return 0;

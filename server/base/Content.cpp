@@ -195,6 +195,7 @@ GameContent LoadGameContent(const std::string& folder) {
         }
         content.playerLevels = ReadJson(dir / "player-levels.json").at("levelData");
         content.news = ReadJson(dir / "news.json").at("News");
+        FillNewsTexts(content);
         content.ads = ReadJson(dir / "ads.json");
         content.titleData = ReadJson(dir / "titledata.json");
         content.welcomeMail = ReadJson(dir / "mailbox.json").at("welcome");
@@ -202,6 +203,21 @@ GameContent LoadGameContent(const std::string& folder) {
         throw std::runtime_error(std::string("content: ") + e.what());
     }
     return content;
+}
+
+void FillNewsTexts(GameContent& content) {
+    content.newsTexts.clear();
+    for (const auto& item : content.news) {
+        std::array<std::string, 4> texts;
+        for (int flags = 0; flags < 4; ++flags) {
+            nlohmann::json entry = item;
+            entry["Body"]["isReceived"] = (flags & 2) != 0;
+            entry["Body"]["isReaded"] = (flags & 1) != 0;
+            texts[static_cast<size_t>(flags)] =
+                entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        }
+        content.newsTexts.push_back(std::move(texts));
+    }
 }
 
 }  // namespace gg::server

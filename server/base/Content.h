@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct GameContent {
     nlohmann::json lottery;
     nlohmann::json playerLevels;  // array of ExperienceTable entries
     nlohmann::json news;          // array of TitleNewsData entries
+    // Each news entry as the player data answer writes it (JSON text), for each pair of its
+    // flags: [isReceived * 2 + isReaded]. Made from `news` by LoadGameContent
+    // (FillNewsTexts); empty when `news` was set some other way.
+    std::vector<std::array<std::string, 4>> newsTexts;
     nlohmann::json ads;
     nlohmann::json titleData;
     nlohmann::json welcomeMail;
@@ -39,6 +44,9 @@ struct GameContent {
     int64_t Rule(const std::string& pointer) const;
     double RuleReal(const std::string& pointer) const;
 };
+
+// Makes content.newsTexts from content.news.
+void FillNewsTexts(GameContent& content);
 
 // Reads and checks the folder; throws std::runtime_error naming the file and the fault.
 GameContent LoadGameContent(const std::string& folder);

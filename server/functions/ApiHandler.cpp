@@ -92,6 +92,7 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
     ApiReply reply;
     reply.route = "unknown";
     json answer;
+    std::string resultText;  // a cloud function's result, written already
     try {
         const std::string prefix = "/api/";
         if (path.compare(0, prefix.size(), prefix) != 0) {
@@ -173,7 +174,7 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
             reply.route = functions_.Has(tail) ? "cloud/" + tail : std::string("cloud/unknown");
             const std::string player = Player(ticket);
             const json params = body.empty() ? json::object() : ParseBody(body);
-            answer = {{"result", functions_.Call(player, tail, params)}};
+            resultText = functions_.CallText(player, tail, params);
         } else {
             throw NotFound("UnknownEndpoint", "This action is not available.",
                            "no endpoint " + path);
@@ -197,6 +198,13 @@ ApiReply ApiHandler::Handle(const std::string& path, const std::string& ticket,
         answer = {{"error", "InternalError"},
                   {"errorMessage", "Something went wrong. Please try again."},
                   {"errorDetails", "the server failed to answer"}};
+    }
+    if (!resultText.empty()) {
+        reply.body.reserve(resultText.size() + 11);
+        reply.body += "{\"result\":";
+        reply.body += resultText;
+        reply.body += '}';
+        return reply;
     }
     reply.body = answer.dump(-1, ' ', false, json::error_handler_t::replace);
     return reply;

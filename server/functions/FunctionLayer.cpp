@@ -30,6 +30,20 @@ std::vector<std::string> FunctionLayer::Names() const {
 
 json FunctionLayer::Call(const std::string& playerId, const std::string& name,
                          const json& params) const {
+    Result result = Dispatch(playerId, name, params);
+    if (result.text.empty()) return std::move(result.value);
+    return json::parse(result.text);
+}
+
+std::string FunctionLayer::CallText(const std::string& playerId, const std::string& name,
+                                    const json& params) const {
+    Result result = Dispatch(playerId, name, params);
+    if (!result.text.empty()) return std::move(result.text);
+    return result.value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+FunctionLayer::Result FunctionLayer::Dispatch(const std::string& playerId, const std::string& name,
+                                              const json& params) const {
     const auto it = table_.find(name);
     if (it == table_.end()) {
         throw NotFound("UnknownFunction", "This action is not available.",
@@ -64,7 +78,7 @@ json FunctionLayer::Call(const std::string& playerId, const std::string& name,
         throw ApiError(503, "StorageUnavailable", "The server is busy. Please try again.",
                        name + ": " + e.what());
     }
-    return json();
+    return {};
 }
 
 json FunctionLayer::Prepare(const FunctionSpec& spec, const std::string& playerId,
@@ -81,8 +95,9 @@ json FunctionLayer::Prepare(const FunctionSpec& spec, const std::string& playerI
     return spec.prepare(context);
 }
 
-json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, const json& params,
-                        bool write, const json* evidence, LoadedState* loaded) const {
+FunctionLayer::Result FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId,
+                                         const json& params, bool write, const json* evidence,
+                                         LoadedState* loaded) const {
     auto tx = storage_.Begin(write);
     const auto text = tx->LoadPlayer(playerId);
     if (!text) throw NotAuthenticated("UnknownPlayer", "the session's player does not exist");
@@ -118,7 +133,7 @@ json FunctionLayer::Run(const FunctionSpec& spec, const std::string& playerId, c
     // The stored text's reading is at hand: the player's next call need not parse it.
     if (write) StateReadings::Keep(playerId, std::move(after), std::move(state));
     if (context.failAfterSave) throw *context.failAfterSave;
-    return result;
+    return {std::move(result), std::move(context.resultText)};
 }
 
 }  // namespace gg::server

@@ -38,6 +38,9 @@ struct FunctionContext {
     // readOnly and sets this instead when it would change it; the call is then run again
     // in a write transaction, to be stored.
     bool changed = false;
+    // A function may give its result as JSON text instead (written as the answer writes it,
+    // see FunctionLayer::CallText): it sets this and returns null.
+    std::string resultText{};
 };
 
 // What a function's check before its transaction sees: a copy of the player's state, read
@@ -82,22 +85,33 @@ public:
 
     nlohmann::json Call(const std::string& playerId, const std::string& name,
                         const nlohmann::json& params) const;
+    // The same call's result as JSON text (invalid UTF-8 replaced), as the HTTP answer
+    // carries it; a function that writes its result as text is not read back.
+    std::string CallText(const std::string& playerId, const std::string& name,
+                         const nlohmann::json& params) const;
 
     bool Has(const std::string& name) const { return table_.count(name) != 0; }
     const GameContent& Content() const { return content_; }
     std::vector<std::string> Names() const;
 
 private:
+    // What a run gives: a value, or its JSON text when the function wrote it so.
+    struct Result {
+        nlohmann::json value;
+        std::string text;
+    };
+    Result Dispatch(const std::string& playerId, const std::string& name,
+                    const nlohmann::json& params) const;
+
     // The player's state as one read of it found it: the stored text and its reading.
     struct LoadedState {
         std::string text;
         nlohmann::json state;
     };
 
-    nlohmann::json Run(const FunctionSpec& spec, const std::string& playerId,
-                       const nlohmann::json& params, bool write,
-                       const nlohmann::json* evidence = nullptr,
-                       LoadedState* loaded = nullptr) const;
+    Result Run(const FunctionSpec& spec, const std::string& playerId, const nlohmann::json& params,
+               bool write, const nlohmann::json* evidence = nullptr,
+               LoadedState* loaded = nullptr) const;
     nlohmann::json Prepare(const FunctionSpec& spec, const std::string& playerId,
                            const nlohmann::json& params, LoadedState& loaded) const;
 

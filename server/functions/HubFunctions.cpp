@@ -32,9 +32,9 @@ json GrantPlayerData(FunctionContext& c) {
         c.changed = true;
         return json();
     }
-    json answer = PlayerDataRecord(state, c.content, c.now);
+    c.resultText = PlayerDataText(state, c.content, c.now);
     MarkNewsRead(c.state, c.content);
-    return answer;
+    return json();
 }
 
 json GetAdsData(FunctionContext& c) {
@@ -149,9 +149,9 @@ json ReceiveActivityReward(FunctionContext& c) {
     }
     received.push_back(newsId);
     GrantReward(c.state, c.content, reward);
-    json answer = PlayerDataRecord(c.state, c.content, c.now);
+    c.resultText = PlayerDataText(c.state, c.content, c.now);
     MarkNewsRead(c.state, c.content);
-    return answer;
+    return json();
 }
 
 json LeaderboardRow(FunctionContext& c, const ScoreRecord& row, bool withPhoto) {

@@ -7,9 +7,11 @@ namespace gg::server {
 
 using nlohmann::json;
 
-json BuildLevelDocument(const json& level, const json& state, const GameContent& content) {
-    json doc = level;
-    doc.erase("reward");
+namespace {
+
+// What a level document takes from the player: chessDataRoot, skillData and formationData.
+json PlayerParts(const json& state, const GameContent& content) {
+    json doc = json::object();
     json pieces = json::array();
     for (const auto& itemId : state["currents"]) {
         for (const auto& owned : state["characters"]) {
@@ -22,7 +24,7 @@ json BuildLevelDocument(const json& level, const json& state, const GameContent&
             break;
         }
     }
-    doc["chessDataRoot"] = pieces;
+    doc["chessDataRoot"] = std::move(pieces);
     doc["skillData"] = {{"id", ""}, {"sp", 0.0}, {"value", 0.0}, {"time", 0.0}, {"skillType", 0}};
     for (const auto& owned : state["skills"]) {
         if (owned["CharacterId"] != state["currentSkill"]) continue;
@@ -42,6 +44,45 @@ json BuildLevelDocument(const json& level, const json& state, const GameContent&
         }
     }
     return doc;
+}
+
+}  // namespace
+
+json BuildLevelDocument(const json& level, const json& state, const GameContent& content) {
+    json doc = level;
+    doc.erase("reward");
+    json parts = PlayerParts(state, content);
+    for (auto& [key, value] : parts.items()) doc[key] = std::move(value);
+    return doc;
+}
+
+std::string LevelDocumentText(const json& level, const json& state, const GameContent& content,
+                              int64_t battleSeed) {
+    json parts = PlayerParts(state, content);
+    parts["battleSeed"] = battleSeed;
+    // An object is written in the order of its keys: the level's keys (without its reward)
+    // and the parts' merged in that order, a part in place of a level key of its name.
+    std::string text = "{";
+    const auto write = [&](const std::string& key, const json& value) {
+        if (text.size() > 1) text += ',';
+        text += json(key).dump();
+        text += ':';
+        text += value.dump();
+    };
+    auto own = level.cbegin();
+    auto part = parts.cbegin();
+    while (own != level.cend() || part != parts.cend()) {
+        if (part == parts.cend() || (own != level.cend() && own.key() < part.key())) {
+            if (own.key() != "reward") write(own.key(), *own);
+            ++own;
+        } else {
+            if (own != level.cend() && own.key() == part.key()) ++own;
+            write(part.key(), *part);
+            ++part;
+        }
+    }
+    text += '}';
+    return text;
 }
 
 std::optional<std::pair<int, int>> ParseCampaignLevelId(const std::string& id) {

@@ -14,6 +14,10 @@ namespace gg::server {
 // the equipped formation. The level's reward table stays on the server.
 nlohmann::json BuildLevelDocument(const nlohmann::json& level, const nlohmann::json& state,
                                   const GameContent& content);
+// The same document with its "battleSeed", as JSON text (dump()'s), written without copying
+// the level.
+std::string LevelDocumentText(const nlohmann::json& level, const nlohmann::json& state,
+                              const GameContent& content, int64_t battleSeed);
 
 // "3-2" -> {3, 2}; nothing for any other text.
 std::optional<std::pair<int, int>> ParseCampaignLevelId(const std::string& id);

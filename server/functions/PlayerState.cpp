@@ -209,6 +209,21 @@ bool Holds(const json& list, const std::string& id) {
 
 }  // namespace
 
+namespace {
+
+// The player data without its news (which sort last, under "titleNews").
+json PlayerDataWithoutNews(const json& state, const GameContent& content, int64_t now) {
+    return {{"name", state["displayName"]},
+            {"coin", std::to_string(state["coin"].get<int64_t>())},
+            {"diamond", std::to_string(state["diamond"].get<int64_t>())},
+            {"diamondLottery", content.lottery["diamond"]["price"]},
+            {"coinLottery", content.lottery["coin"]["price"]},
+            {"headPhoto", state["headPhoto"]},
+            {"coinTime", FreeCoinSecondsLeft(state, content, now)}};
+}
+
+}  // namespace
+
 json PlayerDataRecord(const json& state, const GameContent& content, int64_t now) {
     json news = json::array();
     for (const auto& item : content.news) {
@@ -218,14 +233,32 @@ json PlayerDataRecord(const json& state, const GameContent& content, int64_t now
         entry["Body"]["isReaded"] = Holds(state["newsRead"], id);
         news.push_back(std::move(entry));
     }
-    return {{"name", state["displayName"]},
-            {"coin", std::to_string(state["coin"].get<int64_t>())},
-            {"diamond", std::to_string(state["diamond"].get<int64_t>())},
-            {"diamondLottery", content.lottery["diamond"]["price"]},
-            {"coinLottery", content.lottery["coin"]["price"]},
-            {"headPhoto", state["headPhoto"]},
-            {"coinTime", FreeCoinSecondsLeft(state, content, now)},
-            {"titleNews", {{"News", news}}}};
+    json record = PlayerDataWithoutNews(state, content, now);
+    record["titleNews"] = {{"News", std::move(news)}};
+    return record;
+}
+
+std::string PlayerDataText(const json& state, const GameContent& content, int64_t now) {
+    if (content.newsTexts.size() != content.news.size()) {
+        return PlayerDataRecord(state, content, now)
+            .dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    // The keys of an object are written in order, and "titleNews" comes after all the others:
+    // the record's text is the rest's text with the news added before its closing brace.
+    std::string text = PlayerDataWithoutNews(state, content, now)
+                           .dump(-1, ' ', false, json::error_handler_t::replace);
+    text.pop_back();
+    text += ",\"titleNews\":{\"News\":[";
+    const json& received = state["newsReceived"];
+    const json& read = state["newsRead"];
+    for (size_t i = 0; i < content.news.size(); ++i) {
+        const auto id = content.news[i].value("NewsId", std::string());
+        const size_t flags = (Holds(received, id) ? 2 : 0) + (Holds(read, id) ? 1 : 0);
+        if (i > 0) text += ',';
+        text += content.newsTexts[i][flags];
+    }
+    text += "]}}";
+    return text;
 }
 
 bool HasUnreadNews(const json& state, const GameContent& content) {

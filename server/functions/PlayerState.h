@@ -41,6 +41,8 @@ nlohmann::json PlayerCheckpointRecord(nlohmann::json& state, const GameContent& 
 // The player's data with each news item's isReceived and isReaded as the state has them.
 nlohmann::json PlayerDataRecord(const nlohmann::json& state, const GameContent& content,
                                 int64_t now);
+// The same record as its JSON text (as the answer writes it), made without copying the news.
+std::string PlayerDataText(const nlohmann::json& state, const GameContent& content, int64_t now);
 // News served count as read: true when the state has news not marked read yet.
 bool HasUnreadNews(const nlohmann::json& state, const GameContent& content);
 void MarkNewsRead(nlohmann::json& state, const GameContent& content);

@@ -27,12 +27,8 @@ int64_t NewBattleSeed() {
 // What the server keeps of a fetched battle until its result: the document and seed as
 // served (the replay is played against them), when it was fetched and how many of its
 // reports were refused.
-json ResultSession(const std::string& id, int64_t now, int64_t seed, const json& document) {
-    return {{"id", id},
-            {"fetchedAt", now},
-            {"seed", seed},
-            {"document", document.dump()},
-            {"refused", 0}};
+json ResultSession(const std::string& id, int64_t now, int64_t seed, const std::string& document) {
+    return {{"id", id}, {"fetchedAt", now}, {"seed", seed}, {"document", document}, {"refused", 0}};
 }
 
 // The session's deadline: a few times the level's length for the campaign, a fixed time
@@ -225,19 +221,18 @@ json GetCheckpointData(FunctionContext& c) {
         if (stamina >= c.content.Rule("/stamina/max")) c.state["staminaAt"] = c.now;
         c.state["stamina"] = stamina - cost;
     }
-    json document = BuildLevelDocument(*level, c.state, c.content);
     const int64_t seed = NewBattleSeed();
-    document["battleSeed"] = seed;
-    c.state["pendingLevel"] = ResultSession(id, c.now, seed, document);
-    return document;
+    // The answer is the document the session keeps.
+    c.resultText = LevelDocumentText(*level, c.state, c.content, seed);
+    c.state["pendingLevel"] = ResultSession(id, c.now, seed, c.resultText);
+    return json();
 }
 
 json GetRankData(FunctionContext& c) {
-    json document = BuildLevelDocument(*c.content.Level("Rank"), c.state, c.content);
     const int64_t seed = NewBattleSeed();
-    document["battleSeed"] = seed;
-    c.state["pendingRank"] = ResultSession("Rank", c.now, seed, document);
-    return document;
+    c.resultText = LevelDocumentText(*c.content.Level("Rank"), c.state, c.content, seed);
+    c.state["pendingRank"] = ResultSession("Rank", c.now, seed, c.resultText);
+    return json();
 }
 
 json ExtraRewardAnswer(const json& extra, const GameContent& content, json& state) {

@@ -30,6 +30,14 @@ public:
         std::string name = "gemguard-server";
         if (!schema.empty()) name += " " + schema;
         Execute("SET application_name TO '" + name + "'");
+        // The players' states and the kept levels are texts of several KB, which PostgreSQL
+        // compresses as it stores them: lz4 costs the database a fraction of the CPU of its
+        // default (pglz). Each stored value names its method, so values stored either way
+        // read alike. A server built without lz4 keeps its default.
+        try {
+            Execute("SET default_toast_compression TO lz4");
+        } catch (const StorageFailure&) {
+        }
         if (!schema.empty()) {
             Execute("CREATE SCHEMA IF NOT EXISTS " + schema);
             Execute("SET search_path TO " + schema);

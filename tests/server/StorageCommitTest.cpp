@@ -4,6 +4,7 @@
 #include "ServerTestSupport.h"
 
 #include "base/Crypto.h"
+#include "storage/PostgresConnection.h"
 #include "storage/SqlConnection.h"
 
 #include <atomic>
@@ -23,7 +24,8 @@ protected:
         }
         folder_ = std::filesystem::temp_directory_path() / ("gg-commit-" + RandomHex(6));
         std::filesystem::create_directories(folder_);
-        const std::string url = FreshDatabase(GetParam(), folder_, &schema_);
+        url_ = FreshDatabase(GetParam(), folder_, &schema_);
+        const std::string& url = url_;
         StorageOptions options;
         options.schema = schema_;
         options.maxConnections = 16;
@@ -45,6 +47,7 @@ protected:
     static std::string Player(int i) { return "p" + std::to_string(i); }
 
     std::filesystem::path folder_;
+    std::string url_;
     std::string schema_;
     std::unique_ptr<Storage> storage_;
 };
@@ -138,6 +141,54 @@ TEST_P(StorageCommitTest, TransactionsCommittingTogetherFailOnlyOnTheirOwn) {
             }
         }
     }
+    tx->Commit();
+}
+
+// PostgreSQL compresses the long texts it stores; the service stores them with lz4, and texts
+// stored before with the database's default (pglz) read as they were and change over when
+// saved again.
+TEST_P(StorageCommitTest, LongTextsStoredWithEitherCompressionReadAlike) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "PostgreSQL only";
+    std::string state = "{\"cells\":[";
+    for (int i = 0; i < 400; ++i) {
+        state +=
+            (i ? "," : "") + std::string("{\"cell\":") + std::to_string(i) + ",\"kind\":\"stone\"}";
+    }
+    state += "]}";
+    ASSERT_GT(state.size(), 4000u);
+    auto raw = OpenPostgresConnection(url_, schema_);
+    const auto method = [&](const std::string& player) {
+        return raw
+            ->Query("SELECT pg_column_compression(state) FROM players WHERE id = $1", {player})
+            .rows.at(0)
+            .at(0)
+            .value_or("none");
+    };
+    {
+        auto tx = storage_->Begin(true);
+        ASSERT_TRUE(tx->CreatePlayer("new", state, 1));
+        tx->Commit();
+    }
+    raw->Execute("SET default_toast_compression TO pglz");
+    raw->Query("INSERT INTO players (id, state, created_at, updated_at) VALUES ($1, $2, 1, 1)",
+               {std::string("old"), state + " "});
+    EXPECT_EQ(method("new"), "lz4");
+    EXPECT_EQ(method("old"), "pglz");
+    {
+        auto tx = storage_->Begin(false);
+        EXPECT_EQ(tx->LoadPlayer("new"), state);
+        EXPECT_EQ(tx->LoadPlayer("old"), state + " ");
+        tx->Commit();
+    }
+    {
+        auto tx = storage_->Begin(true);
+        ASSERT_EQ(tx->LoadPlayer("old"), state + " ");
+        tx->SavePlayer("old", state + "  ", 2);
+        tx->Commit();
+    }
+    EXPECT_EQ(method("old"), "lz4");
+    auto tx = storage_->Begin(false);
+    EXPECT_EQ(tx->LoadPlayer("old"), state + "  ");
     tx->Commit();
 }
 
