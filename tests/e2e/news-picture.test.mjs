@@ -12,6 +12,7 @@ import { crc32, deflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { startSite } from './site-server.mjs';
 import { Driver } from './journey/driver.mjs';
+import { prepareReturningPlayer, visitorSave } from './journey/server-api.mjs';
 import { signInAsVisitor, startGame } from './journey/flows.mjs';
 import { root, site, serverBin, artifactsRoot, chromiumPath, CHROMIUM_FLAGS } from './options.mjs';
 
@@ -75,7 +76,13 @@ describe('a news picture sent by the server', () => {
     test(`is decoded by the page and shown in the news pop-up (${size.name}); a broken one stays undrawn`, async (t) => {
       if (!served) { t.skip('needs the built site and the game server'); return; }
       const { name, ...options } = size;
+      // A player past the tutorial, so that the game opens the hub and its news.
+      const id = `e2e-news-${name}-${Date.now()}`;
+      await prepareReturningPlayer(served.url, id);
       const context = await browser.newContext(options);
+      await context.addInitScript((xml) => {
+        if (!localStorage.getItem('gemguard:save')) localStorage.setItem('gemguard:save', xml);
+      }, visitorSave(id));
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
@@ -92,17 +99,29 @@ describe('a news picture sent by the server', () => {
         for (let i = 0; i < 6; i++) {
           if (!(await d.waitAny(['newsCloseBtn'], 4000))) break;
           await d.frames(20);
-          shown.push(await page.evaluate(() => window.gemguard.madePictures().length));
+          // What the screen shows at a quarter and three quarters across the picture's place.
+          shown.push(await page.evaluate(() => {
+            const o = window.gemguard.objects().find((x) => x.name === 'newsImg' && x.active && x.rect);
+            if (!o) return null;
+            const c = document.querySelector('canvas'), k = c.width / c.getBoundingClientRect().width;
+            const g = c.getContext('2d'), y = Math.round((o.rect.y + o.rect.h / 2) * k);
+            return [0.25, 0.75].map((f) => [...g.getImageData(Math.round((o.rect.x + o.rect.w * f) * k), y, 1, 1).data]);
+          }));
           await page.screenshot({ path: join(artifacts, `${name}-news-${i + 1}.png`) });
           await d.click('newsCloseBtn');
           await d.frames(10);
         }
         assert.ok(shown.length >= 2, `the news pop-ups showed (${shown.length})`);
         const pictures = await page.evaluate(() => window.gemguard.madePictures());
-        assert.equal(pictures.length, 1, `one picture decoded, the broken one not: ${JSON.stringify(pictures)}`);
-        const [p] = pictures;
-        assert.deepEqual([p.w, p.h], [96, 48], 'the picture keeps its size');
+        // The shipped news has a picture of its own; the broken one (64 x 64) is never decoded.
+        const p = pictures.find((q) => q.w === 96 && q.h === 48);
+        assert.ok(p, `the picture is decoded at its size: ${JSON.stringify(pictures)}`);
+        assert.ok(!pictures.some((q) => q.w === 64 && q.h === 64), `the broken picture stays undrawn: ${JSON.stringify(pictures)}`);
         assert.ok(near(p.samples[0], RED) && near(p.samples[1], BLUE), `its colours: ${JSON.stringify(p.samples)}`);
+        const drawn = shown.filter(Boolean);
+        assert.ok(drawn.some(([l, r]) => near(l, RED) && near(r, BLUE)), `the pop-up shows the picture: ${JSON.stringify(shown)}`);
+        const white = [255, 255, 255];
+        assert.ok(!drawn.some(([l, r]) => near(l, white) && near(r, white)), `no pop-up shows a blank white box: ${JSON.stringify(shown)}`);
         const log = await d.log();
         assert.ok(!log.some((l) => /the news picture is not an image/.test(l)), 'both files pass the game\'s check');
         await d.waitActive('war');

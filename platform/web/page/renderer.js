@@ -423,10 +423,14 @@ export class Renderer {
     const memo = this.kept('interface', `${sx}|${sy}|${this.w}|${this.dpr}`);
     const things = items.map((it, i) => {
       let e = memo[i];
-      if (!e || !sameInterface(e, it)) {
+      // A picture that arrives later (a file still loading, a news picture the
+      // browser is decoding) gives the item a new name, so a layer holding it is made again.
+      if (!e || !sameInterface(e, it) || (e.image && !e.ready && this.picture(e.image))) {
         const numbers = interfaceNumbers(it, new Float64Array(12));
-        memo[i] = e = { k: it.k, d: it.d, t: it.t, numbers,
-          thing: { key: this.interfaceKey(it, numbers), box: this.interfaceBox(it, sx, sy) } };
+        const image = it.k !== 't' && it.d ? this.look(it.d, it.c, '').image : '';
+        const ready = !!image && !!this.picture(image);
+        memo[i] = e = { k: it.k, d: it.d, t: it.t, numbers, image, ready,
+          thing: { key: `${this.interfaceKey(it, numbers)}|${ready ? 1 : 0}`, box: this.interfaceBox(it, sx, sy) } };
       }
       return INTERFACE_MOVING.has(it.d) ? { ...e.thing, key: `${e.thing.key}|${this.frame}` } : e.thing;
     });
@@ -893,6 +897,9 @@ export class Renderer {
     const c = look.color;
     if (c[3] <= 0) return;
     const img = this.picture(look.image);
+    // A picture made in the game that the browser is still decoding (or could not
+    // decode) shows nothing in its place, not the plain shape.
+    if (!img && look.image && look.image.startsWith('picture:')) return;
     if (img) {
       const m = ctx.getTransform();
       const pic = this.pictures.get(look.image, img, Math.abs(w) * Math.hypot(m.a, m.b), Math.abs(h) * Math.hypot(m.c, m.d), null);
