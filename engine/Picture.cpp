@@ -73,14 +73,7 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
 }
 
 std::optional<Picture> DecodePicture(std::string_view file, std::string& why) {
-    if (file.empty()) {
-        why = "the picture is empty";
-        return std::nullopt;
-    }
-    if (file.size() > kMaxPictureFileBytes) {
-        why = "the picture file is larger than " + std::to_string(kMaxPictureFileBytes) + " bytes";
-        return std::nullopt;
-    }
+    if (!PictureFileSizeAllowed(file, why)) return std::nullopt;
     const bool png = StartsWith(file, "\x89PNG\r\n\x1a\n");
     const bool jpeg = StartsWith(file, "\xFF\xD8\xFF");
     if (!png && !jpeg) {

@@ -29,6 +29,10 @@ struct Picture {
 inline constexpr std::size_t kMaxPictureFileBytes = 4u << 20;
 inline constexpr int kMaxPictureSide = 4096;
 
+// Whether a picture file is neither empty nor larger than the limit above;
+// else false, with the reason in why.
+bool PictureFileSizeAllowed(std::string_view file, std::string& why);
+
 // Standard Base64 (RFC 4648, "+/" alphabet, "=" padding; line breaks and spaces
 // are skipped). Nothing for any other character or a broken length.
 std::optional<std::string> DecodeBase64(std::string_view text);

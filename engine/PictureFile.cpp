@@ -111,15 +111,20 @@ bool MeasureJpeg(std::string_view file, std::uint32_t& w, std::uint32_t& h, std:
 
 }  // namespace
 
-std::optional<Picture> ReadPictureFile(std::string_view file, std::string& why) {
+bool PictureFileSizeAllowed(std::string_view file, std::string& why) {
     if (file.empty()) {
         why = "the picture is empty";
-        return std::nullopt;
+        return false;
     }
     if (file.size() > kMaxPictureFileBytes) {
         why = "the picture file is larger than " + std::to_string(kMaxPictureFileBytes) + " bytes";
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<Picture> ReadPictureFile(std::string_view file, std::string& why) {
+    if (!PictureFileSizeAllowed(file, why)) return std::nullopt;
     std::uint32_t w = 0, h = 0;
     if (StartsWith(file, "\x89PNG\r\n\x1a\n")) {
         if (!MeasurePng(file, w, h, why)) return std::nullopt;
