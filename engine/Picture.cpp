@@ -1,7 +1,5 @@
 #include "engine/Picture.h"
 
-#include <cstring>
-
 // Only the two formats the game reads; no file access, no HDR.
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
@@ -24,10 +22,6 @@ int Sextet(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
-}
-
-bool StartsWith(std::string_view data, std::string_view head) {
-    return data.size() >= head.size() && std::memcmp(data.data(), head.data(), head.size()) == 0;
 }
 
 }  // namespace
@@ -74,8 +68,8 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
 
 std::optional<Picture> DecodePicture(std::string_view file, std::string& why) {
     if (!PictureFileSizeAllowed(file, why)) return std::nullopt;
-    const bool png = StartsWith(file, "\x89PNG\r\n\x1a\n");
-    const bool jpeg = StartsWith(file, "\xFF\xD8\xFF");
+    const bool png = file.starts_with("\x89PNG\r\n\x1a\n");
+    const bool jpeg = file.starts_with("\xFF\xD8\xFF");
     if (!png && !jpeg) {
         why = "the data is neither a PNG nor a JPEG file";
         return std::nullopt;

@@ -1,15 +1,9 @@
 // Checking and measuring PNG and JPEG files without decoding them (see Picture.h).
-#include <cstring>
-
 #include "engine/Picture.h"
 
 namespace eng {
 
 namespace {
-
-bool StartsWith(std::string_view data, std::string_view head) {
-    return data.size() >= head.size() && std::memcmp(data.data(), head.data(), head.size()) == 0;
-}
 
 std::uint32_t BigEndian(std::string_view data, std::size_t at, int bytes) {
     std::uint32_t v = 0;
@@ -126,9 +120,9 @@ bool PictureFileSizeAllowed(std::string_view file, std::string& why) {
 std::optional<Picture> ReadPictureFile(std::string_view file, std::string& why) {
     if (!PictureFileSizeAllowed(file, why)) return std::nullopt;
     std::uint32_t w = 0, h = 0;
-    if (StartsWith(file, "\x89PNG\r\n\x1a\n")) {
+    if (file.starts_with("\x89PNG\r\n\x1a\n")) {
         if (!MeasurePng(file, w, h, why)) return std::nullopt;
-    } else if (StartsWith(file, "\xFF\xD8\xFF")) {
+    } else if (file.starts_with("\xFF\xD8\xFF")) {
         if (!MeasureJpeg(file, w, h, why)) return std::nullopt;
     } else {
         why = "the data is neither a PNG nor a JPEG file";

@@ -207,10 +207,6 @@ bool Holds(const json& list, const std::string& id) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The player data without its news (which sort last, under "titleNews").
 json PlayerDataWithoutNews(const json& state, const GameContent& content, int64_t now) {
     return {{"name", state["displayName"]},

@@ -20,7 +20,7 @@ const STATUS_TINT = { water: [0.35, 0.62, 1, 0.42], fire: [1, 0.42, 0.12, 0.34] 
 const FLASH_TINT = [1, 1, 1, 0.5];
 // Frames between steps of an enemy's status marks.
 const MARK_FRAMES = 5;
-// An interface item's numbers, gathered to be named.
+// A text's box and size, gathered to name its layout.
 const INTERFACE_NUMBERS = new Float64Array(8);
 // Interface items that move with the frame: the chest, its opening and the critical hit's burst.
 const INTERFACE_MOVING = new Set(['Battle/UI/Case', 'Battle/UI/CaseOpen', 'Battle/UI/CriticalText']);
@@ -269,7 +269,8 @@ export class Renderer {
     if (this.images.has(key)) return this.images.get(key);
     let canvas = null;
     const size = this.bridge.withStrings([path], (p) => this.bridge.json(this.bridge.m._gg_picture(p)));
-    if (size && size.w > 0 && size.h > 0 && size.file > 0) {
+    const sized = size && size.w > 0 && size.h > 0;
+    if (sized && size.file > 0) {
       const ptr = this.bridge.withStrings([path], (p) => this.bridge.m._gg_picture_file(p));
       if (ptr) {
         const file = new Blob([this.bridge.m.HEAPU8.slice(ptr, ptr + size.file)]);
@@ -282,7 +283,7 @@ export class Renderer {
           this.images.set(key, decoded);
         }, () => {});  // a file the browser cannot decode stays undrawn
       }
-    } else if (size && size.w > 0 && size.h > 0) {
+    } else if (sized) {
       const ptr = this.bridge.withStrings([path], (p) => this.bridge.m._gg_picture_pixels(p));
       if (ptr) {
         const bytes = new Uint8ClampedArray(this.bridge.m.HEAPU8.buffer, ptr, size.w * size.h * 4);
@@ -430,7 +431,7 @@ export class Renderer {
         const image = it.k !== 't' && it.d ? this.look(it.d, it.c, '').image : '';
         const ready = !!image && !!this.picture(image);
         memo[i] = e = { k: it.k, d: it.d, t: it.t, numbers, image, ready,
-          thing: { key: `${this.interfaceKey(it, numbers)}|${ready ? 1 : 0}`, box: this.interfaceBox(it, sx, sy) } };
+          thing: { key: this.interfaceKey(it, numbers, ready), box: this.interfaceBox(it, sx, sy) } };
       }
       return INTERFACE_MOVING.has(it.d) ? { ...e.thing, key: `${e.thing.key}|${this.frame}` } : e.thing;
     });
@@ -449,10 +450,10 @@ export class Renderer {
   }
 
   // A name for everything an interface item's look depends on (numbers: its
-  // interfaceNumbers); those that move with the frame (INTERFACE_MOVING) get
-  // the frame's number added where they are drawn.
-  interfaceKey(it, numbers) {
-    return `${it.k}|${it.d || ''}|${it.t || ''}|${numbersName(numbers)}`;
+  // interfaceNumbers; ready: whether its picture is there yet); those that move
+  // with the frame (INTERFACE_MOVING) get the frame's number added where they are drawn.
+  interfaceKey(it, numbers, ready) {
+    return `${it.k}|${it.d || ''}|${it.t || ''}|${numbersName(numbers)}|${ready ? 1 : 0}`;
   }
 
   // The box (device pixels) an interface item may draw into.
