@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 
 class WebFolder : public ::testing::Test {
 protected:
-    fs::path root = fs::temp_directory_path() / "gg-web-test";
+    // A folder of each test's own: ctest runs the tests of this fixture side by side.
+    fs::path root = fs::temp_directory_path() /
+                    ("gg-web-test-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override {
         fs::remove_all(root);
         fs::create_directories(root / "web" / "assets");
