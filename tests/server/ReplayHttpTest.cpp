@@ -194,11 +194,12 @@ TEST_F(ReplayHttpTest, MalformedReplaysAreRefusedAndTheServerGoesOn) {
         backwards.push_back(
             {{"do", f % 2 ? "press" : "release"}, {"frame", f}, {"x", 500}, {"y", 300}});
     }
+    // Presses and releases off the screen: nothing is touched (taps on cells would summon
+    // pieces, and on some battle seeds those pieces win the level).
     json nothing = json::array({{{"do", "build"}, {"version", 5}}});
     for (int f = 0; f < 600; f += 2) {
         nothing.push_back(
             {{"do", f % 4 ? "release" : "press"}, {"frame", f}, {"x", -50}, {"y", 99999}});
-        nothing.push_back({{"do", "tap"}, {"t", f / 60.0}, {"cell", f % 25}});
     }
     // Paused at once and held there until the frame limit stops it.
     json paused = json::array({{{"do", "build"}, {"version", 5}}, {{"do", "pause"}, {"t", 0}}});
