@@ -15,7 +15,6 @@
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/EventSystem.h"
-#include "engine/FileText.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/InputField.h"
@@ -33,7 +32,6 @@
 #include "platform/web/WebCredentialStore.h"
 #include "platform/web/WebFetch.h"
 #include "platform/web/WebScenes.h"
-#include "platform/web/WebSimulation.h"
 
 #include "client/net/BackendService.h"
 #include "platform/web/FetchTransport.h"
@@ -95,34 +93,8 @@ void ApplyOrientation() {
 
 extern "C" {
 
-// The player's content (the site's gemguard_web.data, before gg_start): records
-// of a path's length (4 bytes, little end first), the path, the file's length
-// and its bytes. The program reads its files from these alone. Returns the
-// number of files, or -1 when the bundle is cut short.
-EMSCRIPTEN_KEEPALIVE int gg_content(const unsigned char* bundle, int length) {
-    const auto size = static_cast<std::size_t>(length > 0 ? length : 0);
-    const auto word = [bundle](std::size_t at) {
-        return static_cast<std::size_t>(bundle[at]) |
-               static_cast<std::size_t>(bundle[at + 1]) << 8 |
-               static_cast<std::size_t>(bundle[at + 2]) << 16 |
-               static_cast<std::size_t>(bundle[at + 3]) << 24;
-    };
-    const auto* text = reinterpret_cast<const char*>(bundle);
-    int files = 0;
-    for (std::size_t at = 0; at < size; ++files) {
-        if (size - at < 4 || size - at - 4 < word(at)) return -1;
-        const std::size_t nameLength = word(at);
-        std::string path(text + at + 4, nameLength);
-        at += 4 + nameLength;
-        if (size - at < 4 || size - at - 4 < word(at)) return -1;
-        const std::size_t fileLength = word(at);
-        eng::AddMemoryFile(std::move(path), std::string(text + at + 4, fileLength));
-        at += 4 + fileLength;
-    }
-    return files;
-}
-
-// A decrypted credential from the page's protected store (before gg_start).
+// A decrypted credential from the page's protected store (before gg_start; the
+// player's content comes before it, through gg_content in ContentBundle.cpp).
 EMSCRIPTEN_KEEPALIVE void gg_credential_preload(const char* key, const char* value) {
     TheHost().credentials.Preload(key, value);
 }
@@ -364,15 +336,6 @@ EMSCRIPTEN_KEEPALIVE const char* gg_scroll(const char* name, float value) {
 
 EMSCRIPTEN_KEEPALIVE const char* gg_log(int from, int warnings) {
     return Answer(gg::web::LogJson(from > 0 ? static_cast<std::size_t>(from) : 0, warnings != 0));
-}
-
-// A whole battle without a screen in this page's WebAssembly (see
-// WebSimulation.h); a tool call: singletons of the running scene may be reset
-// by it, so tools reload the page afterwards.
-EMSCRIPTEN_KEEPALIVE const char* gg_simulate(const char* level, double seed, double seconds,
-                                             const char* script) {
-    const auto s = seed >= 0 ? static_cast<unsigned long long>(seed) : 0ULL;
-    return Answer(gg::web::SimulateBattle(level ? level : "", s, seconds, script ? script : ""));
 }
 
 // {"frame","time","timeScale"}: the game clock (scaled seconds) and its scale.

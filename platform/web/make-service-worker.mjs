@@ -1,13 +1,17 @@
-// Writes the site's service worker: node make-service-worker.mjs TEMPLATE SITEDIR
+// Writes the site's service worker: node make-service-worker.mjs TEMPLATE SITEDIR [ONLINE...]
 // Its version is a digest of every file of the site, so each build that changes
 // a file gives a new worker (and a new cache); the file list is what it caches.
+// ONLINE names files of the site (paths inside it) that only tools load, such as
+// the battle simulation: they are neither cached nor part of the version, so a
+// player's offline copy neither downloads them nor is renewed when they change;
+// the worker leaves them to the network.
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, statSync, writeFileSync, existsSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
 
-const [template, site] = process.argv.slice(2);
+const [template, site, ...online] = process.argv.slice(2);
 if (!template || !site) {
-  console.error('usage: node make-service-worker.mjs TEMPLATE SITEDIR');
+  console.error('usage: node make-service-worker.mjs TEMPLATE SITEDIR [ONLINE...]');
   process.exit(2);
 }
 const OUT = 'sw.js';
@@ -22,7 +26,7 @@ function walk(dir) {
   return out;
 }
 
-const files = walk(site).map((p) => relative(site, p).split(sep).join('/')).filter((f) => f !== OUT);
+const files = walk(site).map((p) => relative(site, p).split(sep).join('/')).filter((f) => f !== OUT && !online.includes(f));
 const digest = createHash('sha256');
 for (const f of files) {
   digest.update(f);

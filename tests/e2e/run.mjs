@@ -447,6 +447,11 @@ test('one level, seed and gesture script give the same battle in the browser as 
       { seed: 1, seconds: 90, gestures: false }, { seed: 3, seconds: 60, gestures: true },
       { seed: 7, seconds: 300, gestures: true },
     ];
+    // The simulation is a program of its own that the page loads on the first call only.
+    const simFiles = () => page.evaluate(() => performance.getEntriesByType('resource')
+      .map((e) => new URL(e.name).pathname).filter((p) => /\/gemguard_sim\./.test(p)));
+    await page.evaluate(() => window.gemguard.waitFrames(30));
+    assert.deepEqual(await simFiles(), [], 'a page that is not asked to simulate never loads the simulation');
     for (const c of cases) {
       const args = ['--level', level, '--seed', String(c.seed), '--seconds', String(c.seconds)];
       if (c.gestures) args.push('--script', scriptFile);
@@ -457,6 +462,14 @@ test('one level, seed and gesture script give the same battle in the browser as 
         battle-sim must be built from the same tree)`);
       assert.ok(native.frames > 60 * Math.min(c.seconds, 5));
     }
+    assert.deepEqual((await simFiles()).sort(), ['/gemguard_sim.js', '/gemguard_sim.wasm'], 'loaded once');
+    // Its errors reach the caller, and the game in the page plays on untouched.
+    const failed = await page.evaluate(() => window.gemguard.simulate({ level: '/content/levels/none.json' })
+      .then(() => 'resolved', (e) => e.message));
+    assert.match(failed, /cannot read level file \/content\/levels\/none\.json/);
+    assert.equal(await page.evaluate(() => window.gemguard.scene()), 'DemoScene');
+    const frame = await page.evaluate(() => window.gemguard.frame());
+    assert.ok(await page.evaluate(() => window.gemguard.waitFrames(5)) >= frame + 5);
   } finally { await context.close(); }
 });
 
@@ -494,6 +507,8 @@ test('after a first visit the game starts offline from its cache, and backend ca
     for (const f of ['./', './index.html', './gemguard_web.wasm', './gemguard_web.data', './gemguard_web.js', './host.js', './renderer.js']) {
       assert.ok(files.includes(f), `${f} is cached`);
     }
+    // The battle simulation is for tools: the offline copy does not download it.
+    for (const f of ['./gemguard_sim.js', './gemguard_sim.wasm']) assert.ok(!files.includes(f), `${f} is not cached`);
     await page.waitForFunction((v) => caches.keys().then((k) => k.includes(`gemguard-${v}`) && !k.includes('gemguard-older-build')),
       version, { timeout: 30000 });
     // A backend call made online is not kept.
@@ -524,14 +539,18 @@ test('a new build of the site is a new service worker version; the same build ke
   mkdirSync(join(copy, 'content'), { recursive: true });
   writeFileSync(join(copy, 'index.html'), '<!doctype html>');
   writeFileSync(join(copy, 'content', 'a.png'), 'picture');
+  writeFileSync(join(copy, 'tool.wasm'), 'a tool');
   const versionOf = () => {
-    execFileSync(process.execPath, [tool, template, copy]);
+    execFileSync(process.execPath, [tool, template, copy, 'tool.wasm']);
     const text = readFileSync(join(copy, 'sw.js'), 'utf8');
     return { version: text.match(/const VERSION = '([0-9a-f]{16})'/)[1], files: JSON.parse(text.match(/const FILES = (\[.*\]);/)[1]) };
   };
   const first = versionOf();
-  assert.deepEqual(first.files, ['./', './content/a.png', './index.html'], 'every file of the site but the worker');
+  assert.deepEqual(first.files, ['./', './content/a.png', './index.html'], 'every file of the site but the worker and the online-only one');
   assert.equal(versionOf().version, first.version, 'the same files, the same version');
+  // A file named as online only is neither cached nor part of the version.
+  writeFileSync(join(copy, 'tool.wasm'), 'another tool');
+  assert.deepEqual(versionOf(), first, 'a changed online-only file leaves the worker as it is');
   writeFileSync(join(copy, 'content', 'a.png'), 'another picture');
   const second = versionOf();
   assert.notEqual(second.version, first.version, 'a changed file gives a new version');

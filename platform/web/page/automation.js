@@ -3,9 +3,32 @@
 // same paths as a player (pointer events on the canvas, typed text); it carries
 // no stored values and no credentials.
 
-export function installAutomation({ bridge, canvas, renderer, stats, warnings, vault, audio, lock, waitFrames }) {
+export function installAutomation({ bridge, canvas, renderer, stats, warnings, vault, audio, lock, waitFrames,
+  bridgeTo, loadContent }) {
   const M = bridge.m;
   const call = (fn, ...strings) => bridge.withStrings(strings, (...p) => fn(...p));
+
+  // The battle simulation is a program of its own beside the page
+  // (gemguard_sim.js and .wasm), loaded on the first simulate() and kept; it
+  // reads the page's content bundle. A player's page never loads it.
+  let simulation = null;
+  function simulationProgram() {
+    if (!simulation) {
+      simulation = (async () => {
+        let create;
+        try {
+          create = (await import('./gemguard_sim.js')).default;
+        } catch (e) {
+          throw new Error(`the battle simulation did not load: ${e && e.message || e}`);
+        }
+        const S = await create({ print: (s) => console.log(s), printErr: (s) => console.warn(s) });
+        await loadContent(S);
+        return bridgeTo(S);
+      })();
+      simulation.catch(() => { simulation = null; });
+    }
+    return simulation;
+  }
 
   function centre(name) {
     const c = JSON.parse(call((p) => bridge.text(M._gg_control_centre(p)), String(name)));
@@ -118,13 +141,14 @@ export function installAutomation({ bridge, canvas, renderer, stats, warnings, v
     stats: () => JSON.parse(JSON.stringify(stats)),
     // Voices the game started since the page opened (sound needs a first touch).
     audioVoicesStarted: () => audio.played,
-    // A whole battle without a screen in this page's WebAssembly, as the
-    // battle-sim tool runs it: { level, seed, seconds, script } -> its result.
-    // A tool call: reload the page before playing on.
-    simulate({ level = '/content/levels/sample-level.json', seed = 1, seconds = 600, script = '' } = {}) {
-      if (!M._gg_simulate) throw new Error('this build has no battle simulation');
-      const out = JSON.parse(call((l, sc) => bridge.text(M._gg_simulate(l, Number(seed), Number(seconds), sc)),
-        String(level), String(script)));
+    // A whole battle without a screen in the browser's WebAssembly, as the
+    // battle-sim tool runs it: { level, seed, seconds, script } -> a promise of
+    // its result (rejected with the simulation's error). The running game is
+    // not touched.
+    async simulate({ level = '/content/levels/sample-level.json', seed = 1, seconds = 600, script = '' } = {}) {
+      const sim = await simulationProgram();
+      const out = JSON.parse(sim.withStrings([String(level), String(script)],
+        (l, sc) => sim.text(sim.m._gg_simulate(l, Number(seed), Number(seconds), sc))));
       if (out.error) throw new Error(out.error);
       return out;
     },

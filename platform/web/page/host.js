@@ -31,6 +31,24 @@ class Bridge {
   json(ptr) { return JSON.parse(this.text(ptr)); }
 }
 
+// The player's content, packed into one file at build time: the programs have no
+// file system of their own here. The game gets it before it starts, the battle
+// simulation (automation.js) when it is loaded.
+function fetchContent() {
+  return fetch('gemguard_web.data').then((r) => {
+    if (!r.ok) throw new Error(`gemguard_web.data: HTTP ${r.status}`);
+    return r.arrayBuffer();
+  });
+}
+function giveContent(module, data) {
+  const bundle = new Uint8Array(data);
+  const at = module._malloc(bundle.length);
+  module.HEAPU8.set(bundle, at);
+  const files = module._gg_content(at, bundle.length);
+  module._free(at);
+  if (files < 0) throw new Error('gemguard_web.data is cut short');
+}
+
 function deviceOrientation() {
   // Values of the engine's DeviceOrientation.
   const type = screen.orientation && screen.orientation.type;
@@ -143,12 +161,8 @@ async function boot() {
       .finally(() => clearTimeout(timer));
   }
 
-  // The player's content, packed into one file at build time (the program has
-  // no file system of its own here); fetched while the rest gets ready.
-  const content = fetch('gemguard_web.data').then((r) => {
-    if (!r.ok) throw new Error(`gemguard_web.data: HTTP ${r.status}`);
-    return r.arrayBuffer();
-  });
+  // The player's content; fetched while the rest gets ready.
+  const content = fetchContent();
   // Recordings and pictures that exist beside the page; others are generated.
   const media = new Set(await fetch('content-files.json').then((r) => (r.ok ? r.json() : []))
     .catch(() => []));
@@ -166,12 +180,7 @@ async function boot() {
   bridge = new Bridge(module);
   const M = module;
 
-  const bundle = new Uint8Array(await content);
-  const at = M._malloc(bundle.length);
-  M.HEAPU8.set(bundle, at);
-  const files = M._gg_content(at, bundle.length);
-  M._free(at);
-  if (files < 0) throw new Error('gemguard_web.data is cut short');
+  giveContent(M, await content);
 
   // The protected values go into the game's memory; the page keeps no copy.
   for (const [k, v] of vault.takeDecrypted()) {
@@ -314,6 +323,7 @@ async function boot() {
   requestAnimationFrame(frame);
 
   installAutomation({ bridge, canvas, renderer, stats, warnings, vault, audio, lock: () => wantedLock,
+    bridgeTo: (m) => new Bridge(m), loadContent: async (m) => giveContent(m, await fetchContent()),
     waitFrames: (k) => new Promise((resolve) => {
       engineFrameListeners.push({ until: M._gg_frame_count() + k, resolve });
     }) });
