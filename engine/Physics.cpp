@@ -84,6 +84,8 @@ bool RayBox(const Ray& ray, const Bounds& b, float maxT, float& tHit, Vector3& n
 }  // namespace
 
 struct Physics::Impl {
+    ~Impl();
+
     float cell;
     float minX, minZ, maxX, maxZ;
     int nx, nz;
@@ -392,6 +394,7 @@ GG_COLD_CODE Physics::Physics(const EngineConfig& config) : impl_(std::make_uniq
     }
 }
 
+GG_COLD_CODE Physics::Impl::~Impl() = default;
 GG_COLD_CODE Physics::~Physics() = default;
 
 int Physics::colliderCount() const {
@@ -504,8 +507,8 @@ void Physics::Touch(Collider& c) {
     if (c.grid().registered) impl_->NoteChange(c.grid());
 }
 
-bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
-                      const QueryFilter& filter) {
+GG_COLD_CODE bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
+                                   const QueryFilter& filter) {
     Impl& m = *impl_;
     if (!m.dirty.empty()) m.Refresh();
     Ray ray{rayIn.origin, rayIn.direction.normalized()};
