@@ -2,9 +2,19 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace gg {
 namespace {
+
+// std::bit_cast (which the browser build's C++ library lacks).
+template <typename To, typename From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // A binary floating-point format: the significand's bits (the leading one
 // included), the exponent of the significand's last bit in the smallest
@@ -288,14 +298,14 @@ std::size_t ReadNumber(std::string_view text, int base, const Format& f, std::ui
                                         static_cast<std::uint64_t>(kExactPowers[e10 - 22])) *
                     1e22;
             }
-            bits = std::bit_cast<std::uint64_t>(v);
+            bits = BitCast<std::uint64_t>(v);
             return i;
         }
         if (f.bits == kFloat.bits && count <= 7 && e10 >= -10 && e10 <= 10) {
             float v = static_cast<float>(whole);
             const auto power = static_cast<float>(kExactPowers[e10 < 0 ? -e10 : e10]);
             v = e10 < 0 ? v / power : v * power;
-            bits = std::bit_cast<std::uint32_t>(v);
+            bits = BitCast<std::uint32_t>(v);
             return i;
         }
     }
@@ -344,9 +354,9 @@ std::size_t Read(std::string_view text, int base, T& out, bool* outOfRange) {
     if (n == 0) return 0;
     if (negative) bits |= std::uint64_t{1} << (isFloat ? 31 : 63);
     if constexpr (isFloat) {
-        out = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        out = BitCast<float>(static_cast<std::uint32_t>(bits));
     } else {
-        out = std::bit_cast<double>(bits);
+        out = BitCast<double>(bits);
     }
     if (outOfRange != nullptr) *outOfRange = range;
     return i + n;

@@ -15,9 +15,10 @@
 // white space, a sign, decimal and hexadecimal ("0x1.8p3") numbers, "inf",
 // "infinity" and "nan" (with an optional "(chars)", whose payload is ignored)
 // in any case; *end after the number read, or at text when there is none;
-// errno ERANGE on overflow, and on underflow when the result is below the
-// smallest normal number and not exact (zero included). The C locale only: the
-// decimal point is '.'.
+// errno ERANGE on overflow, and on underflow when the text's value is below the
+// smallest normal number and the result is not exact (zero included), as glibc
+// does (musl's reports fewer). errno is left alone when nothing is read. The C
+// locale only: the decimal point is '.'.
 
 namespace gg::web {
 

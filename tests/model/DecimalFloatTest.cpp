@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +16,13 @@
 
 namespace gg {
 namespace {
+
+template <typename To, typename From>
+To BitCast(const From& from) {
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 template <typename T>
 T LibcRead(const char* text, char** end) {
@@ -26,10 +33,21 @@ T LibcRead(const char* text, char** end) {
     }
 }
 
+// Whether the C library's range report (errno ERANGE) is compared for a result:
+// the C libraries differ on results below the smallest normal number (glibc,
+// which the reader follows, reports every rounded one, musl none but zero), and
+// on those that round up to the smallest normal number.
+template <typename T>
+bool RangeReportCompared(T result) {
+#ifdef __GLIBC__
+    return std::fabs(result) != std::numeric_limits<T>::min();
+#else
+    return result == 0 || std::fabs(result) > std::numeric_limits<T>::min();
+#endif
+}
+
 // The reader and the C library's strtod or strtof on one decimal text: the same
-// bits, the same characters read, the same range report. (The C libraries
-// differ on the range report of results that round up to the smallest normal
-// number, so that one is not compared.)
+// bits, the same characters read, the same range report.
 template <typename T>
 ::testing::AssertionResult ReadsLikeLibc(const std::string& text) {
     char* end = nullptr;
@@ -47,7 +65,7 @@ template <typename T>
     }
     if (read == 0) return ::testing::AssertionSuccess();
     using Bits = std::conditional_t<sizeof(T) == sizeof(float), std::uint32_t, std::uint64_t>;
-    if (std::bit_cast<Bits>(value) != std::bit_cast<Bits>(expected)) {
+    if (BitCast<Bits>(value) != BitCast<Bits>(expected)) {
         char got[64];
         char want[64];
         std::snprintf(got, sizeof got, "%a", static_cast<double>(value));
@@ -55,7 +73,7 @@ template <typename T>
         return ::testing::AssertionFailure()
                << type << " " << text << ": " << got << ", not " << want;
     }
-    if (std::fabs(expected) != std::numeric_limits<T>::min() && range != expectedRange) {
+    if (RangeReportCompared(expected) && range != expectedRange) {
         return ::testing::AssertionFailure()
                << type << " " << text << ": out of range " << range << ", not " << expectedRange;
     }
@@ -232,12 +250,12 @@ TEST(DecimalFloatTest, HalfwayValuesRoundToEven) {
     eng::Random random(11);
     for (int i = 0; i < 300; ++i) {
         const std::uint64_t bits = std::uint64_t{random.NextU32()} << 32 | random.NextU32();
-        const double x = std::fabs(std::bit_cast<double>(bits));
+        const double x = std::fabs(BitCast<double>(bits));
         if (std::isfinite(x)) {
             for (const std::string& text : AroundHalfway(x))
                 ASSERT_TRUE(ReadsLikeLibc<double>(text));
         }
-        const float y = std::fabs(std::bit_cast<float>(random.NextU32()));
+        const float y = std::fabs(BitCast<float>(random.NextU32()));
         if (std::isfinite(y)) {
             for (const std::string& text : AroundHalfway(y))
                 ASSERT_TRUE(ReadsLikeLibc<float>(text));
@@ -251,8 +269,8 @@ TEST(DecimalFloatTest, RandomTextsReadAsTheCLibraryReadsThem) {
     for (int i = 0; i < 100000; ++i) {
         // Printed numbers, read back: every bit pattern's shortest and longer forms.
         const std::uint64_t bits = std::uint64_t{random.NextU32()} << 32 | random.NextU32();
-        const double x = std::bit_cast<double>(bits);
-        const float y = std::bit_cast<float>(random.NextU32());
+        const double x = BitCast<double>(bits);
+        const float y = BitCast<float>(random.NextU32());
         if (std::isfinite(x)) {
             std::snprintf(buf, sizeof buf, "%.17g", x);
             ASSERT_TRUE(ReadsLikeLibc<double>(buf));

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -20,15 +20,44 @@
 namespace gg::web {
 namespace {
 
-TEST(LibcStrtodTest, TheProgramsStrtodIsTheGames) {
-    EXPECT_EQ(reinterpret_cast<void*>(&std::strtod), reinterpret_cast<void*>(&__wrap_strtod));
-    EXPECT_EQ(reinterpret_cast<void*>(&std::strtof), reinterpret_cast<void*>(&__wrap_strtof));
-    EXPECT_NE(reinterpret_cast<void*>(&std::strtod), reinterpret_cast<void*>(&__real_strtod));
+template <typename To, typename From>
+To BitCast(const From& from) {
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
 }
 
-// Both strtod and both strtof on one text: the same value (any NaN of the same
-// sign), the same end, the same errno (except for results that round up to the
-// smallest normal number, on which the C libraries differ among themselves).
+TEST(LibcStrtodTest, TheProgramsStrtodIsTheGames) {
+    // (volatile: link-time optimisation takes the names for different functions)
+    void* volatile strtodCalled = reinterpret_cast<void*>(&std::strtod);
+    void* volatile strtofCalled = reinterpret_cast<void*>(&std::strtof);
+    void* volatile libcStrtod = reinterpret_cast<void*>(&__real_strtod);
+    EXPECT_EQ(strtodCalled, reinterpret_cast<void*>(&__wrap_strtod));
+    EXPECT_EQ(strtofCalled, reinterpret_cast<void*>(&__wrap_strtof));
+    EXPECT_NE(strtodCalled, libcStrtod);
+}
+
+// What of the C library's result is compared. The C libraries differ where
+// the C standard leaves them open, and musl strays: it sets EINVAL when nothing
+// is read, reports no underflow for results rounded to a number below the
+// smallest normal one, gives "-nan" no sign, and its hexadecimal reader misses
+// the overflow and underflow that happen when it narrows its long double result
+// (and the sign of a zero it underflows to). glibc, which these functions
+// follow, is compared in full (but for the results that round up to the
+// smallest normal number, where the two differ again).
+#ifdef __GLIBC__
+constexpr bool kFullReference = true;
+#else
+constexpr bool kFullReference = false;
+#endif
+
+template <typename T>
+bool ErrnoCompared(bool hex, T result, long read) {
+    if (std::fabs(result) == std::numeric_limits<T>::min()) return false;
+    return kFullReference ||
+           (read > 0 && !hex && (result == 0 || std::fabs(result) > std::numeric_limits<T>::min()));
+}
+
 template <typename T>
 ::testing::AssertionResult ActsLikeLibc(const std::string& text) {
     constexpr bool isFloat = sizeof(T) == sizeof(float);
@@ -45,10 +74,12 @@ template <typename T>
     const long valueEnd = end - text.c_str();
     const char* type = isFloat ? "strtof" : "strtod";
     using Bits = std::conditional_t<isFloat, std::uint32_t, std::uint64_t>;
+    const bool hex = text.find_first_of("xX") != std::string::npos;
+    const bool signCompared = kFullReference || !(std::isnan(expected) || (hex && expected == 0));
     const bool same = std::isnan(expected)
-                          ? std::isnan(value) && std::signbit(value) == std::signbit(expected)
-                          : std::bit_cast<Bits>(value) == std::bit_cast<Bits>(expected);
-    if (!same) {
+                          ? std::isnan(value)
+                          : BitCast<Bits>(std::fabs(value)) == BitCast<Bits>(std::fabs(expected));
+    if (!same || (signCompared && std::signbit(value) != std::signbit(expected))) {
         return ::testing::AssertionFailure()
                << type << "(\"" << text << "\") is " << value << ", not " << expected;
     }
@@ -56,7 +87,7 @@ template <typename T>
         return ::testing::AssertionFailure()
                << type << "(\"" << text << "\") ends at " << valueEnd << ", not " << expectedEnd;
     }
-    if (std::fabs(expected) != std::numeric_limits<T>::min() && valueErrno != expectedErrno) {
+    if (ErrnoCompared(hex, expected, expectedEnd) && valueErrno != expectedErrno) {
         return ::testing::AssertionFailure() << type << "(\"" << text << "\") sets errno "
                                              << valueErrno << ", not " << expectedErrno;
     }
@@ -164,8 +195,7 @@ TEST(LibcStrtodTest, TheJsonReaderReadsNumbersThroughIt) {
     for (const char* number : numbers) {
         const double read = nlohmann::json::parse(number).get<double>();
         const double expected = __real_strtod(number, nullptr);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected))
-            << number;
+        EXPECT_EQ(BitCast<std::uint64_t>(read), BitCast<std::uint64_t>(expected)) << number;
     }
 }
 
