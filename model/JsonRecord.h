@@ -31,6 +31,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "model/DecimalFloat.h"
 #include "model/NumberText.h"
 
 namespace gg {
@@ -199,7 +200,9 @@ inline OrderedJson Write(float value) {
     if (!std::isfinite(value)) return nullptr;  // JSON has no such numbers
     // The double nearest to the float's shortest text, which the JSON writer
     // prints in that same short form.
-    return std::strtod(FloatToString(value).c_str(), nullptr);
+    double shortest = 0;
+    ReadDecimal(FloatToString(value), shortest);
+    return shortest;
 }
 
 template <typename T>

@@ -5,18 +5,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "model/DecimalFloat.h"
+
 namespace gg {
 namespace {
 
 template <typename T>
-T ReadBack(const char* text);
-template <>
-float ReadBack<float>(const char* text) {
-    return std::strtof(text, nullptr);
-}
-template <>
-double ReadBack<double>(const char* text) {
-    return std::strtod(text, nullptr);
+T ReadBack(const char* text) {
+    T value = 0;
+    ReadDecimal(text, value);
+    return value;
 }
 
 // Shortest round-trip digits of a finite, non-zero value, then laid out.
@@ -73,10 +71,6 @@ std::string ShortestText(T value, int maxDigits) {
     return out;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 std::string FloatToString(float value) {
@@ -87,26 +81,8 @@ std::string DoubleToString(double value) {
 }
 
 bool ParseFloat(std::string_view text, float& out) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t mantissaDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    if (i != text.size()) return false;
-
-    const std::string copy(text);
-    const float value = std::strtof(copy.c_str(), nullptr);
+    float value = 0;
+    if (text.empty() || ReadDecimal(text, value) != text.size()) return false;
     if (std::isinf(value)) return false;  // too large for a float
     out = value;
     return true;

@@ -20,6 +20,29 @@
 #include "model/ChessUtils.h"
 
 namespace gg {
+namespace {
+
+// Reads a whole number as scanf's %d does: white space, an optional sign, digits;
+// the int keeps the number's low 32 bits. False when there are no digits or the
+// number needs more than 63 bits (where the C libraries' scanf give -1, 0 or
+// the low bits, each its own). Not sscanf itself: that would bring the C
+// library's float reader into the browser download.
+bool ReadScanInt(const char*& p, int& out) {
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (*p < '0' || *p > '9') return false;
+    unsigned long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const auto digit = static_cast<unsigned>(*p - '0');
+        if (value > (9223372036854775807ULL - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    out = static_cast<int>(static_cast<unsigned>(negative ? 0 - value : value));
+    return true;
+}
+
+}  // namespace
 
 eng::GameObject* BattleManager::MakeTemplate(const char* path) {
     eng::GameObject* t = engine().Instantiate(path);
@@ -78,9 +101,10 @@ void BattleManager::Awake() {
 }
 
 int BattleManager::MapIndex(const std::string& checkpoint) {
+    // "%d-%d" and nothing after
     int a = 0, b = 0;
-    char rest = 0;
-    if (std::sscanf(checkpoint.c_str(), "%d-%d%c", &a, &b, &rest) != 2) return -1;
+    const char* p = checkpoint.c_str();
+    if (!ReadScanInt(p, a) || *p++ != '-' || !ReadScanInt(p, b) || *p != '\0') return -1;
     if (b > 3) b = 3;
     const long long index = 3LL * a + b - 4;
     if (a < 1 || b < 1 || index < 0 || index > 1000000) return -1;

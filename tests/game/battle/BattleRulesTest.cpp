@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <set>
 
-#include "game/battle/BattleManager.h"
 #include "engine/Random.h"
-#include "tools/battle-sim/GestureScript.h"
-#include "tools/battle-sim/SimArguments.h"
+#include "game/battle/BattleManager.h"
 #include "game/battle/units/BornEnemyController.h"
 #include "game/battle/units/EnemyController.h"
 #include "game/battle/units/HitProcedure.h"
+#include "tools/battle-sim/GestureScript.h"
+#include "tools/battle-sim/SimArguments.h"
 
 namespace gg {
 namespace {
@@ -52,8 +52,25 @@ TEST(MapIndex, ChoosesTheMapOfMissionAndStage) {
     const struct {
         const char* id;
         int map;
-    } cases[] = {{"1-1", 0},   {"1-3", 2}, {"1-4", 2},   {"2-1", 3},   {"3-4", 8}, {"0", -1},
-                 {"Rank", -1}, {"1-", -1}, {"-1-1", -1}, {"1-1x", -1}, {"0-1", -1}};
+    } cases[] = {{"1-1", 0},
+                 {"1-3", 2},
+                 {"1-4", 2},
+                 {"2-1", 3},
+                 {"3-4", 8},
+                 {"0", -1},
+                 {"Rank", -1},
+                 {"1-", -1},
+                 {"-1-1", -1},
+                 {"1-1x", -1},
+                 {"0-1", -1},
+                 // read as sscanf's "%d-%d" reads: white space before each number,
+                 // signs, the low 32 bits of a long number
+                 {" 1- 2", 1},
+                 {"+2-+1", 3},
+                 {"1 -1", -1},
+                 {"1-1 ", -1},
+                 {"4294967297-1", 0},
+                 {"99999999999999999999-1", -1}};
     for (const auto& c : cases) EXPECT_EQ(BattleManager::MapIndex(c.id), c.map) << c.id;
 }
 
