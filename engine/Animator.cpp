@@ -31,7 +31,7 @@ const char* TypeName(AnimatorParameterType t) {
 }
 }  // namespace
 
-GG_COLD_CODE void Animator::RegisterBehaviourType(std::string type, StateBehaviourFactory factory) {
+void Animator::RegisterBehaviourType(std::string type, StateBehaviourFactory factory) {
     BehaviourTypes()[std::move(type)] = std::move(factory);
 }
 

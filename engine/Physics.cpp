@@ -507,8 +507,8 @@ void Physics::Touch(Collider& c) {
     if (c.grid().registered) impl_->NoteChange(c.grid());
 }
 
-GG_COLD_CODE bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
-                                   const QueryFilter& filter) {
+bool Physics::Raycast(const Ray& rayIn, RaycastHit& hit, float maxDistance,
+                      const QueryFilter& filter) {
     Impl& m = *impl_;
     if (!m.dirty.empty()) m.Refresh();
     Ray ray{rayIn.origin, rayIn.direction.normalized()};
