@@ -103,6 +103,22 @@ function sameFlat(e, it) {
   return true;
 }
 
+// What a sprite and material make of a standing item, worked out once per pair
+// (a frame asks it of every item): whether it is an enemy's (or boss's) figure
+// and its body, drawn over the characters (an effect or a projectile), a hit
+// spark, a swelling blast, and the status its material shows.
+function kindOf(path, materialPath, image) {
+  return {
+    enemy: /^(Enemy|Boss)\/Model\//.test(path),
+    body: /Body$/.test(path),
+    effect: /^(Effect|Chess\/(Arrow|Shell))|Enemy\/Bomb/.test(path),
+    spark: HIT_SPARKS.has(path),
+    blast: /blast/.test(image || ''),
+    water: /Water/.test(materialPath),
+    fire: /Fire/.test(materialPath),
+  };
+}
+
 export class Renderer {
   constructor(canvas, bridge, media, warn) {
     this.media = media || new Set();
@@ -497,11 +513,18 @@ export class Renderer {
           edge = m.color;
         }
       }
-      known = { shape: d ? d.shape : 'rect', base, label: d ? d.label : '', image: (m && m.image) || (d ? d.image : ''), edge };
+      const image = (m && m.image) || (d ? d.image : '');
+      known = { shape: d ? d.shape : 'rect', base, label: d ? d.label : '', image, edge,
+        kind: kindOf(path || '', materialPath || '', image), white: null };
       byMaterial.set(materialPath, known);
     }
+    // Most items come in their sprite's own colour: their look is the same object each frame.
+    if (color[0] === 1 && color[1] === 1 && color[2] === 1 && color[3] === 1) {
+      return known.white || (known.white = { shape: known.shape, color: known.base, label: known.label, image: known.image,
+        edge: known.edge, kind: known.kind });
+    }
     return { shape: known.shape, color: mulColor(known.base, color), label: known.label, image: known.image,
-      edge: known.edge && mulColor(known.edge, color) };
+      edge: known.edge && mulColor(known.edge, color), kind: known.kind };
   }
 
   drawWorld(it, sx, sy, standing) {
@@ -520,8 +543,7 @@ export class Renderer {
       return;
     }
     if (!it.flat && standing) {
-      const effect = /^(Effect|Chess\/(Arrow|Shell))|Enemy\/Bomb/.test(it.d);
-      standing.push({ layer: effect ? 1 : 0, y: it.cy + it.sh / 2, draw: () => this.drawStanding(it, look, sx, sy) });
+      standing.push({ layer: look.kind.effect ? 1 : 0, y: it.cy + it.sh / 2, draw: () => this.drawStanding(it, look, sx, sy) });
       return;
     }
     if (it.flat) {
@@ -598,7 +620,8 @@ export class Renderer {
       }
       return;
     }
-    const enemy = /^(Enemy|Boss)\/Model\//.test(it.d);
+    const kind = look.kind;
+    const enemy = kind.enemy;
     // Characters keep their picture's proportions: as tall as wide (a crown
     // two thirds of that), whatever height the projection gives the box.
     const w = it.sw * sx;
@@ -606,14 +629,14 @@ export class Renderer {
     const bx = it.cx * sx, by = (it.cy + it.sh / 2) * sy;
     const m = motion(it, enemy ? -1 : 1);
     let tint = null;
-    if (enemy && /Water/.test(it.m)) tint = STATUS_TINT.water;
-    if (enemy && /Fire/.test(it.m)) tint = STATUS_TINT.fire;
-    const hit = enemy && this.hits.some((p) => Math.abs(p.x - it.cx) < it.sw * 0.5 &&
+    if (enemy && kind.water) tint = STATUS_TINT.water;
+    if (enemy && kind.fire) tint = STATUS_TINT.fire;
+    const hit = enemy && this.hits.length > 0 && this.hits.some((p) => Math.abs(p.x - it.cx) < it.sw * 0.5 &&
       Math.abs(p.y - (it.cy + it.sh / 2)) < it.sh * 0.9);
     if (hit) { tint = FLASH_TINT; m.dx += 0.08; m.dy -= 0.03; }
     // Sparks and blasts swell in three steps.
-    const k = HIT_SPARKS.has(it.d) ? [0.7, 0.8, 0.9][Math.floor(this.frame / 3) % 3]
-      : /blast/.test(look.image) ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
+    const k = kind.spark ? [0.7, 0.8, 0.9][Math.floor(this.frame / 3) % 3]
+      : kind.blast ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
     // Its picture: a plain copy of its visible part when it is moved by whole
     // pixels only, else its pose made once; placed by its feet.
     let body;
@@ -628,7 +651,7 @@ export class Renderer {
     }
     const fx = bx + m.dx * w, fy = by + m.dy * h;
     // An enemy's status marks go with its picture, made into one with it.
-    const marks = enemy && m.alpha > 0.5 ? this.statusMarks(it, w, h) : null;
+    const marks = enemy && m.alpha > 0.5 ? this.statusMarks(it, kind, w, h) : null;
     const together = marks && this.pictures.group(`${body.key}|${marks.key}`, () => [body, ...marks.parts]);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = m.alpha * look.color[3];
@@ -642,7 +665,7 @@ export class Renderer {
   // so that an enemy and its marks make a few pictures, not one per frame.
   // Returns { key, parts: [{ canvas, x, y }] } with places relative to the
   // enemy's feet (w x h: its picture's size), or null without marks.
-  statusMarks(it, w, h) {
+  statusMarks(it, kind, w, h) {
     const step = Math.floor(this.frame / MARK_FRAMES);
     const parts = [];
     let key = '';
@@ -651,7 +674,7 @@ export class Renderer {
       parts.push({ canvas, x, y });
       key += `|${name}`;
     };
-    if (it.a === 'EnemyDizzy' && /Body$/.test(it.d)) {
+    if (it.a === 'EnemyDizzy' && kind.body) {
       // Stars circling over the head: a flattened ring turned in eight steps.
       const img = this.picture('art/effects/dizzy.svg');
       const r = w * 0.004;
@@ -659,7 +682,7 @@ export class Renderer {
       const e = img && this.pictures.flat('art/effects/dizzy.svg', img, r, 0, 0, r * 0.4, turn * (Math.PI / 20));
       if (e) add(`dizzy${turn}`, e.canvas, -e.ox, -h * 1.02 - e.oy);
     }
-    if (/Fire/.test(it.m)) {
+    if (kind.fire) {
       // Two flames flickering out of step.
       const file = 'art/elements/fire.svg';
       const img = this.picture(file);
@@ -673,7 +696,7 @@ export class Renderer {
         }
       }
     }
-    if (/Water/.test(it.m)) {
+    if (kind.water) {
       // A drop falling beside it, in six steps.
       const file = 'art/elements/water.svg';
       const img = this.picture(file);
