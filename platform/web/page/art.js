@@ -57,13 +57,14 @@ const MAX_PICTURES = 2400;
 const MAX_BYTES = 96 * 1024 * 1024;
 
 export class PictureCache {
-  constructor() { this.map = new Map(); this.trims = new Map(); this.made = 0; this.bytes = 0; }
+  constructor() { this.map = new Map(); this.trims = new Map(); this.groups = new Map(); this.made = 0; this.bytes = 0; }
 
   // A new canvas of w x h for a picture, room made for it first.
   canvas(w, h) {
     if (this.map.size >= MAX_PICTURES || this.bytes >= MAX_BYTES) {
       this.map.clear();
       this.trims.clear();
+      this.groups.clear();
       this.bytes = 0;
     }
     const c = document.createElement('canvas');
@@ -162,6 +163,19 @@ export class PictureCache {
     for (const q of at) g.drawImage(q.canvas, q.x - x0, q.y - y0);
     const e = { canvas, ox: -x0, oy: -y0 };
     this.map.set(key, e);
+    return e;
+  }
+
+  // The group (see group) of a picture this cache made (owner, with its key)
+  // and parts named by name, found without joining the two names.
+  groupWith(owner, name, parts) {
+    let byName = this.groups.get(owner);
+    if (!byName) this.groups.set(owner, (byName = new Map()));
+    let e = byName.get(name);
+    if (e === undefined) {
+      e = this.group(`${owner.key}|${name}`, parts);
+      if (e) byName.set(name, e);
+    }
     return e;
   }
 

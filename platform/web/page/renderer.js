@@ -378,7 +378,10 @@ export class Renderer {
     const held = new Set([...plan.held].map((i) => flat[i]));
     for (const it of list.world) if (!held.has(it)) this.drawWorld(it, sx, sy, standing);
     standing.sort((a, b) => a.layer - b.layer || a.y - b.y);
-    for (const s of standing) s.draw();
+    for (const s of standing) {
+      if (s.piece) this.drawPiece(s.it, s.look, s.piece.cx, s.piece.base, s.piece.bw, sx, sy);
+      else this.drawStanding(s.it, s.look, sx, sy);
+    }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     // A team skill: its banner (or its effect on the board) sets off the
@@ -539,11 +542,11 @@ export class Renderer {
       const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
       const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
       const base = cy + bh * 0.28;
-      standing.push({ layer: 0, y: base, draw: () => this.drawPiece(it, look, cx, base, bw, sx, sy) });
+      standing.push({ layer: 0, y: base, it, look, piece: { cx, base, bw } });
       return;
     }
     if (!it.flat && standing) {
-      standing.push({ layer: look.kind.effect ? 1 : 0, y: it.cy + it.sh / 2, draw: () => this.drawStanding(it, look, sx, sy) });
+      standing.push({ layer: look.kind.effect ? 1 : 0, y: it.cy + it.sh / 2, it, look, piece: null });
       return;
     }
     if (it.flat) {
@@ -643,16 +646,16 @@ export class Renderer {
     if (!m.rot && m.kx === 1 && m.ky === 1) {
       const t = this.pictures.trimmed(look.image, img, w * k, h * k, tint);
       if (!t || !t.canvas) return;
-      body = { canvas: t.canvas, key: t.key, x: t.x - t.w / 2, y: t.y - (t.h + h) / 2 };
+      body = { canvas: t.canvas, owner: t, x: t.x - t.w / 2, y: t.y - (t.h + h) / 2 };
     } else {
       const e = this.pictures.posed(look.image, img, w, h, tint, m.rot, m.kx, m.ky);
       if (!e || !e.canvas) return;
-      body = { canvas: e.canvas, key: e.key, x: -e.fx, y: -e.fy };
+      body = { canvas: e.canvas, owner: e, x: -e.fx, y: -e.fy };
     }
     const fx = bx + m.dx * w, fy = by + m.dy * h;
     // An enemy's status marks go with its picture, made into one with it.
     const marks = enemy && m.alpha > 0.5 ? this.statusMarks(it, kind, w, h) : null;
-    const together = marks && this.pictures.group(`${body.key}|${marks.key}`, () => [body, ...marks.parts]);
+    const together = marks && this.pictures.groupWith(body.owner, marks.key, () => [body, ...marks.parts]);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = m.alpha * look.color[3];
     if (together) ctx.drawImage(together.canvas, Math.round(fx - together.ox), Math.round(fy - together.oy));
