@@ -41,18 +41,30 @@ function tintName(tint) {
   return name;
 }
 
+// A small number for each tint (none is 0), for keys made of numbers.
+const TINT_INDEX = new WeakMap();
+let tintsNamed = 0;
+function tintIndex(tint) {
+  if (!tint) return 0;
+  let i = TINT_INDEX.get(tint);
+  if (i === undefined) TINT_INDEX.set(tint, (i = ++tintsNamed));
+  return i;
+}
+
 // The cache starts over when it holds this many pictures or bytes of pixels
 // (a battle in full swing keeps well under both).
 const MAX_PICTURES = 2400;
 const MAX_BYTES = 96 * 1024 * 1024;
 
 export class PictureCache {
-  constructor() { this.map = new Map(); this.made = 0; this.bytes = 0; }
+  constructor() { this.map = new Map(); this.trims = new Map(); this.groups = new Map(); this.made = 0; this.bytes = 0; }
 
   // A new canvas of w x h for a picture, room made for it first.
   canvas(w, h) {
     if (this.map.size >= MAX_PICTURES || this.bytes >= MAX_BYTES) {
       this.map.clear();
+      this.trims.clear();
+      this.groups.clear();
       this.bytes = 0;
     }
     const c = document.createElement('canvas');
@@ -87,14 +99,25 @@ export class PictureCache {
 
   // The picture at a size (see get), cut to its visible pixels: { canvas, x, y, w, h }
   // with w, h the uncut size.
+  // Asked of every standing item each frame: found by numbers, without making a name.
   trimmed(file, img, wPx, hPx, tint) {
-    const key = `${file}|trim|${px(wPx)}x${px(hPx)}|${tintName(tint)}`;
-    let e = this.map.get(key);
+    const w = px(wPx), h = px(hPx);
+    let byTint = this.trims.get(file);
+    if (!byTint) this.trims.set(file, (byTint = []));
+    const t = tintIndex(tint);
+    const sizes = byTint[t] || (byTint[t] = new Map());
+    const at = w * 65536 + h;
+    let e = w < 65536 && h < 65536 ? sizes.get(at) : undefined;
     if (e) return e;
-    const pic = this.get(file, img, wPx, hPx, tint);
-    if (!pic) return null;
-    e = { ...trim(pic), w: pic.width, h: pic.height, key };
-    this.map.set(key, e);
+    const key = `${file}|trim|${w}x${h}|${tintName(tint)}`;
+    e = this.map.get(key);
+    if (!e) {
+      const pic = this.get(file, img, wPx, hPx, tint);
+      if (!pic) return null;
+      e = { ...trim(pic), w: pic.width, h: pic.height, key };
+      this.map.set(key, e);
+    }
+    if (w < 65536 && h < 65536) sizes.set(at, e);
     return e;
   }
 
@@ -140,6 +163,19 @@ export class PictureCache {
     for (const q of at) g.drawImage(q.canvas, q.x - x0, q.y - y0);
     const e = { canvas, ox: -x0, oy: -y0 };
     this.map.set(key, e);
+    return e;
+  }
+
+  // The group (see group) of a picture this cache made (owner, with its key)
+  // and parts named by name, found without joining the two names.
+  groupWith(owner, name, parts) {
+    let byName = this.groups.get(owner);
+    if (!byName) this.groups.set(owner, (byName = new Map()));
+    let e = byName.get(name);
+    if (e === undefined) {
+      e = this.group(`${owner.key}|${name}`, parts);
+      if (e) byName.set(name, e);
+    }
     return e;
   }
 

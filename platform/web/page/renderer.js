@@ -103,6 +103,22 @@ function sameFlat(e, it) {
   return true;
 }
 
+// What a sprite and material make of a standing item, worked out once per pair
+// (a frame asks it of every item): whether it is an enemy's (or boss's) figure
+// and its body, drawn over the characters (an effect or a projectile), a hit
+// spark, a swelling blast, and the status its material shows.
+function kindOf(path, materialPath, image) {
+  return {
+    enemy: /^(Enemy|Boss)\/Model\//.test(path),
+    body: /Body$/.test(path),
+    effect: /^(Effect|Chess\/(Arrow|Shell))|Enemy\/Bomb/.test(path),
+    spark: HIT_SPARKS.has(path),
+    blast: /blast/.test(image || ''),
+    water: /Water/.test(materialPath),
+    fire: /Fire/.test(materialPath),
+  };
+}
+
 export class Renderer {
   constructor(canvas, bridge, media, warn) {
     this.media = media || new Set();
@@ -362,7 +378,10 @@ export class Renderer {
     const held = new Set([...plan.held].map((i) => flat[i]));
     for (const it of list.world) if (!held.has(it)) this.drawWorld(it, sx, sy, standing);
     standing.sort((a, b) => a.layer - b.layer || a.y - b.y);
-    for (const s of standing) s.draw();
+    for (const s of standing) {
+      if (s.piece) this.drawPiece(s.it, s.look, s.piece.cx, s.piece.base, s.piece.bw, sx, sy);
+      else this.drawStanding(s.it, s.look, sx, sy);
+    }
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     // A team skill: its banner (or its effect on the board) sets off the
@@ -497,11 +516,18 @@ export class Renderer {
           edge = m.color;
         }
       }
-      known = { shape: d ? d.shape : 'rect', base, label: d ? d.label : '', image: (m && m.image) || (d ? d.image : ''), edge };
+      const image = (m && m.image) || (d ? d.image : '');
+      known = { shape: d ? d.shape : 'rect', base, label: d ? d.label : '', image, edge,
+        kind: kindOf(path || '', materialPath || '', image), white: null };
       byMaterial.set(materialPath, known);
     }
+    // Most items come in their sprite's own colour: their look is the same object each frame.
+    if (color[0] === 1 && color[1] === 1 && color[2] === 1 && color[3] === 1) {
+      return known.white || (known.white = { shape: known.shape, color: known.base, label: known.label, image: known.image,
+        edge: known.edge, kind: known.kind });
+    }
     return { shape: known.shape, color: mulColor(known.base, color), label: known.label, image: known.image,
-      edge: known.edge && mulColor(known.edge, color) };
+      edge: known.edge && mulColor(known.edge, color), kind: known.kind };
   }
 
   drawWorld(it, sx, sy, standing) {
@@ -516,12 +542,11 @@ export class Renderer {
       const bw = Math.max(...xs) - Math.min(...xs), bh = Math.max(...ys) - Math.min(...ys);
       const cx = (p[0] + p[2] + p[4] + p[6]) / 4, cy = (p[1] + p[3] + p[5] + p[7]) / 4;
       const base = cy + bh * 0.28;
-      standing.push({ layer: 0, y: base, draw: () => this.drawPiece(it, look, cx, base, bw, sx, sy) });
+      standing.push({ layer: 0, y: base, it, look, piece: { cx, base, bw } });
       return;
     }
     if (!it.flat && standing) {
-      const effect = /^(Effect|Chess\/(Arrow|Shell))|Enemy\/Bomb/.test(it.d);
-      standing.push({ layer: effect ? 1 : 0, y: it.cy + it.sh / 2, draw: () => this.drawStanding(it, look, sx, sy) });
+      standing.push({ layer: look.kind.effect ? 1 : 0, y: it.cy + it.sh / 2, it, look, piece: null });
       return;
     }
     if (it.flat) {
@@ -598,7 +623,8 @@ export class Renderer {
       }
       return;
     }
-    const enemy = /^(Enemy|Boss)\/Model\//.test(it.d);
+    const kind = look.kind;
+    const enemy = kind.enemy;
     // Characters keep their picture's proportions: as tall as wide (a crown
     // two thirds of that), whatever height the projection gives the box.
     const w = it.sw * sx;
@@ -606,30 +632,30 @@ export class Renderer {
     const bx = it.cx * sx, by = (it.cy + it.sh / 2) * sy;
     const m = motion(it, enemy ? -1 : 1);
     let tint = null;
-    if (enemy && /Water/.test(it.m)) tint = STATUS_TINT.water;
-    if (enemy && /Fire/.test(it.m)) tint = STATUS_TINT.fire;
-    const hit = enemy && this.hits.some((p) => Math.abs(p.x - it.cx) < it.sw * 0.5 &&
+    if (enemy && kind.water) tint = STATUS_TINT.water;
+    if (enemy && kind.fire) tint = STATUS_TINT.fire;
+    const hit = enemy && this.hits.length > 0 && this.hits.some((p) => Math.abs(p.x - it.cx) < it.sw * 0.5 &&
       Math.abs(p.y - (it.cy + it.sh / 2)) < it.sh * 0.9);
     if (hit) { tint = FLASH_TINT; m.dx += 0.08; m.dy -= 0.03; }
     // Sparks and blasts swell in three steps.
-    const k = HIT_SPARKS.has(it.d) ? [0.7, 0.8, 0.9][Math.floor(this.frame / 3) % 3]
-      : /blast/.test(look.image) ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
+    const k = kind.spark ? [0.7, 0.8, 0.9][Math.floor(this.frame / 3) % 3]
+      : kind.blast ? [1, 1.15, 1.3][Math.floor(this.frame / 3) % 3] : 1;
     // Its picture: a plain copy of its visible part when it is moved by whole
     // pixels only, else its pose made once; placed by its feet.
     let body;
     if (!m.rot && m.kx === 1 && m.ky === 1) {
       const t = this.pictures.trimmed(look.image, img, w * k, h * k, tint);
       if (!t || !t.canvas) return;
-      body = { canvas: t.canvas, key: t.key, x: t.x - t.w / 2, y: t.y - (t.h + h) / 2 };
+      body = { canvas: t.canvas, owner: t, x: t.x - t.w / 2, y: t.y - (t.h + h) / 2 };
     } else {
       const e = this.pictures.posed(look.image, img, w, h, tint, m.rot, m.kx, m.ky);
       if (!e || !e.canvas) return;
-      body = { canvas: e.canvas, key: e.key, x: -e.fx, y: -e.fy };
+      body = { canvas: e.canvas, owner: e, x: -e.fx, y: -e.fy };
     }
     const fx = bx + m.dx * w, fy = by + m.dy * h;
     // An enemy's status marks go with its picture, made into one with it.
-    const marks = enemy && m.alpha > 0.5 ? this.statusMarks(it, w, h) : null;
-    const together = marks && this.pictures.group(`${body.key}|${marks.key}`, () => [body, ...marks.parts]);
+    const marks = enemy && m.alpha > 0.5 ? this.statusMarks(it, kind, w, h) : null;
+    const together = marks && this.pictures.groupWith(body.owner, marks.key, () => [body, ...marks.parts]);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = m.alpha * look.color[3];
     if (together) ctx.drawImage(together.canvas, Math.round(fx - together.ox), Math.round(fy - together.oy));
@@ -642,7 +668,7 @@ export class Renderer {
   // so that an enemy and its marks make a few pictures, not one per frame.
   // Returns { key, parts: [{ canvas, x, y }] } with places relative to the
   // enemy's feet (w x h: its picture's size), or null without marks.
-  statusMarks(it, w, h) {
+  statusMarks(it, kind, w, h) {
     const step = Math.floor(this.frame / MARK_FRAMES);
     const parts = [];
     let key = '';
@@ -651,7 +677,7 @@ export class Renderer {
       parts.push({ canvas, x, y });
       key += `|${name}`;
     };
-    if (it.a === 'EnemyDizzy' && /Body$/.test(it.d)) {
+    if (it.a === 'EnemyDizzy' && kind.body) {
       // Stars circling over the head: a flattened ring turned in eight steps.
       const img = this.picture('art/effects/dizzy.svg');
       const r = w * 0.004;
@@ -659,7 +685,7 @@ export class Renderer {
       const e = img && this.pictures.flat('art/effects/dizzy.svg', img, r, 0, 0, r * 0.4, turn * (Math.PI / 20));
       if (e) add(`dizzy${turn}`, e.canvas, -e.ox, -h * 1.02 - e.oy);
     }
-    if (/Fire/.test(it.m)) {
+    if (kind.fire) {
       // Two flames flickering out of step.
       const file = 'art/elements/fire.svg';
       const img = this.picture(file);
@@ -673,7 +699,7 @@ export class Renderer {
         }
       }
     }
-    if (/Water/.test(it.m)) {
+    if (kind.water) {
       // A drop falling beside it, in six steps.
       const file = 'art/elements/water.svg';
       const img = this.picture(file);
