@@ -5,6 +5,7 @@
 
 #include "engine/FileText.h"
 #include "engine/StableSort.h"
+#include "model/JsonText.h"
 
 namespace eng {
 
@@ -638,7 +639,7 @@ namespace {
 bool ParseDocument(std::string_view text, const std::string& source, json& doc,
                    std::vector<std::string>& errors) {
     try {
-        doc = json::parse(text.begin(), text.end());
+        doc = gg::ParseJson(text);
         return true;
     } catch (const json::exception& e) {
         errors.push_back(source + ": not valid JSON (" + e.what() + ")");

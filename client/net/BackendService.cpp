@@ -6,6 +6,7 @@
 #include "client/net/ClientTexts.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -86,7 +87,7 @@ bool ReadBackendAnswer(const std::string& path, const TransportResponse& respons
             response.networkError.empty() ? std::string("no answer") : response.networkError);
         return false;
     }
-    OrderedJson parsed = OrderedJson::parse(response.body, nullptr, false);
+    OrderedJson parsed = ParseOrderedJsonOrDiscarded(response.body);
     const bool isObject = !parsed.is_discarded() && parsed.is_object();
     if (response.status < 200 || response.status >= 300) {
         if (isObject && parsed.contains("error")) {

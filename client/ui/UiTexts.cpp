@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/FileText.h"
+#include "model/JsonText.h"
 
 namespace gg {
 
@@ -23,7 +24,7 @@ bool UiTexts::LoadFile(const std::string& path, std::string* error) {
 }
 
 bool UiTexts::LoadText(std::string_view json, std::string* error) {
-    const auto doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+    const auto doc = ParseJsonOrDiscarded(json);
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;

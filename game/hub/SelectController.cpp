@@ -371,7 +371,7 @@ void SelectController::OnGetPlayerLeaderboardError(const BackendError& error) {
 
 void SelectController::GetPlayerLeaderboardHead(const nlohmann::json& leaderboardData) {
     cloud::GetPlayerLeaderboardHead params;
-    params.leaderboardData = nlohmann::ordered_json::parse(leaderboardData.dump());
+    params.leaderboardData = ParseOrderedJson(leaderboardData.dump());
     CallCloudFunction(params,
                       WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadSuccess),
                       WhileAlive(this, &SelectController::OnGetPlayerLeaderboardHeadError));

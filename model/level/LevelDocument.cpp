@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/JsonRecord.h"
+#include "model/JsonText.h"
 #include "model/level/LevelFields.h"
 
 namespace gg {
@@ -26,7 +27,7 @@ LevelParseResult ParseLevelDocument(std::string_view json, LevelValidation valid
     LevelParseResult result;
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(json.begin(), json.end());
+        document = ParseJson(json);
     } catch (const nlohmann::json::parse_error& e) {
         result.error = "malformed JSON: " + CleanParseMessage(e.what());
         return result;
