@@ -2,19 +2,11 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "model/BitCast.h"
 
 namespace gg {
 namespace {
-
-// std::bit_cast (which the browser build's C++ library lacks).
-template <typename To, typename From>
-To BitCast(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 // A binary floating-point format: the significand's bits (the leading one
 // included), the exponent of the significand's last bit in the smallest

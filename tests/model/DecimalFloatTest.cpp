@@ -13,16 +13,10 @@
 #include <vector>
 
 #include "engine/Random.h"
+#include "model/BitCast.h"
 
 namespace gg {
 namespace {
-
-template <typename To, typename From>
-To BitCast(const From& from) {
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 template <typename T>
 T LibcRead(const char* text, char** end) {

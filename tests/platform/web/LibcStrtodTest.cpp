@@ -13,19 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Random.h"
+#include "model/BitCast.h"
 
 // This program is linked as the browser's is: its strtod and strtof are the
 // game's, and the C library's are __real_strtod and __real_strtof.
 
 namespace gg::web {
 namespace {
-
-template <typename To, typename From>
-To BitCast(const From& from) {
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 TEST(LibcStrtodTest, TheProgramsStrtodIsTheGames) {
     // (volatile: link-time optimisation takes the names for different functions)
