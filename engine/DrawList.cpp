@@ -27,10 +27,32 @@ void SetClip(DrawItem& it, const Animator* animator) {
     for (const AnimationEvent& e : clip->events) it.clipEvents.push_back(e.time / length);
 }
 
+// The next item of v to fill (n: how many are filled), at its defaults. An item left
+// from an earlier frame keeps the storage of its texts and lists, so that a list as
+// long as the last one is built again without asking for memory for them.
+DrawItem& NextItem(std::vector<DrawItem>& v, std::size_t& n) {
+    if (n == v.size()) v.emplace_back();
+    DrawItem& it = v[n++];
+    DrawItem fresh;
+    fresh.objectName.swap(it.objectName);
+    fresh.descriptor.swap(it.descriptor);
+    fresh.materials.swap(it.materials);
+    fresh.clip.swap(it.clip);
+    fresh.clipEvents.swap(it.clipEvents);
+    fresh.text.swap(it.text);
+    fresh.objectName.clear();
+    fresh.descriptor.clear();
+    fresh.materials.clear();
+    fresh.clip.clear();
+    fresh.clipEvents.clear();
+    fresh.text.clear();
+    it = std::move(fresh);
+    return it;
+}
+
 }  // namespace
 
 void DrawList::Build(Engine& engine) {
-    items_.clear();
     frame_ = engine.time().frameCount;
     Camera* cam = nullptr;
     for (GameObject* o : engine.FindGameObjectsWithTag("MainCamera")) {
@@ -43,12 +65,14 @@ void DrawList::Build(Engine& engine) {
     }
 
     // World: renderers, far to near, then by sorting order; creation order breaks ties.
-    std::vector<DrawItem> world;
+    // They are gathered in world_ and sorted by their numbers in it, then swapped into
+    // items_ in that order (both lists keep their items' storage from frame to frame).
+    std::size_t worldCount = 0;
     for (GameObject* o : engine.objects()) {
         if (!o->activeInHierarchy()) continue;
         for (Renderer* r : o->GetComponents<Renderer>()) {
             if (!r->enabled() || !r->visible) continue;
-            DrawItem it;
+            DrawItem& it = NextItem(world_, worldCount);
             it.kind = DrawItem::Kind::WorldSprite;
             it.objectName = o->name();
             it.descriptor = r->sprite;
@@ -65,15 +89,23 @@ void DrawList::Build(Engine& engine) {
                 it.screenPosition = {sp.x, sp.y};
                 it.depth = sp.z;
             }
-            world.push_back(std::move(it));
         }
     }
-    StableSort(world.begin(), world.end(), [](const DrawItem& a, const DrawItem& b) {
+    sorted_.resize(worldCount);
+    for (std::size_t i = 0; i < worldCount; ++i) sorted_[i] = static_cast<std::uint32_t>(i);
+    StableSort(sorted_.begin(), sorted_.end(), [this](std::uint32_t i, std::uint32_t j) {
+        const DrawItem& a = world_[i];
+        const DrawItem& b = world_[j];
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.order < b.order;
     });
-    for (std::size_t i = 0; i < world.size(); ++i) world[i].order = static_cast<int>(i);
-    items_ = std::move(world);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < worldCount; ++i) {
+        if (count == items_.size()) items_.emplace_back();
+        DrawItem& it = items_[count++];
+        std::swap(it, world_[sorted_[i]]);
+        it.order = static_cast<int>(i);
+    }
 
     // Interface: draw order of the UI tree.
     int order = 0;
@@ -90,7 +122,7 @@ void DrawList::Build(Engine& engine) {
         for (Component* c : o->components()) {
             if (!c->enabled()) continue;
             if (auto* img = dynamic_cast<Image*>(c)) {
-                DrawItem it;
+                DrawItem& it = NextItem(items_, count);
                 it.kind = DrawItem::Kind::UIImage;
                 it.objectName = o->name();
                 it.descriptor = img->sprite;
@@ -101,9 +133,8 @@ void DrawList::Build(Engine& engine) {
                 it.fillMethod = static_cast<int>(img->fillMethod);
                 it.order = order++;
                 clip(it);
-                items_.push_back(std::move(it));
             } else if (auto* txt = dynamic_cast<Text*>(c)) {
-                DrawItem it;
+                DrawItem& it = NextItem(items_, count);
                 it.kind = DrawItem::Kind::UIText;
                 it.objectName = o->name();
                 it.color = txt->color;
@@ -114,10 +145,10 @@ void DrawList::Build(Engine& engine) {
                 it.alignment = static_cast<int>(txt->alignment);
                 it.order = order++;
                 clip(it);
-                items_.push_back(std::move(it));
             }
         }
     }
+    items_.resize(count);
 }
 
 const DrawItem* DrawList::FindByName(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 // One frame's picture as a flat list: world items (renderers), then interface
 // items (images and texts in draw order). Hosts draw it; tests read it.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
 
 private:
     std::vector<DrawItem> items_;
+    std::vector<DrawItem> world_;        // this frame's world items before sorting
+    std::vector<std::uint32_t> sorted_;  // their numbers in world_, in drawing order
     long long frame_ = -1;
 };
 

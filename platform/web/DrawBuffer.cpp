@@ -24,7 +24,7 @@ std::uint32_t Address(const void* p) {
 
 std::uint32_t DrawBuffer::Intern(std::string_view s) {
     if (s.empty()) return 0;
-    auto it = ids_.find(std::string(s));
+    auto it = ids_.find(s);
     if (it != ids_.end()) return it->second;
     const auto id = static_cast<std::uint32_t>(strings_.size());
     strings_.emplace_back(s);

@@ -80,9 +80,11 @@ private:
 
     std::vector<std::uint32_t> words_;
     std::deque<std::string> strings_;  // never moves its texts: the table points at them
-    std::unordered_map<std::string, std::uint32_t> ids_;  // text -> number; not iterated
-    std::vector<std::uint32_t> table_;                    // (address, length) per string
-    std::vector<const eng::DrawItem*> world_, ui_;        // this frame's order, reused
+    // text -> number, keyed by the texts in strings_ (found without making a string);
+    // not iterated
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::vector<std::uint32_t> table_;              // (address, length) per string
+    std::vector<const eng::DrawItem*> world_, ui_;  // this frame's order, reused
     std::uint32_t generation_ = 1;
 };
 

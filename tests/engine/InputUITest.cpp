@@ -275,6 +275,31 @@ TEST_F(UI, DrawListHasWorldItemsThenInterfaceInDrawOrder) {
     EXPECT_EQ(items[3].kind, eng::DrawItem::Kind::UIText);
     EXPECT_EQ(items[3].text, "1 : 01");
     EXPECT_EQ(e.drawList().FindByName("HpBar"), &items[2]);
+
+    // Built again over the last frame's items, the list keeps nothing of them: the
+    // text takes the place the fiery piece had, then the bar the text's.
+    near->SetActive(false);
+    bar->SetActive(false);
+    e.Step();
+    ASSERT_EQ(e.drawList().items().size(), 2u);
+    const eng::DrawItem& text = e.drawList().items()[1];
+    EXPECT_EQ(text.kind, eng::DrawItem::Kind::UIText);
+    EXPECT_EQ(text.objectName, "TimeText");
+    EXPECT_TRUE(text.materials.empty());
+    EXPECT_TRUE(text.descriptor.empty());
+    EXPECT_EQ(text.sortingOrder, 0);
+    EXPECT_FLOAT_EQ(text.fillAmount, 1);
+    t->SetActive(false);
+    bar->SetActive(true);
+    e.Step();
+    ASSERT_EQ(e.drawList().items().size(), 2u);
+    const eng::DrawItem& image = e.drawList().items()[1];
+    EXPECT_EQ(image.objectName, "HpBar");
+    EXPECT_TRUE(image.text.empty());
+    EXPECT_FLOAT_EQ(image.fontSize, 0);
+    EXPECT_FLOAT_EQ(image.fillAmount, 0.25f);
+    EXPECT_EQ(e.drawList().items()[0].objectName, "Far");
+    EXPECT_TRUE(e.drawList().items()[0].materials.empty());
 }
 
 }  // namespace
