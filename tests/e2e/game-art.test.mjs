@@ -315,26 +315,61 @@ describe('the game\'s art and sound', () => {
         // Three runs of 60 frames of the field as the player sees it (what moves moves
         // from frame to frame): the frames ask for every picture, the measuring waits
         // until they have loaded, and one pass over the frames then rasterises them.
+        // After each run, the same page times a fixed scene that owes nothing to the
+        // game (the reference: a full-screen copy and 177 copies of 64 generated
+        // pictures, onto a canvas of the screen's size), so that a slow figure can be
+        // told from a slow moment of this shared machine: their ratio stays put when
+        // only the machine's speed moves.
         const measure = async (lists) => {
           await page.evaluate((l) => window.gemguard.paint(l, l.length), lists);
           await page.waitForFunction(() => window.gemguard.picturesLoading() === 0, null, { timeout: 20000, polling: 100 });
           return page.evaluate((list) => {
+          const screen = document.querySelector('canvas');
+          const W = screen.width, H = screen.height;
+          const picture = (w, h, i) => {
+            const c = document.createElement('canvas');
+            c.width = w; c.height = h;
+            const g = c.getContext('2d');
+            g.fillStyle = `hsl(${i * 37},60%,50%)`;
+            g.beginPath(); g.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, 0, 0, 2 * Math.PI); g.fill();
+            return c;
+          };
+          const pictures = Array.from({ length: 64 }, (_, i) => picture(100 + (i % 20), 120 + (i % 13), i));
+          const ground = picture(W, H, 0);
+          const target = document.createElement('canvas');
+          target.width = W; target.height = H;
+          const t = target.getContext('2d', { alpha: false });
+          const reference = () => {
+            const ms = [];
+            for (let f = 0; f < 60; f++) {
+              const t0 = performance.now();
+              t.drawImage(ground, 0, 0);
+              for (let i = 0; i < 177; i++) t.drawImage(pictures[i % 64], (i * 97 + f) % (W - 120), (i * 53) % (H - 133));
+              t.getImageData(0, 0, 1, 1);
+              ms.push(performance.now() - t0);
+            }
+            return ms.sort((a, b) => a - b)[30];
+          };
           window.gemguard.paint(list, 60);
+          reference();
           const made = window.gemguard.picturesMade();
           const out = [];
           for (let r = 0; r < 3; r++) {
             const ms = window.gemguard.paint(list, 60).sort((a, b) => a - b);
-            out.push({ median: ms[30], p95: ms[57], made: window.gemguard.picturesMade() - made });
+            out.push({ median: ms[30], p95: ms[57], made: window.gemguard.picturesMade() - made, reference: reference() });
           }
           return out;
         }, lists);
         };
         const runs = await measure(frames);
         const realRuns = await measure([real]);
+        const mid = (v) => [...v].sort((a, b) => a - b)[1];
         const medians = runs.map((r) => r.median).sort((a, b) => a - b);
         const realMedians = realRuns.map((r) => r.median).sort((a, b) => a - b);
         figures.fullField[size.name] = { items: field.world.length, canvas: `${size.viewport.width}x${size.viewport.height}@${size.deviceScaleFactor || 1}`,
           medianMs: +medians[1].toFixed(2), spreadMs: +(medians[2] - medians[0]).toFixed(2), p95Ms: +Math.max(...runs.map((r) => r.p95)).toFixed(2),
+          referenceMs: +mid(runs.map((r) => r.reference)).toFixed(2),
+          overReference: +mid(runs.map((r) => r.median / r.reference)).toFixed(2),
           picturesMadeWhileMeasured: runs[2].made,
           realFieldItems: real.world.length, realFieldMedianMs: +realMedians[1].toFixed(2),
           machineLoadAverage: +loadavg()[0].toFixed(1) };
