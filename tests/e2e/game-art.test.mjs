@@ -318,8 +318,8 @@ describe('the game\'s art and sound', () => {
         // After each run, the same page times a fixed scene that owes nothing to the
         // game (the reference: a full-screen copy and 177 copies of 64 generated
         // pictures, onto a canvas of the screen's size), so that a slow figure can be
-        // told from a slow moment of this shared machine: their ratio stays put when
-        // only the machine's speed moves.
+        // told from a slow moment of this shared machine: the reference slows with it
+        // (in slow moments by more than the frame, so their ratio is no constant).
         const measure = async (lists) => {
           await page.evaluate((l) => window.gemguard.paint(l, l.length), lists);
           await page.waitForFunction(() => window.gemguard.picturesLoading() === 0, null, { timeout: 20000, polling: 100 });
