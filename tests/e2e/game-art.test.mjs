@@ -320,49 +320,53 @@ describe('the game\'s art and sound', () => {
         // pictures, onto a canvas of the screen's size), so that a slow figure can be
         // told from a slow moment of this shared machine: the reference slows with it
         // (in slow moments by more than the frame, so their ratio is no constant).
-        const measure = async (lists) => {
+        // The real field's runs go without it.
+        const measure = async (lists, withReference) => {
           await page.evaluate((l) => window.gemguard.paint(l, l.length), lists);
           await page.waitForFunction(() => window.gemguard.picturesLoading() === 0, null, { timeout: 20000, polling: 100 });
-          return page.evaluate((list) => {
-          const screen = document.querySelector('canvas');
-          const W = screen.width, H = screen.height;
-          const picture = (w, h, i) => {
-            const c = document.createElement('canvas');
-            c.width = w; c.height = h;
-            const g = c.getContext('2d');
-            g.fillStyle = `hsl(${i * 37},60%,50%)`;
-            g.beginPath(); g.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, 0, 0, 2 * Math.PI); g.fill();
-            return c;
-          };
-          const pictures = Array.from({ length: 64 }, (_, i) => picture(100 + (i % 20), 120 + (i % 13), i));
-          const ground = picture(W, H, 0);
-          const target = document.createElement('canvas');
-          target.width = W; target.height = H;
-          const t = target.getContext('2d', { alpha: false });
-          const reference = () => {
-            const ms = [];
-            for (let f = 0; f < 60; f++) {
-              const t0 = performance.now();
-              t.drawImage(ground, 0, 0);
-              for (let i = 0; i < 177; i++) t.drawImage(pictures[i % 64], (i * 97 + f) % (W - 120), (i * 53) % (H - 133));
-              t.getImageData(0, 0, 1, 1);
-              ms.push(performance.now() - t0);
-            }
-            return ms.sort((a, b) => a - b)[30];
-          };
+          return page.evaluate(([list, timed]) => {
+          // The reference scene, made only when it is timed.
+          const reference = timed && (() => {
+            const screen = document.querySelector('canvas');
+            const W = screen.width, H = screen.height;
+            const picture = (w, h, i) => {
+              const c = document.createElement('canvas');
+              c.width = w; c.height = h;
+              const g = c.getContext('2d');
+              g.fillStyle = `hsl(${i * 37},60%,50%)`;
+              g.beginPath(); g.ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 2, 0, 0, 2 * Math.PI); g.fill();
+              return c;
+            };
+            const pictures = Array.from({ length: 64 }, (_, i) => picture(100 + (i % 20), 120 + (i % 13), i));
+            const ground = picture(W, H, 0);
+            const target = document.createElement('canvas');
+            target.width = W; target.height = H;
+            const t = target.getContext('2d', { alpha: false });
+            return () => {
+              const ms = [];
+              for (let f = 0; f < 60; f++) {
+                const t0 = performance.now();
+                t.drawImage(ground, 0, 0);
+                for (let i = 0; i < 177; i++) t.drawImage(pictures[i % 64], (i * 97 + f) % (W - 120), (i * 53) % (H - 133));
+                t.getImageData(0, 0, 1, 1);
+                ms.push(performance.now() - t0);
+              }
+              return ms.sort((a, b) => a - b)[30];
+            };
+          })();
           window.gemguard.paint(list, 60);
-          reference();
+          if (reference) reference();
           const made = window.gemguard.picturesMade();
           const out = [];
           for (let r = 0; r < 3; r++) {
             const ms = window.gemguard.paint(list, 60).sort((a, b) => a - b);
-            out.push({ median: ms[30], p95: ms[57], made: window.gemguard.picturesMade() - made, reference: reference() });
+            out.push({ median: ms[30], p95: ms[57], made: window.gemguard.picturesMade() - made, reference: reference ? reference() : null });
           }
           return out;
-        }, lists);
+        }, [lists, withReference]);
         };
-        const runs = await measure(frames);
-        const realRuns = await measure([real]);
+        const runs = await measure(frames, true);
+        const realRuns = await measure([real], false);
         const mid = (v) => [...v].sort((a, b) => a - b)[1];
         const medians = runs.map((r) => r.median).sort((a, b) => a - b);
         const realMedians = realRuns.map((r) => r.median).sort((a, b) => a - b);
